@@ -1,0 +1,142 @@
+#pragma once
+// The dungeon game: the play half on top of the view. One object for the
+// whole run, created by the game application and reset for a new game.
+//
+// Files by concern:
+//   exploration.cpp     commands of a turn, quit/help/save prompts
+//   arrival.cpp         EnterCell, ResumeCell, FindObject, FindFeature, TeleportJump
+//   prompt_machine.cpp  HandlePromptKey, OpenPrompt, pit, stairs, inn
+//   features.cpp        altar, fountain, gray cube, throne
+//   objects.cpp         box, treasure, chest, items
+//   encounter.cpp       monsters, melee, evading
+//   chase_queue.cpp     the monsters that follow an evading adventurer
+//   spells.cpp          the casting dialogue and the 36 spells
+//   spell_prompts.cpp   the prompts that follow hold, pass-wall and teleport spells
+//
+// All operations run on the frame thread inside the frame step.
+
+#include <cstdint>
+#include <string>
+
+#include "play/prompt_state.h"
+#include "view/game_view.h"
+
+inline constexpr int32_t CHASE_SLOTS = 20;
+
+class CDungeonGame : public CGameView {
+ public:
+  explicit CDungeonGame(CGameApp& app);
+
+  void ResetView() override;
+
+  // --- Exploration (one command per frame) ---
+  void RunCommands(float frameTime);
+  void HandleQuitConfirm(uint32_t key);
+  void HandleHelp(uint32_t key);
+  void HandleSaveConfirm(uint32_t key);
+
+  // --- Arrival ---
+  void EnterCell(int32_t x, int32_t y, int32_t z);
+  void ResumeCell(int32_t x, int32_t y, int32_t z, bool afterVictory);
+  void FindObject(int32_t x, int32_t y, int32_t z);
+  void FindFeature(int32_t x, int32_t y, int32_t z);
+  // The fixed jump of teleporters and the throne, from (x, y) before it.
+  void TeleportJump(int32_t x, int32_t y);
+
+  // --- Prompt machine ---
+  void HandlePromptKey(uint32_t key);
+  void OpenPrompt(int32_t state);
+  void HandlePit(uint32_t key);
+  void HandleStairs(uint32_t key);
+  void HandleInn(uint32_t key);
+  void ArriveAtInn();
+  // The figure sinks into the floor of the cell (pit descent and fall).
+  void SinkAdventurer();
+
+  // --- Altar, fountain, gray cube, throne ---
+  void HandleAltar(uint32_t key);
+  void HandleAltarDonate(uint32_t key);
+  void HandleAltarGold(uint32_t key);
+  void HandleFountain(uint32_t key);
+  void HandleCube(uint32_t key);
+  void HandleCubeNumber(uint32_t key);
+  void HandleThrone(uint32_t key);
+  void SummonLivingMonster();
+
+  // --- Box, treasure, chest, items ---
+  void NewBoxCode();
+  void HandleBox(uint32_t key);
+  void HandleBoxButton(uint32_t key);
+  void HandleTreasure(uint32_t key);
+  void HandleChest(uint32_t key);
+  void HandleItem(uint32_t key);
+
+  // --- Encounters ---
+  void MonsterCheck(int32_t x, int32_t y, int32_t z);
+  bool StartEncounter(int32_t x, int32_t y, int32_t z, int32_t type, int32_t level,
+                      int32_t hitPoints, bool noSpecialMoves);
+  void MonsterHeals(int32_t x, int32_t y, int32_t z);
+  void MonsterSteals(int32_t x, int32_t y, int32_t z);
+  bool MonsterGives(int32_t x, int32_t y, int32_t z);
+  void HandleFightMenu(uint32_t key);
+  void HandleApproach(uint32_t key);
+  void FinishTurn();
+  void PlayerAttacks();
+  void MonsterAttacks();
+  bool MonsterDefeated();
+  bool EvadeStep();
+  void AdjustStat();
+
+  // --- Chase queue ---
+  void ClearChaseQueue();
+  void ChaseFallBack();
+  void ChaseAdd(int32_t type, int32_t level, int32_t hitPoints);
+  void ChaseCloseIn();
+  void DrawChaseColumn();
+
+  // --- Spells ---
+  void CastSpell();
+  void HandleSpellLevel(uint32_t key);
+  void HandleSpellNumber(uint32_t key);
+  void HandleSpellList(uint32_t key);
+  void HandleHold(uint32_t key);  // the four hold states
+  void HandleSpellDirection(uint32_t key);
+  void HandleTeleportOffset(uint32_t key);  // the three offset states
+
+  // --- Arrival fields ---
+  uint8_t trapFlag = 0;
+  int32_t treasureKind = 0;
+  int32_t itemKind = 0;
+  int32_t itemBonus = 0;
+  int32_t featureCode = 0;
+  int32_t featureAbove = 0;
+  uint8_t stairsUpOffered = 0;
+  uint8_t stairsDownOffered = 0;
+  int32_t fountainColor = 0;
+
+  // --- Number entries (altar gold, cube level) ---
+  std::string goldEntry;
+  std::string cubeEntry;
+
+  // --- Box ---
+  int32_t boxCode[4]{};
+  int32_t boxStep = 0;
+
+  // --- Monster of the moment (monsterType and monsterLevel are in the view) ---
+  int32_t monsterHitPoints = 0;
+  int32_t monsterAttackBonus = 0;
+  int32_t monsterDamageFactor = 0;
+  int32_t pendingMonsterType = -1;
+  int32_t pendingMonsterLevel = 0;
+
+  // --- Chase queue: slot 0 is the nearest ---
+  int32_t chaseTypes[CHASE_SLOTS]{};
+  int32_t chaseLevels[CHASE_SLOTS]{};
+  int32_t chaseHitPoints[CHASE_SLOTS]{};
+
+  // --- Spells ---
+  int32_t spellLevel = 1;
+  int32_t teleportNorth = 0;
+  int32_t teleportEast = 0;
+  int32_t teleportUp = 0;
+};

@@ -1,0 +1,50 @@
+#pragma once
+// What the game (view and play) asks of the application that runs it.
+// The game application implements this; play tests use a small fake.
+
+#include <cstdint>
+
+class CCharacter;
+class CDisplay;
+class CRandom;
+class CSoundKit;
+class CSurface;
+
+// FlowPhase values.
+enum : int32_t { PHASE_PLAY = 2, PHASE_MENU = 3, PHASE_TELEPORT = 4 };
+
+// MenuStep values.
+enum : uint32_t {
+  MENU_TITLE = 0,
+  MENU_STAT_ROLL = 1,
+  MENU_NEW_NAME = 2,
+  MENU_OLD_NAME = 3,
+  MENU_DEATH = 4,
+  MENU_TRY_AGAIN = 5,
+};
+
+class CGameApp {
+ public:
+  virtual ~CGameApp() = default;
+
+  // Holds the picture on screen: sleeps on the frame thread; the paused time
+  // is left out of the next frame time.
+  virtual void PauseMs(uint32_t ms) = 0;
+  // Shows the back buffer now.
+  virtual void Flip() = 0;
+
+  virtual int32_t GetFlowPhase() const = 0;
+  virtual void SetFlowPhase(int32_t phase) = 0;
+  virtual void SetMenuStep(uint32_t step) = 0;
+  // Play has ended in death: PHASE_MENU, the death screen, its timer at 0.
+  virtual void EnterDeathScreen() = 0;
+  virtual void PlayGong() = 0;
+  // The key mapping, as if the player had pressed `key` (the idle 'S').
+  virtual void MapKey(uint32_t key) = 0;
+
+  virtual CRandom& Random() = 0;
+  virtual CSoundKit& Sound() = 0;
+  virtual CSurface& BackBuffer() = 0;
+  virtual CDisplay& Display() = 0;
+  virtual CCharacter& Character() = 0;
+};

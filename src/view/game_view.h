@@ -1,0 +1,164 @@
+#pragma once
+// The presentation half of the dungeon game: media, the dungeon view, the
+// status panel, the effects line and the message window. The play half
+// (src/play/dungeon_game.h) derives from it.
+//
+// Every operation runs on the frame thread and draws into the application's
+// back buffer. Only EndPrompt, ShowSprite, HideSprite and ShowInnScreen flip.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "rules/dungeon.h"
+#include "rules/game_host.h"
+#include "shell/display_kit.h"
+#include "view/anim_strip.h"
+#include "view/game_app.h"
+
+class CCharacter;
+
+// SpriteTable slots.
+enum : int32_t {
+  SPRITE_FOUNTAIN = 0,   // + FountainColors index 0..4
+  SPRITE_MONSTER = 20,   // + monster type 0..19
+  SPRITE_TREASURE = 40,  // + treasure kind 0..4
+  SPRITE_STAIRS = 45,
+  SPRITE_CHEST = 46,
+  SPRITE_THRONE = 47,
+  SPRITE_CUBE = 48,
+  SPRITE_ALTAR = 49,
+  SPRITE_BOX = 50,
+  SPRITE_SLOTS = 51,
+};
+
+// Screen regions (right and bottom exclusive).
+inline constexpr CRect ViewRect{0, 0, 352, 304};
+inline constexpr CRect StatusRect{368, 0, 640, 321};
+inline constexpr CRect MessageRect{0, 321, 640, 454};
+inline constexpr CRect ChaseRect{352, 0, 368, 320};
+inline constexpr CRect EffectsRect{0, 304, 352, 320};
+inline constexpr CRect LevelRect{368, 454, 640, 471};
+inline constexpr CRect InnRect{0, 0, 352, 200};
+
+// PromptState: -1 when no prompt is pending (the full set of values is in
+// play/prompt_state.h).
+inline constexpr int32_t PS_NONE = -1;
+
+class CGameView : public CGameHost {
+ public:
+  explicit CGameView(CGameApp& app);
+  ~CGameView() override;
+  CGameView(const CGameView&) = delete;
+  CGameView& operator=(const CGameView&) = delete;
+
+  // Media, once at start-up after the display is open. Missing files leave
+  // empty pictures and silent sounds (reported once on standard error).
+  void LoadMedia();
+
+  // The dungeon view.
+  void DrawView(float frameTime, int32_t x, int32_t y, int32_t z);
+  void RedrawAll(float frameTime, int32_t x, int32_t y, int32_t z);
+  void DrawWallH(int32_t code, int32_t column, int32_t row);
+  void DrawWallV(int32_t code, int32_t column, int32_t row);
+  void DrawLightMarks();
+  void ShowSprite(CAnimStrip* sprite, int32_t offsetX, int32_t offsetY);
+  void HideSprite();
+  void ShowAdventurer() { adventurerShown = 1; }
+  void HideAdventurer() { adventurerShown = 0; }
+  void ShowHelpScreen() { helpShown = 1; }
+  void HideHelpScreen() { helpShown = 0; }
+  void ShowInnScreen(const char* line1, const char* line2, const char* line3);
+  void HideInnScreen() { innShown = 0; }
+  // No monster, no prompt, message window at its start. The play half
+  // overrides it to renew the box code and empty the chase queue first.
+  void ResetView() override;
+  void StartTeleportEffect(int32_t x, int32_t y, int32_t z);
+  void StepTeleportEffect(float frameTime);
+  // The adventurer's cell as last drawn; walls of code 3 block.
+  bool CanMove(int32_t direction) const;
+
+  // Status panel, effects line, message window.
+  void DrawStatusPanel();
+  void DrawEffectsLine();
+  void ClearMessages();
+  int32_t PrintLine(const char* text);
+  void PrintMore(const char* text);
+  // printf-style forms of the two (256-character buffer, as every screen line).
+  int32_t PrintLineF(const char* format, ...) __attribute__((format(printf, 2, 3)));
+  void PrintMoreF(const char* format, ...) __attribute__((format(printf, 2, 3)));
+  void EndPrompt();
+  bool NoPromptPending() const { return promptState == PS_NONE; }
+
+  // What the five message lines show now (the text shadow), for tests and
+  // tools: line 1..5.
+  const std::string& MessageText(int line) const;
+
+  // The common beats of every handler.
+  void Flip();
+  void PauseMs(uint32_t ms);
+  void FlipPause(uint32_t ms) { Flip(); PauseMs(ms); }
+
+  CGameApp& App() { return app; }
+  CCharacter& Character() { return app.Character(); }
+
+  // --- Media (owned here, loaded once) ---
+  int32_t throneChannel = -1;
+  int32_t teleportSound = -1;
+  int32_t throneSound = -1;
+  int32_t grayCubeSound = -1;
+  int32_t elevatorSound = -1;
+  int32_t boxSound = -1;
+  int32_t boltSound = -1;
+  int32_t pitSound = -1;
+  int32_t fireSound = -1;
+
+  CSurface teleportImage;
+  CSurface wallsImage;
+  CSurface adventurerImage;
+  CSurface chaseMarkerImage;
+  CSurface lightImage;
+  CSurface innImage;
+  CSurface helpImage;
+  CSurface grayCubeImage;
+  CSurface elevatorImage;
+  CSurface fireImage1;
+  CSurface fireImage2;
+  std::unique_ptr<CAnimStrip> innSign;
+  CBitmapFont plainFont;
+  CBitmapFont invertFont;
+  CBitmapFont blueFont;
+  CRect WallTileRects[4]{};
+  std::unique_ptr<CAnimStrip> SpriteTable[SPRITE_SLOTS];
+  CAnimStrip* shownSprite = nullptr;
+
+  // --- Dungeon ---
+  DungeonCoeffs coeffs{};
+  CellWord neighbourhood[16]{};
+
+  // --- View ---
+  uint8_t adventurerShown = 0;
+  uint8_t helpShown = 0;
+  uint8_t innShown = 0;
+  int32_t teleportOrigin[3]{};
+  float sparkleStepTimer = 0;
+  float sparkleFrameTimer = 0;
+  int32_t sparkleCount = 0;
+  int32_t sparkleFrame = 0;
+  int32_t sparkleFalling = 0;
+  float innSignOffset = 0;
+
+  // --- Message window and the monster line of the panel ---
+  int32_t messageLine = 0;
+  int32_t messageColumn = 0;
+  int32_t monsterType = -1;
+  int32_t monsterLevel = 0;
+  int32_t promptState = PS_NONE;
+
+ protected:
+  CGameApp& app;
+  CSurface& backBuffer;
+
+ private:
+  std::string messageShadow[6];
+};
