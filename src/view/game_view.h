@@ -94,6 +94,11 @@ class CGameView : public CGameHost {
   // tools: line 1..5.
   const std::string& MessageText(int line) const;
 
+  // The death and level checks on the character, drawn by this view.
+  bool CheckDeath(const char* message = "YOU DIED...", bool allowRaise = true);
+  bool CheckLevelUp();
+  bool CheckLevelDown();
+
   // The common beats of every handler.
   void Flip();
   void PauseMs(uint32_t ms);
