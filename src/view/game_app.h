@@ -3,9 +3,9 @@
 // The game application implements this; play tests use a small fake.
 
 #include <cstdint>
+#include <string>
 
 class CCharacter;
-class CDisplay;
 class CRandom;
 class CSoundKit;
 class CSurface;
@@ -45,6 +45,7 @@ class CGameApp {
   virtual CRandom& Random() = 0;
   virtual CSoundKit& Sound() = 0;
   virtual CSurface& BackBuffer() = 0;
-  virtual CDisplay& Display() = 0;
   virtual CCharacter& Character() = 0;
+  // Where characters are saved ("SAVE" in the game folder).
+  virtual const std::string& SaveFolder() const = 0;
 };
