@@ -1,0 +1,115 @@
+// The display, the key list and the frame timer.
+#include <cstring>
+
+#include "shell/clock.h"
+#include "shell/display_kit.h"
+#include "shell/window_host.h"
+
+int32_t CDisplay::OpenDisplay(IWindowHost& windowHost, uint32_t displayFlags) {
+  int32_t result = windowHost.OpenPresenter(displayFlags);
+  if (Failed(result)) return result;
+  flags = displayFlags;
+  backBuffer.CreateSurface(LOGICAL_WIDTH, LOGICAL_HEIGHT);
+  suspended.store(false);
+  host.store(&windowHost);
+  windowHost.SetPresenting(true);
+  return RESULT_OK;
+}
+
+int32_t CDisplay::SetDisplayMode(uint32_t newMode) {
+  mode.store(newMode);
+  return RESULT_OK;
+}
+
+int32_t CDisplay::GetBackBuffer(CSurface*& out) {
+  if (!host.load()) return KIT_NOT_OPEN;
+  out = &backBuffer;
+  return RESULT_OK;
+}
+
+int32_t CDisplay::Flip() {
+  IWindowHost* windowHost = host.load();
+  if (!windowHost) return KIT_NOT_OPEN;
+  if (suspended.load()) return RESULT_OK;
+  windowHost->Present(backBuffer.Pixels(), backBuffer.GetWidth(), backBuffer.GetHeight());
+  return RESULT_OK;
+}
+
+int32_t CDisplay::SuspendDisplay() {
+  suspended.store(true);
+  if (IWindowHost* windowHost = host.load()) windowHost->SetPresenting(false);
+  return RESULT_OK;
+}
+
+int32_t CDisplay::ResumeDisplay() {
+  suspended.store(false);
+  if (IWindowHost* windowHost = host.load()) windowHost->SetPresenting(true);
+  return RESULT_OK;
+}
+
+int32_t CDisplay::CloseDisplay() {
+  if (IWindowHost* windowHost = host.exchange(nullptr)) windowHost->ClosePresenter();
+  return RESULT_OK;
+}
+
+int32_t CDisplay::DeviceToLogical(int& x, int& y) {
+  IWindowHost* windowHost = host.load();
+  if (!windowHost) return KIT_NOT_OPEN;
+  windowHost->DeviceToLogical(x, y);
+  return RESULT_OK;
+}
+
+int32_t CKeyInput::OpenInput() {
+  open = true;
+  held = KeyList{};
+  return RESULT_OK;
+}
+
+int32_t CKeyInput::CloseInput() {
+  open = false;
+  held = KeyList{};
+  return RESULT_OK;
+}
+
+void CKeyInput::NoteKey(uint32_t key, bool down) {
+  if (!open || key > 255) return;
+  held.down[key] = down ? 1 : 0;
+}
+
+int32_t CKeyInput::GetKeyList(KeyList& out) const {
+  out = held;
+  return open ? RESULT_OK : KIT_NOT_OPEN;
+}
+
+int32_t CFrameTimer::StartTimer(uint32_t fps) {
+  if (fps == 0) return E_INVALIDARG;
+  startMs.store(clock.NowMs());
+  frameNumber.store(0);
+  framesPerSecond.store(fps);
+  return RESULT_OK;
+}
+
+int32_t CFrameTimer::WaitForNextFrame() {
+  uint32_t fps = framesPerSecond.load();
+  if (fps == 0) return KIT_NOT_OPEN;
+  // Frame n is due at start + n * 1000 / fps, so 40 fps keeps exactly 25 ms
+  // and rates that do not divide 1000 do not drift.
+  uint64_t next = frameNumber.load() + 1;
+  uint32_t start = startMs.load();
+  uint32_t dueOffset = uint32_t((next * 1000) / fps);
+  uint32_t elapsed = clock.NowMs() - start;
+  if (elapsed <= dueOffset) {
+    if (dueOffset > elapsed) clock.SleepMs(dueOffset - elapsed);
+    if (next >= fps) {
+      // A whole second: move the base on so the offsets stay small for ever.
+      startMs.store(start + uint32_t((next * 1000) / fps));
+      next = 0;
+    }
+    frameNumber.store(next);
+    return RESULT_OK;
+  }
+  // Overdue: count on from now instead of racing to catch up.
+  startMs.store(clock.NowMs());
+  frameNumber.store(0);
+  return KIT_FRAME_LATE;
+}

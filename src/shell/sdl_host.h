@@ -1,0 +1,79 @@
+#pragma once
+// The real window host on SDL2 (the only place with SDL video), and the
+// SDL2_mixer sound backend. SDL types stay inside the .cpp files.
+
+#include <cstdint>
+#include <memory>
+
+#include "shell/sound_kit.h"
+#include "shell/window_host.h"
+
+class CSdlHost : public IWindowHost {
+ public:
+  CSdlHost();
+  ~CSdlHost() override;
+  CSdlHost(const CSdlHost&) = delete;
+  CSdlHost& operator=(const CSdlHost&) = delete;
+
+  bool RegisterWindowClass(const char* className) override;
+  bool CreateMainWindow(const WindowDesc& desc, IWindowTarget* target) override;
+  bool HasWindow() const override;
+  void ShowMainWindow() override;
+  void DestroyMainWindow() override;
+
+  WaitResult WaitMessage(uint32_t timeoutMs) override;
+  bool PeekMessage(ShellMessage& out) override;
+  int64_t DispatchMessage(const ShellMessage& msg) override;
+  bool PostMessage(uint32_t message, uint64_t wParam, int64_t lParam) override;
+  int64_t DefaultWindowProc(uint32_t message, uint64_t wParam, int64_t lParam) override;
+
+  void MinimiseWindow() override;
+  bool IsFullScreen() const override;
+  void SetCursorVisible(bool visible) override;
+  void GetCursorPosition(int& x, int& y) override;
+
+  int32_t OpenPresenter(uint32_t displayFlags) override;
+  void Present(const uint32_t* pixels, int width, int height) override;
+  void SetPresenting(bool presenting) override;
+  void ClosePresenter() override;
+  void DeviceToLogical(int& x, int& y) override;
+  void ShowErrorBox(const char* caption, const char* text) override;
+
+  struct State;
+
+ private:
+  std::unique_ptr<State> state;
+};
+
+// The first window size: the largest whole multiple of 640x480 that leaves
+// room on a desktop of deskW x deskH (at least 1x).
+void WindowedSize(int deskW, int deskH, int& w, int& h);
+// Where the logical screen lies in an output of outW x outH: the largest
+// whole-number scale that fits, else the largest fractional one, centred.
+struct PresentRect {
+  int x, y, w, h;
+};
+PresentRect LetterboxRect(int outW, int outH);
+// Design-order key mapping: the virtual-key code of an SDL keycode, 0 when
+// the game has no use for the key.
+uint32_t VirtualKeyOf(int32_t sdlKeycode);
+
+// SDL2_mixer: 32 channels; silent when no device opens.
+class CSdlMixerBackend : public ISoundBackend {
+ public:
+  CSdlMixerBackend();
+  ~CSdlMixerBackend() override;
+  CSdlMixerBackend(const CSdlMixerBackend&) = delete;
+  CSdlMixerBackend& operator=(const CSdlMixerBackend&) = delete;
+
+  bool Open(int rate, int channels) override;
+  int LoadSample(const char* path, bool loop) override;
+  int Play(int sample) override;
+  void Stop(int channel) override;
+  void Close() override;
+
+  struct State;
+
+ private:
+  std::unique_ptr<State> state;
+};

@@ -1,0 +1,143 @@
+// Memory surfaces: copies, fills and text, every one clipped to both sides.
+#include <algorithm>
+#include <cstring>
+
+#include "shell/display_kit.h"
+
+namespace {
+
+constexpr int MAX_SIDE = 16384;
+constexpr uint32_t RGB_MASK = 0x00FFFFFF;
+
+// Intersects r with [0, w) x [0, h).
+CRect ClipTo(CRect r, int w, int h) {
+  r.left = std::max(r.left, 0);
+  r.top = std::max(r.top, 0);
+  r.right = std::min(r.right, w);
+  r.bottom = std::min(r.bottom, h);
+  return r;
+}
+
+bool IsEmptyRect(const CRect& r) { return r.right <= r.left || r.bottom <= r.top; }
+
+}  // namespace
+
+int32_t CSurface::CreateSurface(int w, int h) {
+  if (w <= 0 || h <= 0 || w > MAX_SIDE || h > MAX_SIDE) {
+    width = height = 0;
+    pixels.clear();
+    return E_INVALIDARG;
+  }
+  width = w;
+  height = h;
+  pixels.assign(size_t(w) * size_t(h), 0);
+  return RESULT_OK;
+}
+
+int32_t CSurface::SetColorKey(uint32_t rgb) {
+  colorKey = rgb & RGB_MASK;
+  return RESULT_OK;
+}
+
+uint32_t CSurface::GetPixel(int x, int y) const {
+  if (x < 0 || y < 0 || x >= width || y >= height) return 0;
+  return pixels[size_t(y) * size_t(width) + size_t(x)];
+}
+
+void CSurface::SetPixel(int x, int y, uint32_t rgb) {
+  if (x < 0 || y < 0 || x >= width || y >= height) return;
+  pixels[size_t(y) * size_t(width) + size_t(x)] = rgb & RGB_MASK;
+}
+
+int32_t CSurface::BltFast(int x, int y, const CSurface& src, const CRect* srcRect, uint32_t flags) {
+  CRect from = srcRect ? *srcRect : CRect{0, 0, src.width, src.height};
+  if (IsEmptyRect(from)) return RESULT_OK;
+  // Work in 64 bits: positions far off screen must not overflow.
+  int64_t dx = int64_t(x);
+  int64_t dy = int64_t(y);
+  // Clip to the source; a cut on the left or top moves the target with it.
+  CRect clipped = ClipTo(from, src.width, src.height);
+  dx += int64_t(clipped.left) - from.left;
+  dy += int64_t(clipped.top) - from.top;
+  if (IsEmptyRect(clipped)) return RESULT_OK;
+  // Clip to the target.
+  int64_t w = clipped.right - clipped.left;
+  int64_t h = clipped.bottom - clipped.top;
+  int64_t sx = clipped.left;
+  int64_t sy = clipped.top;
+  if (dx < 0) {
+    sx -= dx;
+    w += dx;
+    dx = 0;
+  }
+  if (dy < 0) {
+    sy -= dy;
+    h += dy;
+    dy = 0;
+  }
+  w = std::min<int64_t>(w, int64_t(width) - dx);
+  h = std::min<int64_t>(h, int64_t(height) - dy);
+  if (w <= 0 || h <= 0) return RESULT_OK;
+
+  // A copy onto itself reads from a snapshot so overlapping rows stay right.
+  std::vector<uint32_t> snapshot;
+  const uint32_t* from_pixels = src.pixels.data();
+  if (&src == this) {
+    snapshot = pixels;
+    from_pixels = snapshot.data();
+  }
+  const bool keyed = (flags & BLT_KEYED) != 0;
+  const uint32_t key = src.colorKey;
+  for (int64_t row = 0; row < h; ++row) {
+    const uint32_t* in = from_pixels + size_t(sy + row) * size_t(src.width) + size_t(sx);
+    uint32_t* out = pixels.data() + size_t(dy + row) * size_t(width) + size_t(dx);
+    if (!keyed) {
+      std::memcpy(out, in, size_t(w) * sizeof(uint32_t));
+      continue;
+    }
+    for (int64_t col = 0; col < w; ++col) {
+      uint32_t p = in[col];
+      if ((p & RGB_MASK) != key) out[col] = p;
+    }
+  }
+  return RESULT_OK;
+}
+
+int32_t CSurface::FillRect(const CRect* rect, uint32_t colour) {
+  CRect r = ClipTo(rect ? *rect : CRect{0, 0, width, height}, width, height);
+  if (IsEmptyRect(r)) return RESULT_OK;
+  for (int row = r.top; row < r.bottom; ++row) {
+    uint32_t* out = pixels.data() + size_t(row) * size_t(width);
+    std::fill(out + r.left, out + r.right, colour & RGB_MASK);
+  }
+  return RESULT_OK;
+}
+
+int32_t CSurface::DrawText(int x, int y, const char* text, const CBitmapFont& font) {
+  if (!text || !font.IsFont()) return E_INVALIDARG;
+  int64_t penX = x;
+  for (const char* c = text; *c; ++c) {
+    CRect glyph;
+    if (!CBitmapFont::GlyphRect(static_cast<unsigned char>(*c), glyph)) continue;
+    // Stop once the pen has left the surface on the right: nothing more shows.
+    if (penX >= width) break;
+    if (penX > -FONT_CELL) BltFast(int(penX), y, font, &glyph, BLT_KEYED);
+    penX += FONT_CELL;
+  }
+  return RESULT_OK;
+}
+
+bool CBitmapFont::GlyphRect(int code, CRect& out) {
+  if (code < FONT_FIRST_CODE || code > FONT_LAST_CODE) return false;
+  int index = code - FONT_FIRST_CODE;
+  int left = (index % FONT_COLUMNS) * FONT_CELL;
+  int top = (index / FONT_COLUMNS) * FONT_CELL;
+  out = CRect{left, top, left + FONT_CELL, top + FONT_CELL};
+  return true;
+}
+
+int32_t CBitmapFont::CreateFont() {
+  constexpr int rows = (FONT_LAST_CODE - FONT_FIRST_CODE + 1) / FONT_COLUMNS;
+  ready = GetWidth() >= FONT_COLUMNS * FONT_CELL && GetHeight() >= rows * FONT_CELL;
+  return ready ? RESULT_OK : E_INVALIDARG;
+}
