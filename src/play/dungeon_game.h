@@ -103,6 +103,43 @@ class CDungeonGame : public CGameView {
   void HandleSpellDirection(uint32_t key);
   void HandleTeleportOffset(uint32_t key);  // the three offset states
 
+ private:
+  // The dialogue given up, or the cost refused: back to the fight menu
+  // after a beat when a monster is here, else the prompt closes.
+  void AbandonCast();
+  void ReturnToFightMenu();
+  // The spell list is drawn straight into the message window.
+  void DrawListText(int32_t x, int32_t y, const char* text);
+  // The spell `number` (1..6) of spellLevel: name, cost, then its rule.
+  void CastChosenSpell(int32_t number);
+  // The spell rules by kind; each ends in one of the closing sequences.
+  void CastEffectSpell(int32_t effect, int32_t spread, bool light);
+  void CastHealingSpell(int32_t spell);
+  void CastDamageSpell(int32_t spell);
+  void CastHoldSpell(int32_t spell);
+  void CastKillSpell(int32_t spell);
+  void CastTurnUndead();
+  void CastPlague();
+  void CastWallOfFire();
+  void CastPrismaticWall();
+  void CastMovingSpell(int32_t spell);
+  // The closing sequences.
+  void SpellWasted();
+  void SpellNotInMelee();
+  void SpellKill();
+  void SpellDamage(int32_t damage);
+  // The failure line (it may name the monster with "%s"), then the answer.
+  void SpellFailed(const char* line);
+  void FinishSpellTurn(bool clearing);
+  void SpellEnd(bool clearing);
+  // Blanks `count` character cells of the current message line from
+  // `column` on with the floor tile of the walls picture.
+  void EraseMessageCells(int32_t column, int32_t count);
+  // The jump at the end of the teleport offsets.
+  void TeleportByOffsets();
+
+ public:
+
   // --- Arrival fields ---
   uint8_t trapFlag = 0;
   int32_t treasureKind = 0;

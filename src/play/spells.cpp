@@ -1,7 +1,575 @@
-// Not built yet: each operation here does nothing until its rules land.
-#include "play/dungeon_game.h"
+// The casting dialogue and the 36 spells. A cast costs as many spell units
+// as the spell's level as soon as its number is accepted, whether or not it
+// can work here; the spell's rule then ends in one of the closing sequences
+// below (the monster answering, the prompt closing, or a follow-up prompt).
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
 
-void CDungeonGame::CastSpell() { }
-void CDungeonGame::HandleSpellLevel(uint32_t) { }
-void CDungeonGame::HandleSpellNumber(uint32_t) { }
-void CDungeonGame::HandleSpellList(uint32_t) { }
+#include "play/dungeon_game.h"
+#include "rules/character.h"
+#include "rules/numbers.h"
+#include "rules/random.h"
+#include "rules/tables.h"
+#include "shell/sound_kit.h"
+
+namespace {
+
+constexpr const char* kFightPrompt = "fIGHT, cAST, OR eVADE:";
+constexpr const char* kNumberPrompt = "SPELL( = TO LIST):";
+
+// SpellNames index: 6 x (level - 1) + (number - 1).
+enum : int32_t {
+  MAGIC_MISSILE, SLEEP, CURE_LIGHT_WOUNDS, LIGHT, TURN_UNDEAD, PROT_EVIL,
+  WEB, LEVITATE, CAUSE_LIGHT_WNDS, DETECT_TRAPS, CHARM, STRENGTH,
+  LIGHTNING_BOLT, CURE_SERIOUS_WND, CONTINUAL_LIGHT, INVISIBILITY, HOLD_MONSTER, PHANTASML_FORCES,
+  PASS_WALL, FIREBALL, CAUSE_SERIOUS_WND, FLESH_TO_STONE, FEAR, FINGER_OF_DEATH,
+  TELEPORT, ASTRAL_WALK, POWER_WORD_KILL, ICE_STORM, WALL_OF_FIRE, PLAGUE,
+  TIME_STOP, RAISE_DEAD, HOLY_SYMBOL, WORD_OF_RECALL, RESTORATION, PRISMATIC_WALL,
+};
+
+constexpr uint32_t KEY_EQUALS = 187;
+constexpr uint32_t KEY_PAD_PLUS = 107;
+
+bool IsDigitKey(uint32_t key) { return key >= 48 && key <= 57; }
+
+}  // namespace
+
+void CDungeonGame::CastSpell() {
+  PrintMore(" CAST");
+  FlipPause(600);
+  PrintLine("SPELL LEVEL:");
+  promptState = PS_SPELL_LEVEL;
+}
+
+void CDungeonGame::ReturnToFightMenu() {
+  ClearMessages();
+  PrintLine(kFightPrompt);
+  promptState = PS_FIGHT_MENU;
+}
+
+void CDungeonGame::AbandonCast() {
+  if (monsterType >= 0) {
+    FlipPause(1000);
+    ReturnToFightMenu();
+    return;
+  }
+  promptState = PS_NONE;
+  EndPrompt();
+}
+
+void CDungeonGame::HandleSpellLevel(uint32_t key) {
+  if (IsDigitKey(key)) {
+    const int32_t d = static_cast<int32_t>(key) - 48;
+    // One blank after "SPELL LEVEL:".
+    messageColumn = 13;
+    PrintMoreF("%d", d);
+    FlipPause(200);
+    const int32_t allowed = std::min(Character().level / 3 + 1, 6);
+    if (d >= 1 && d <= allowed) {
+      spellLevel = d;
+      PrintLine(kNumberPrompt);
+      promptState = PS_SPELL_NUMBER;
+      return;
+    }
+    PrintLine("YOU DON'T HAVE THAT LEVEL SPELLS!");
+    FlipPause(1000);
+    if (monsterType >= 0) {
+      ReturnToFightMenu();
+    } else {
+      EndPrompt();
+      promptState = PS_NONE;
+    }
+    return;
+  }
+  // Exploring, a stray key leaves the question open; in a fight it gives
+  // the cast up.
+  if (monsterType < 0) return;
+  FlipPause(1000);
+  ReturnToFightMenu();
+}
+
+void CDungeonGame::HandleSpellNumber(uint32_t key) {
+  if (key == KEY_RETURN) {
+    AbandonCast();
+    return;
+  }
+  if (key == KEY_EQUALS || key == KEY_PAD_PLUS) {
+    PrintMore("=");
+    FlipPause(700);
+    ClearMessages();
+    for (int32_t i = 0; i < 3; ++i) {
+      const int32_t y = 320 + 16 * i;
+      char text[256];
+      std::snprintf(text, sizeof text, "%d:%s", i + 1, SpellNames[(spellLevel - 1) * 6 + i]);
+      DrawListText(0, y, text);
+      std::snprintf(text, sizeof text, "%d:%s", i + 4, SpellNames[(spellLevel - 1) * 6 + i + 3]);
+      DrawListText(320, y, text);
+    }
+    DrawListText(0, 368, "PRESS ANY KEY TO CONTINUE...");
+    promptState = PS_SPELL_LIST;
+    return;
+  }
+  if (!IsDigitKey(key)) return;
+  const int32_t n = static_cast<int32_t>(key) - 48;
+  // Straight after the colon of the prompt.
+  messageColumn = 18;
+  PrintMoreF("%d", n);
+  if (Character().spellUnits < spellLevel) {
+    FlipPause(1000);
+    PrintLine("YOU DON'T HAVE ENOUGH SPELL UNITS!");
+    AbandonCast();
+    return;
+  }
+  if (n >= 1 && n <= 6) CastChosenSpell(n);
+}
+
+void CDungeonGame::HandleSpellList(uint32_t) {
+  ClearMessages();
+  PrintLine(kNumberPrompt);
+  promptState = PS_SPELL_NUMBER;
+}
+
+void CDungeonGame::CastChosenSpell(int32_t number) {
+  CCharacter& ch = Character();
+  const int32_t spell = (spellLevel - 1) * 6 + (number - 1);
+  PrintLine(SpellNames[spell]);
+  ch.spellUnits = SatSub(ch.spellUnits, spellLevel);
+  DrawStatusPanel();
+  FlipPause(800);
+
+  switch (spell) {
+    case LIGHT: CastEffectSpell(EFFECT_LIGHT, 11, true); break;
+    case PROT_EVIL: CastEffectSpell(EFFECT_PROTECTION, 11, false); break;
+    case LEVITATE: CastEffectSpell(EFFECT_LEVITATE, 21, false); break;
+    case DETECT_TRAPS: CastEffectSpell(EFFECT_DETECT_TRAPS, 21, false); break;
+    case STRENGTH: CastEffectSpell(EFFECT_STRENGTH, 21, false); break;
+    case CONTINUAL_LIGHT: CastEffectSpell(EFFECT_LIGHT, 31, true); break;
+    case INVISIBILITY: CastEffectSpell(EFFECT_INVISIBILITY, 21, false); break;
+    case FEAR: CastEffectSpell(EFFECT_FEAR, 30, false); break;
+    case ASTRAL_WALK: CastEffectSpell(EFFECT_ASTRAL_WALK, 16, false); break;
+    case TIME_STOP: CastEffectSpell(EFFECT_TIME_STOP, 20, false); break;
+    case RAISE_DEAD: CastEffectSpell(EFFECT_RAISE_DEAD, 40, false); break;
+
+    case CURE_LIGHT_WOUNDS:
+    case CURE_SERIOUS_WND:
+    case RESTORATION: CastHealingSpell(spell); break;
+
+    case MAGIC_MISSILE:
+    case CAUSE_LIGHT_WNDS:
+    case LIGHTNING_BOLT:
+    case FIREBALL:
+    case CAUSE_SERIOUS_WND:
+    case ICE_STORM: CastDamageSpell(spell); break;
+
+    case SLEEP:
+    case WEB:
+    case CHARM:
+    case HOLD_MONSTER: CastHoldSpell(spell); break;
+
+    case TURN_UNDEAD: CastTurnUndead(); break;
+    case PLAGUE: CastPlague(); break;
+    case PHANTASML_FORCES:
+    case FLESH_TO_STONE:
+    case FINGER_OF_DEATH:
+    case POWER_WORD_KILL:
+    case HOLY_SYMBOL: CastKillSpell(spell); break;
+
+    case WALL_OF_FIRE: CastWallOfFire(); break;
+    case PRISMATIC_WALL: CastPrismaticWall(); break;
+
+    case PASS_WALL:
+    case TELEPORT:
+    case WORD_OF_RECALL: CastMovingSpell(spell); break;
+    default: break;
+  }
+}
+
+// --- Closing sequences ---
+
+void CDungeonGame::SpellWasted() {
+  ClearMessages();
+  FlipPause(700);
+  PrintLine("YOU JUST WASTED A COMBAT SPELL!");
+  promptState = PS_NONE;
+  EndPrompt();
+}
+
+void CDungeonGame::SpellNotInMelee() {
+  FlipPause(700);
+  PrintLine("NOT IN MELEE!");
+  FlipPause(1000);
+  FinishSpellTurn(false);
+}
+
+void CDungeonGame::SpellKill() {
+  PrintLine("IT DIED...");
+  monsterHitPoints = 0;
+  MonsterDefeated();
+}
+
+void CDungeonGame::SpellDamage(int32_t damage) {
+  PrintLineF("IT SUFFERS %d POINTS OF DAMAGE", damage);
+  FlipPause(700);
+  monsterHitPoints = SatSub(monsterHitPoints, damage);
+  if (monsterHitPoints <= 0) PrintLine("IT DIED...");
+  // The damage line stays up while the monster answers.
+  FinishSpellTurn(false);
+}
+
+void CDungeonGame::SpellFailed(const char* line) {
+  PrintLineF(line, MonsterNames[monsterType]);
+  FlipPause(700);
+  FinishSpellTurn(false);
+}
+
+void CDungeonGame::FinishSpellTurn(bool clearing) {
+  if (MonsterDefeated()) return;
+  if (clearing) ClearMessages();
+  MonsterAttacks();
+  DrawStatusPanel();
+  if (Character().hitPoints <= 0) return;  // play has ended
+  FlipPause(1200);
+  ReturnToFightMenu();
+}
+
+void CDungeonGame::SpellEnd(bool clearing) {
+  if (monsterType < 0) {
+    promptState = PS_NONE;
+    EndPrompt();
+    return;
+  }
+  FlipPause(800);
+  FinishSpellTurn(clearing);
+}
+
+// --- The spells by kind ---
+
+void CDungeonGame::CastEffectSpell(int32_t effect, int32_t spread, bool light) {
+  int32_t& turns = Character().effects[effect];
+  // An effect that has run out starts again from nothing; one still
+  // running is lengthened.
+  if (turns < 0) turns = 0;
+  turns = SatAdd(turns, App().Random().Mod(spread) + 4);
+  // The features of the surrounding cells show at once.
+  if (light) DrawLightMarks();
+  SpellEnd(true);
+}
+
+void CDungeonGame::CastHealingSpell(int32_t spell) {
+  CCharacter& ch = Character();
+  PrintLine("YOU FEEL BETTER");
+  if (spell == RESTORATION) {
+    ch.hitPoints = ch.hitPointsMax;
+  } else {
+    const int32_t amount = spell == CURE_LIGHT_WOUNDS ? App().Random().Mod(8) + 1
+                                                      : App().Random().Mod(24) + 1;
+    ch.hitPoints = std::min(SatAdd(ch.hitPoints, amount), ch.hitPointsMax);
+  }
+  DrawStatusPanel();
+  SpellEnd(false);
+}
+
+void CDungeonGame::CastDamageSpell(int32_t spell) {
+  if (monsterType < 0) {
+    SpellWasted();
+    return;
+  }
+  CRandom& random = App().Random();
+  const int64_t danger = Character().dangerLevel;
+  ClearMessages();
+  int64_t damage = 0;
+  switch (spell) {
+    case MAGIC_MISSILE: damage = random.Mod(8) + 4; break;
+    case CAUSE_LIGHT_WNDS: damage = random.Mod(12) + 3; break;
+    case LIGHTNING_BOLT:
+      PrintLine("ZZZZAAAAPP!!!");
+      FlipPause(700);
+      damage = random.Mod(6) * danger + 15;
+      break;
+    case FIREBALL:
+      PrintLine("WHOOOOOOSH!!!");
+      FlipPause(700);
+      PrintLineF("THE %s IS BURNING!", MonsterNames[monsterType]);
+      FlipPause(700);
+      damage = random.Mod(12) * danger + 15;
+      break;
+    case CAUSE_SERIOUS_WND:
+      FlipPause(700);
+      damage = random.Mod(32) + 10;
+      break;
+    case ICE_STORM:
+      PrintLine("BRRRR!!!!");
+      FlipPause(800);
+      FlipPause(700);
+      damage = 60;
+      break;
+    default: break;
+  }
+  SpellDamage(ClampToInt32(damage));
+}
+
+void CDungeonGame::CastHoldSpell(int32_t spell) {
+  if (monsterType < 0) {
+    SpellWasted();
+    return;
+  }
+  CCharacter& ch = Character();
+  CRandom& random = App().Random();
+  const bool undead = UndeadFlags[monsterType] != 0;
+  ClearMessages();
+  // Each line may name the monster with "%s".
+  bool held = false;
+  const char* success = "";
+  const char* failure = "";
+  int32_t state = PS_NONE;
+  switch (spell) {
+    case SLEEP:
+      success = "THE %s IS SLEEPING!";
+      failure = undead ? "UNDEAD DON'T SLEEP!" : "THE %s ISN'T SLEEPY!";
+      state = PS_MONSTER_SLEEPING;
+      held = !undead && random.Mod(20) < ch.intelligence;
+      break;
+    case WEB: {
+      success = "THE %s IS WEBBED!";
+      failure = "THE %s DODGES ASIDE!";
+      state = PS_MONSTER_WEBBED;
+      const double f = random.Fraction();
+      held = ch.intelligence > 20 * f * f + monsterLevel;
+      break;
+    }
+    case CHARM:
+      success = "THE %s IS CHARMED";
+      failure = undead ? "THE UNDEAD IGNORE YOUR WILES!" : "THE %s RESISTS YOU!";
+      state = PS_MONSTER_CHARMED;
+      if (!undead) {
+        const double f = random.Fraction();
+        held = ch.charisma > 20 * f * f + 1;
+      }
+      break;
+    case HOLD_MONSTER:
+      success = "THE %s IS HELD!";
+      failure = "THE %s IGNORES YOU!";
+      state = PS_MONSTER_HELD;
+      held = random.Mod(20) + int64_t{monsterLevel} < ch.intelligence;
+      break;
+    default: break;
+  }
+  if (!held) {
+    SpellFailed(failure);
+    return;
+  }
+  // The monster is helpless and does not answer; the hold prompt decides.
+  PrintLineF(success, MonsterNames[monsterType]);
+  PrintLine("PRESS <RET> TO KILL");
+  promptState = state;
+}
+
+void CDungeonGame::CastKillSpell(int32_t spell) {
+  if (monsterType < 0) {
+    SpellWasted();
+    return;
+  }
+  CRandom& random = App().Random();
+  const int64_t level = monsterLevel;
+  ClearMessages();
+  bool kills = false;
+  const char* failure = "";
+  switch (spell) {
+    case PHANTASML_FORCES:
+      failure = "THE %s DOESN'T BELIEVE!";
+      kills = random.Mod(40) * level < Character().intelligence;
+      if (kills) {
+        PrintLine("IT BELIEVES! ....ARRGH...");
+        FlipPause(800);
+      }
+      break;
+    case FLESH_TO_STONE:
+      failure = "THE %s ISN'T AFFECTED";
+      kills = random.Mod(10) < 6;
+      if (kills) {
+        PrintLine("ONE STONE STATUE....");
+        FlipPause(800);
+      }
+      break;
+    case FINGER_OF_DEATH: {
+      failure = "THE %s LAUGHS";
+      PrintLine("DIE!!!!!!");
+      FlipPause(800);
+      const double f = random.Fraction();
+      kills = f > Single(0.4f) * level + Single(0.4f) - Single(0.03f) * Character().dangerLevel;
+      break;
+    }
+    case POWER_WORD_KILL:
+      failure = "THE %s DOESN'T HEAR";
+      PrintLine("QWERTY!!!!");
+      FlipPause(800);
+      kills = random.Mod(100) < 75;
+      break;
+    case HOLY_SYMBOL:
+      failure = "THE %s DOESN'T SEE";
+      kills = random.Mod(10) < 9;
+      break;
+    default: break;
+  }
+  if (kills) {
+    SpellKill();
+  } else {
+    SpellFailed(failure);
+  }
+}
+
+void CDungeonGame::CastTurnUndead() {
+  if (monsterType < 0) {
+    SpellWasted();
+    return;
+  }
+  CCharacter& ch = Character();
+  ClearMessages();
+  if (UndeadFlags[monsterType] == 0) {
+    SpellFailed("THE %s IS INSULTED AT BEING CALLED UNDEAD!");
+    return;
+  }
+  const double f = App().Random().Fraction();
+  const double limit = Single(0.05f) * ch.wisdom + Single(0.05f) * ch.dangerLevel -
+                       Single(0.04f) * monsterLevel;
+  if (!(f < limit)) {
+    SpellFailed("THE %s LISTENS WITH DEAF EARS");
+    return;
+  }
+  // It flees rather than dies: the victory counts at half its level.
+  PrintLine("IT RUNS IN FEAR!");
+  monsterLevel /= 2;
+  monsterHitPoints = 0;
+  MonsterDefeated();
+}
+
+void CDungeonGame::CastPlague() {
+  if (monsterType < 0) {
+    SpellWasted();
+    return;
+  }
+  CCharacter& ch = Character();
+  CRandom& random = App().Random();
+  ClearMessages();
+  PrintLineF("BLACK DEATH FOR THE %s", MonsterNames[monsterType]);
+  FlipPause(700);
+  if (UndeadFlags[monsterType] != 0) {
+    SpellFailed("UNDEAD ARE ALREADY DEAD!");
+    return;
+  }
+  // The one constant of the spells that is a double, not a float.
+  const double f = random.Fraction();
+  if (!(0.05 * ch.wisdom > f)) {
+    SpellFailed("IT IS IMMUNE!");
+    return;
+  }
+  if (random.Mod(2000) < 1000 + 30 * int64_t{ch.constitution}) {
+    SpellKill();
+    return;
+  }
+  PrintLine("THE SPELL BACKFIRES!!");
+  ch.hitPoints = 0;
+  if (CheckDeath("YOU DIED...", true)) return;
+  // Raised from the dead in the middle of the fight: the adventurer stands
+  // there again and the fight goes on; the monster lost its chance to
+  // strike while the raising took place.
+  ShowAdventurer();
+  DrawView(0, ch.posX, ch.posY, ch.posZ);
+  FlipPause(1200);
+  ReturnToFightMenu();
+}
+
+void CDungeonGame::CastWallOfFire() {
+  if (monsterType < 0) {
+    SpellWasted();
+    return;
+  }
+  CRandom& random = App().Random();
+  const char* name = MonsterNames[monsterType];
+  ClearMessages();
+  PrintLine("WWHHOOO0SSHHH");
+  FlipPause(700);
+  PrintLine("A WALL OF FIRE APPEARS AROUND YOU!");
+  FlipPause(700);
+  if (random.Mod(10) > 4) {
+    PrintLineF("THE %s IS GONE", name);
+    FlipPause(1200);
+    monsterType = -1;
+    HideSprite();
+    // The message stays in the window, without the arrow.
+    promptState = PS_NONE;
+    return;
+  }
+  PrintLineF("THE %s WALKS THROUGH!!", name);
+  const int32_t damage = random.Mod(12) + 7;
+  FlipPause(700);
+  PrintLineF("IT SUFFERS %d POINTS OF DAMAGE", damage);
+  FlipPause(700);
+  monsterHitPoints = SatSub(monsterHitPoints, damage);
+  if (monsterHitPoints <= 0) PrintLine("IT DIED...");
+  FlipPause(700);
+  FinishSpellTurn(false);
+}
+
+void CDungeonGame::CastPrismaticWall() {
+  if (monsterType < 0) {
+    SpellWasted();
+    return;
+  }
+  ClearMessages();
+  PrintLine("A SHIFTING MULTI-COLORED WALL APPEARS!");
+  FlipPause(1000);
+  PrintLineF("THE %s IS GONE", MonsterNames[monsterType]);
+  monsterType = -1;
+  FlipPause(1200);
+  ClearMessages();
+  HideSprite();
+  promptState = PS_NONE;
+  EndPrompt();
+}
+
+void CDungeonGame::CastMovingSpell(int32_t spell) {
+  if (monsterType >= 0) {
+    SpellNotInMelee();
+    return;
+  }
+  CCharacter& ch = Character();
+  switch (spell) {
+    case PASS_WALL:
+      ClearMessages();
+      PrintLine("DIRECTION->");
+      FlipPause(700);
+      // The window then shows only the arrow, and the direction follows it.
+      EndPrompt();
+      promptState = PS_SPELL_DIRECTION;
+      break;
+    case TELEPORT:
+      teleportNorth = teleportEast = teleportUp = 0;
+      ClearMessages();
+      PrintLine("+NORTH/-SOUTH:0");
+      FlipPause(700);
+      promptState = PS_TELEPORT_NORTH;
+      break;
+    case WORD_OF_RECALL:
+      PrintLine("***ZAP!!!***");
+      App().Sound().PlaySound(-1, boltSound);
+      FlipPause(700);
+      // Back to the start of the first level; the followers keep their
+      // distance and the cell gets no arrival.
+      ch.posX = 25;
+      ch.posY = 13;
+      ch.posZ = 1;
+      HideSprite();
+      DrawView(0, ch.posX, ch.posY, ch.posZ);
+      DrawStatusPanel();
+      EndPrompt();
+      promptState = PS_NONE;
+      break;
+    default: break;
+  }
+}
+
+void CDungeonGame::DrawListText(int32_t x, int32_t y, const char* text) {
+  backBuffer.DrawText(x, y, text, plainFont);
+}
