@@ -1,6 +1,127 @@
-// Not built yet: the checks never act until their rules land.
+// Death with one chance of raise dead, and the level changes at the
+// power-of-two experience thresholds (level L holds from 2^(L-1) x 1000 up to
+// 2^L x 1000).
+
 #include "rules/death_checks.h"
 
-bool CheckDeath(CCharacter&, CCheckHost&, const char*, bool) { return false; }
-bool CheckLevelUp(CCharacter&, CCheckHost&) { return false; }
-bool CheckLevelDown(CCharacter&, CCheckHost&) { return false; }
+#include <cmath>
+#include <cstdio>
+
+#include "rules/character.h"
+#include "rules/numbers.h"
+#include "rules/random.h"
+
+namespace {
+
+// 2^power x 1000 in double precision, as the thresholds are computed.
+double Threshold(int32_t power) { return std::ldexp(1000.0, power); }
+
+// The hit points won or lost at a level change: 1..constitution. A
+// constitution of 0 or less (raise dead lowers it without a floor) gives 1,
+// with the draw still made so that the sequence of draws stays the same.
+int32_t LevelHitPoints(CCharacter& character, CCheckHost& host) {
+  const int draw = host.CheckRandom().Mod(character.constitution);
+  return character.constitution > 0 ? draw + 1 : 1;
+}
+
+void PrintGain(CCharacter& character, CCheckHost& host, const char* format, int32_t points) {
+  std::snprintf(character.textBuffer, sizeof character.textBuffer, format, points);
+  host.CheckPrintLine(character.textBuffer);
+}
+
+}  // namespace
+
+bool CheckDeath(CCharacter& character, CCheckHost& host, const char* message, bool allowRaise) {
+  if (character.hitPoints > 0) return false;
+  host.CheckDrawStatusPanel();
+  host.CheckFlip();
+  host.CheckPauseMs(800);
+  host.CheckClearMessages();
+  host.CheckPrintLine(message);
+
+  if (character.effects[EFFECT_RAISE_DEAD] > 0 && allowRaise) {
+    host.CheckFlip();
+    host.CheckPauseMs(2000);
+    host.CheckClearMessages();
+    host.CheckPrintLine("RAISE DEAD");
+    character.constitution = SatSub(character.constitution, 1);
+    character.effects[EFFECT_RAISE_DEAD] = 0;
+    const int r = host.CheckRandom().Mod(1000);
+    if (double(character.constitution) * Single(0.06f) > double(r) / 1000.0) {
+      host.CheckPrintLine("IT WORKS!!");
+      character.hitPoints = character.hitPointsMax;
+      host.CheckDrawStatusPanel();
+      host.CheckFlip();
+      host.CheckPauseMs(2000);
+      return false;
+    }
+    host.CheckPrintLine("IT DOESN'T WORK!");
+  }
+
+  host.CheckHideAdventurer();
+  host.CheckFlip();
+  host.CheckPauseMs(2000);
+  host.CheckHideSprite();
+  host.CheckClearMessages();
+  host.CheckResetView();
+  host.CheckEnterDeathScreen();
+  return true;
+}
+
+bool CheckLevelUp(CCharacter& character, CCheckHost& host) {
+  const int32_t level = character.level;
+  if (Threshold(level) > double(character.experience)) return false;
+  host.CheckFlip();
+  host.CheckPauseMs(1300);
+  host.CheckClearMessages();
+  host.CheckPrintLine("YOU WENT UP A LEVEL!");
+  host.CheckPlayGong();
+
+  const int32_t newLevel = SatAdd(level, 1);
+  character.level = newLevel;
+  const int32_t gain = LevelHitPoints(character, host);
+  character.hitPoints = SatAdd(character.hitPoints, gain);
+  character.hitPointsMax = SatAdd(character.hitPointsMax, gain);
+  // One level a call: the surplus beyond the next threshold is lost.
+  if (Threshold(SatAdd(level, 1)) <= double(character.experience)) {
+    character.experience = TruncToInt32(Threshold(level));
+  }
+  character.spellUnits = SatAdd(character.spellUnits, newLevel);
+  character.spellUnitsMax = SatAdd(character.spellUnitsMax, newLevel);
+
+  host.CheckDrawStatusPanel();
+  host.CheckFlip();
+  host.CheckPauseMs(1000);
+  PrintGain(character, host, "YOU GAIN %d HIT POINTS", gain);
+  host.CheckFlip();
+  return true;
+}
+
+bool CheckLevelDown(CCharacter& character, CCheckHost& host) {
+  const int32_t level = character.level;
+  if (Threshold(SatSub(level, 1)) <= double(character.experience)) return false;
+  host.CheckFlip();
+  host.CheckPauseMs(1300);
+  host.CheckClearMessages();
+  host.CheckPrintLine("YOU GO DOWN A LEVEL!");
+
+  const int32_t newLevel = SatSub(level, 1) < 1 ? 1 : SatSub(level, 1);
+  character.level = newLevel;
+  const int32_t loss = LevelHitPoints(character, host);
+  // Not floored here: a caller that can kill calls CheckDeath next.
+  character.hitPoints = SatSub(character.hitPoints, loss);
+  character.hitPointsMax = SatSub(character.hitPointsMax, loss);
+  character.spellUnits = SatSub(character.spellUnits, newLevel);
+  character.spellUnitsMax = SatSub(character.spellUnitsMax, newLevel);
+  if (character.spellUnits < 0) {
+    character.spellUnits = 0;
+    character.spellUnitsMax = 0;
+  }
+
+  host.CheckDrawStatusPanel();
+  host.CheckFlip();
+  host.CheckPauseMs(1000);
+  PrintGain(character, host, "YOU LOSE %d HIT POINTS", loss);
+  host.CheckFlip();
+  return true;
+}

@@ -30,6 +30,8 @@ class CAnimStrip {
   int32_t frameIndex = 0;
   CSurface picture;
   CRect sourceRect{0, 0, 0, 0};
+  // What loading the picture returned (negative: the file is missing).
+  int32_t loadResult = 0;
 
  private:
   void Advance(float frameTime);

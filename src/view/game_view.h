@@ -8,11 +8,14 @@
 
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "rules/dungeon.h"
 #include "rules/game_host.h"
+#include "rules/random.h"
 #include "shell/display_kit.h"
+#include "shell/sound_kit.h"
 #include "view/anim_strip.h"
 #include "view/game_app.h"
 
@@ -88,6 +91,9 @@ class CGameView : public CGameHost {
   int32_t PrintLineF(const char* format, ...) __attribute__((format(printf, 2, 3)));
   void PrintMoreF(const char* format, ...) __attribute__((format(printf, 2, 3)));
   void EndPrompt();
+  // Blanks the ten character cells of the current message line from
+  // `column` on (the number prompts redraw their digits there).
+  void EraseMessageCells(int32_t column);
   bool NoPromptPending() const { return promptState == PS_NONE; }
 
   // What the five message lines show now (the text shadow), for tests and
@@ -165,5 +171,21 @@ class CGameView : public CGameHost {
   CSurface& backBuffer;
 
  private:
+  class CheckAdapter;
+  friend class CheckAdapter;
+
+  void NoteMissing(const std::string& path);
+  // keyColour -1: no colour key.
+  void LoadPicture(CSurface& picture, const char* path, int64_t keyColour);
+  void LoadFont(CBitmapFont& font, const char* path);
+  int32_t LoadSound(const char* path);
+  // frames 0: a single picture of the file's size.
+  std::unique_ptr<CAnimStrip> LoadStrip(const std::string& path, int32_t width = 0, int32_t height = 0,
+                                        int32_t frames = 0);
+  void DrawDungeonWalls();
+  void ShadowWrite(int32_t line, int32_t column, const char* text);
+
+  std::set<std::string> reportedMissing;
+  // Line 0 unused.
   std::string messageShadow[6];
 };

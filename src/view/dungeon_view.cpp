@@ -1,0 +1,161 @@
+// The dungeon view: a top-down picture of the adventurer's cell and what can
+// be seen from it, with the help and inn pictures as its two other modes.
+
+#include "rules/character.h"
+#include "view/game_view.h"
+
+namespace {
+
+// Walls are "open" to sight for codes 0 and 1.
+bool Open(int32_t code) { return code < 2; }
+
+struct LightMark {
+  int entry;
+  int x;
+  int y;
+};
+
+// The eight cells around the adventurer, each marked in its middle.
+constexpr LightMark kLightMarks[8] = {
+    {0, 96, 48}, {4, 96, 144}, {8, 96, 240}, {9, 192, 240},
+    {10, 288, 240}, {6, 288, 144}, {2, 288, 48}, {1, 192, 48},
+};
+
+}  // namespace
+
+void CGameView::DrawWallH(int32_t code, int32_t column, int32_t row) {
+  if (code < 2) return;
+  for (int32_t i = 0; i <= 6; ++i) {
+    backBuffer.BltFast(16 * (column + i), 16 * row, wallsImage, &WallTileRects[0], BLT_OPAQUE);
+  }
+  if (code == 2) {
+    for (int32_t i = 2; i <= 4; ++i) {
+      backBuffer.BltFast(16 * (column + i), 16 * row, wallsImage, &WallTileRects[1], BLT_OPAQUE);
+    }
+  }
+}
+
+void CGameView::DrawWallV(int32_t code, int32_t column, int32_t row) {
+  if (code < 2) return;
+  for (int32_t i = 0; i <= 6; ++i) {
+    backBuffer.BltFast(16 * column, 16 * (row + i), wallsImage, &WallTileRects[0], BLT_OPAQUE);
+  }
+  if (code == 2) {
+    for (int32_t i = 2; i <= 4; ++i) {
+      backBuffer.BltFast(16 * column, 16 * (row + i), wallsImage, &WallTileRects[2], BLT_OPAQUE);
+    }
+  }
+}
+
+void CGameView::DrawLightMarks() {
+  for (const LightMark& mark : kLightMarks) {
+    if (FeatureCode(neighbourhood[mark.entry]) != 0) backBuffer.BltFast(mark.x, mark.y, lightImage, nullptr, BLT_OPAQUE);
+  }
+}
+
+void CGameView::DrawDungeonWalls() {
+  const CellWord* n = neighbourhood;
+  auto N = [n](int k) { return NorthWall(n[k]); };
+  auto W = [n](int k) { return WestWall(n[k]); };
+
+  // Walls of the adventurer's cell hide what lies beyond them; a corner cell
+  // needs both walls on its path open.
+  if (Open(N(5)) && Open(W(1))) DrawWallH(N(0), 3, 0);
+  if (Open(N(4)) && Open(W(5))) DrawWallV(W(0), 3, 0);
+  if (Open(N(5))) {
+    DrawWallH(N(1), 9, 0);
+    DrawWallV(W(1), 9, 0);
+    DrawWallV(W(2), 15, 0);
+  }
+  if (Open(N(5)) && Open(W(2))) DrawWallH(N(2), 15, 0);
+  if (Open(W(6)) && Open(N(6))) DrawWallV(W(3), 21, 0);
+  DrawWallV(W(5), 9, 6);
+  DrawWallH(N(5), 9, 6);
+  DrawWallV(W(6), 15, 6);
+  if (Open(W(5))) {
+    DrawWallV(W(4), 3, 6);
+    DrawWallH(N(4), 3, 6);
+    DrawWallH(N(8), 3, 12);
+  }
+  if (Open(W(6))) {
+    DrawWallH(N(6), 15, 6);
+    DrawWallV(W(7), 21, 6);
+    DrawWallH(N(10), 15, 12);
+  }
+  if (Open(W(6)) && Open(N(10))) DrawWallV(W(11), 21, 12);
+  if (Open(N(9))) {
+    DrawWallV(W(10), 15, 12);
+    DrawWallV(W(9), 9, 12);
+  }
+  if (Open(W(5)) && Open(N(8))) DrawWallV(W(8), 3, 12);
+  DrawWallH(N(9), 9, 12);
+  if (Open(N(9)) && Open(W(10))) DrawWallH(N(14), 15, 18);
+  if (Open(N(9))) DrawWallH(N(13), 9, 18);
+  if (Open(N(9)) && Open(W(9))) DrawWallH(N(12), 3, 18);
+}
+
+void CGameView::DrawView(float frameTime, int32_t x, int32_t y, int32_t z) {
+  if (helpShown) {
+    backBuffer.BltFast(0, 0, helpImage, nullptr, BLT_OPAQUE);
+    return;
+  }
+  if (innShown) {
+    backBuffer.FillRect(&InnRect, 0);
+    backBuffer.BltFast(148, 44, innImage, nullptr, BLT_OPAQUE);
+    innSignOffset = innSignOffset + frameTime * 30.0f;
+    if (innSignOffset >= 75.0f) innSignOffset = 0;
+    if (innSign) innSign->DrawAt(frameTime, backBuffer, 128 + int32_t(innSignOffset), 54);
+  } else {
+    backBuffer.FillRect(&ViewRect, 0);
+    FillNeighbourhood(neighbourhood, coeffs, x, y, z);
+    DrawDungeonWalls();
+    if (Character().effects[EFFECT_LIGHT] > 0) DrawLightMarks();
+  }
+  if (adventurerShown) backBuffer.BltFast(189, 134, adventurerImage, nullptr, BLT_KEYED);
+  if (shownSprite != nullptr) shownSprite->DrawOnView(frameTime, backBuffer);
+}
+
+void CGameView::RedrawAll(float frameTime, int32_t x, int32_t y, int32_t z) {
+  DrawView(frameTime, x, y, z);
+  ClearMessages();
+  PrintLine("->");
+  DrawStatusPanel();
+}
+
+void CGameView::ShowSprite(CAnimStrip* sprite, int32_t offsetX, int32_t offsetY) {
+  shownSprite = sprite;
+  if (sprite != nullptr) sprite->SetOffset(offsetX, offsetY);
+  const CCharacter& ch = Character();
+  DrawView(0, ch.posX, ch.posY, ch.posZ);
+  Flip();
+}
+
+void CGameView::HideSprite() {
+  shownSprite = nullptr;
+  const CCharacter& ch = Character();
+  DrawView(0, ch.posX, ch.posY, ch.posZ);
+  Flip();
+}
+
+void CGameView::ShowInnScreen(const char* line1, const char* line2, const char* line3) {
+  innShown = 1;
+  backBuffer.FillRect(&ViewRect, 0);
+  innSignOffset = 0;
+  ShowAdventurer();
+  backBuffer.BltFast(148, 44, innImage, nullptr, BLT_OPAQUE);
+  if (innSign) innSign->DrawAt(0, backBuffer, 128, 54);
+  backBuffer.DrawText(60, 200, line1, plainFont);
+  backBuffer.DrawText(72, 216, line2, plainFont);
+  backBuffer.DrawText(84, 232, line3, plainFont);
+  if (adventurerShown) backBuffer.BltFast(189, 134, adventurerImage, nullptr, BLT_KEYED);
+  Flip();
+}
+
+void CGameView::ResetView() {
+  monsterType = -1;
+  promptState = PS_NONE;
+  messageLine = 0;
+  messageColumn = 0;
+}
+
+bool CGameView::CanMove(int32_t direction) const { return CanMoveFrom(neighbourhood, direction); }

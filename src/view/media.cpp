@@ -1,0 +1,124 @@
+// The media catalogue: every picture, font and sound of the game, loaded once
+// at start-up in a fixed order. A missing file leaves an empty picture or a
+// silent sample; it is named once on standard error and the game goes on.
+
+#include <cstdio>
+#include <filesystem>
+
+#include "rules/tables.h"
+#include "shell/sound_kit.h"
+#include "view/game_view.h"
+
+namespace {
+
+const char* const kFountainFiles[5] = {
+    "MEDIA/IMAGES/FOUNTAIN/WHITE/image.png",
+    "MEDIA/IMAGES/FOUNTAIN/BLACK/image.png",
+    "MEDIA/IMAGES/FOUNTAIN/WHITE/image.png",  // clear water: the white fountain
+    "MEDIA/IMAGES/FOUNTAIN/GREEN/image.png",
+    "MEDIA/IMAGES/FOUNTAIN/RED/image.png",
+};
+
+const char* const kTreasureFiles[3] = {
+    "MEDIA/IMAGES/REFUSE/image.png",
+    "MEDIA/IMAGES/SILVER/image.png",
+    "MEDIA/IMAGES/GOLD/image.png",
+};
+
+constexpr int32_t kNoKey = -1;
+
+}  // namespace
+
+CGameView::CGameView(CGameApp& app) : app(app), backBuffer(app.BackBuffer()) {}
+
+CGameView::~CGameView() = default;
+
+void CGameView::NoteMissing(const std::string& path) {
+  if (!reportedMissing.insert(path).second) return;
+  std::fprintf(stderr, "mirkholme: missing media file %s\n", path.c_str());
+}
+
+void CGameView::LoadPicture(CSurface& picture, const char* path, int64_t keyColour) {
+  if (Failed(picture.CreateSurface(path))) NoteMissing(path);
+  if (keyColour != kNoKey) picture.SetColorKey(uint32_t(keyColour));
+}
+
+void CGameView::LoadFont(CBitmapFont& font, const char* path) {
+  if (Failed(font.CreateSurface(path))) NoteMissing(path);
+  font.SetColorKey(0xFF00FF);
+  font.CreateFont();
+}
+
+int32_t CGameView::LoadSound(const char* path) {
+  // A kit without an output refuses every load: only a file that is really
+  // absent counts as missing.
+  std::error_code error;
+  if (!std::filesystem::exists(path, error)) NoteMissing(path);
+  return app.Sound().SampleLoad(SOUND_FREE, path, SOUND_MODE_SAMPLE, 0);
+}
+
+std::unique_ptr<CAnimStrip> CGameView::LoadStrip(const std::string& path, int32_t width, int32_t height,
+                                                 int32_t frames) {
+  auto strip = frames > 0 ? std::make_unique<CAnimStrip>(path, width, height, frames)
+                          : std::make_unique<CAnimStrip>(path);
+  if (Failed(strip->loadResult)) NoteMissing(path);
+  return strip;
+}
+
+void CGameView::LoadMedia() {
+  teleportSound = LoadSound("MEDIA/SOUNDS/TELEPORT/sound.wav");
+  elevatorSound = LoadSound("MEDIA/SOUNDS/ELEVATOR/sound.wav");
+  grayCubeSound = LoadSound("MEDIA/SOUNDS/GRAYCUBE/sound.wav");
+  throneSound = LoadSound("MEDIA/SOUNDS/THRONE/sound.wav");
+  boxSound = LoadSound("MEDIA/SOUNDS/BOX/sound.mp3");
+  boltSound = LoadSound("MEDIA/SOUNDS/BOLT/sound.mp3");
+  pitSound = LoadSound("MEDIA/SOUNDS/PIT/sound.mp3");
+  fireSound = LoadSound("MEDIA/SOUNDS/FIRE/sound.wav");
+
+  LoadPicture(wallsImage, "MEDIA/IMAGES/walls.png", kNoKey);
+  LoadPicture(adventurerImage, "MEDIA/IMAGES/adventurer.png", 0);
+  LoadPicture(fireImage1, "MEDIA/IMAGES/FIRE/image1.png", 0);
+  LoadPicture(fireImage2, "MEDIA/IMAGES/FIRE/image2.png", 0);
+  LoadPicture(chaseMarkerImage, "MEDIA/IMAGES/CHASEMARKER/image.png", kNoKey);
+  LoadPicture(lightImage, "MEDIA/IMAGES/LIGHT/image.png", kNoKey);
+  LoadPicture(elevatorImage, "MEDIA/IMAGES/ELEVATOR/image.png", 0);
+  LoadPicture(innImage, "MEDIA/IMAGES/INN/image.png", kNoKey);
+  LoadPicture(helpImage, "MEDIA/IMAGES/HELP/image.png", kNoKey);
+  LoadPicture(grayCubeImage, "MEDIA/IMAGES/GRAYCUBE/image.png", kNoKey);
+  innSign = LoadStrip("MEDIA/IMAGES/INN/SIGN/animation.png", 96, 26, 6);
+
+  WallTileRects[0] = CRect{0, 0, 16, 16};
+  WallTileRects[1] = CRect{16, 0, 32, 16};
+  WallTileRects[2] = CRect{0, 16, 16, 32};
+  WallTileRects[3] = CRect{16, 16, 32, 32};
+  // The screen regions are compile-time constants (game_view.h).
+
+  LoadFont(plainFont, "MEDIA/FONTS/plain.png");
+  LoadFont(blueFont, "MEDIA/FONTS/blue.png");
+  LoadPicture(teleportImage, "MEDIA/IMAGES/TELEPORT/image.png", 0xFFFFFF);
+  LoadFont(invertFont, "MEDIA/FONTS/invert.png");
+
+  for (int32_t color = 0; color < 5; ++color) {
+    SpriteTable[SPRITE_FOUNTAIN + color] = LoadStrip(kFountainFiles[color]);
+  }
+  for (int32_t type = 0; type < 20; ++type) {
+    SpriteTable[SPRITE_MONSTER + type] =
+        LoadStrip(std::string("MEDIA/IMAGES/") + MonsterNames[type] + "/image.png");
+  }
+  for (int32_t kind = 0; kind < 3; ++kind) {
+    SpriteTable[SPRITE_TREASURE + kind] = LoadStrip(kTreasureFiles[kind]);
+  }
+  // Gems and jewels share the gems strip, as two objects.
+  SpriteTable[SPRITE_TREASURE + 3] = LoadStrip("MEDIA/IMAGES/GEMS/animation.png", 48, 16, 8);
+  SpriteTable[SPRITE_TREASURE + 4] = LoadStrip("MEDIA/IMAGES/GEMS/animation.png", 48, 16, 8);
+  SpriteTable[SPRITE_STAIRS] = LoadStrip("MEDIA/IMAGES/STAIRS/image.png");
+  SpriteTable[SPRITE_CHEST] = LoadStrip("MEDIA/IMAGES/CHEST/image.png");
+  SpriteTable[SPRITE_THRONE] = LoadStrip("MEDIA/IMAGES/THRONE/animation.png", 48, 48, 8);
+  SpriteTable[SPRITE_CUBE] = LoadStrip("MEDIA/IMAGES/CUBE/animation.png", 34, 35, 2);
+  SpriteTable[SPRITE_ALTAR] = LoadStrip("MEDIA/IMAGES/ALTAR/image.png");
+  SpriteTable[SPRITE_BOX] = LoadStrip("MEDIA/IMAGES/BOX/animation.png", 16, 16, 4);
+}
+
+void CGameView::Flip() { app.Flip(); }
+
+void CGameView::PauseMs(uint32_t ms) { app.PauseMs(ms); }

@@ -1,0 +1,97 @@
+// The message window: five lines under the view, written one after another
+// and cleared as a whole. A text shadow of the lines lets tests and tools read
+// what the player sees.
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
+#include "rules/character.h"
+#include "view/game_view.h"
+
+namespace {
+
+int32_t LineTop(int32_t line) { return 304 + 16 * line; }
+
+}  // namespace
+
+void CGameView::ShadowWrite(int32_t line, int32_t column, const char* text) {
+  if (line < 1 || line > 5 || column < 0) return;
+  std::string& shadow = messageShadow[line];
+  const size_t at = size_t(column);
+  const size_t length = std::strlen(text);
+  if (shadow.size() < at + length) shadow.resize(at + length, ' ');
+  shadow.replace(at, length, text);
+}
+
+void CGameView::ClearMessages() {
+  backBuffer.FillRect(&MessageRect, 0);
+  messageLine = 0;
+  messageColumn = 0;
+  for (std::string& line : messageShadow) line.clear();
+  DrawEffectsLine();
+}
+
+int32_t CGameView::PrintLine(const char* text) {
+  messageLine += 1;
+  if (messageLine > 5) {
+    ClearMessages();
+    messageLine = 1;
+  }
+  backBuffer.DrawText(0, LineTop(messageLine), text, plainFont);
+  messageShadow[messageLine].clear();
+  ShadowWrite(messageLine, 0, text);
+  messageColumn = int32_t(std::strlen(text));
+  return messageColumn;
+}
+
+void CGameView::PrintMore(const char* text) {
+  if (messageLine <= 0) messageLine = 1;
+  // A line past the window (set by hand) is still drawn where the formula
+  // puts it; the shadow only keeps lines 1 to 5.
+  backBuffer.DrawText(16 * messageColumn, LineTop(messageLine), text, plainFont);
+  ShadowWrite(messageLine, messageColumn, text);
+  messageColumn += int32_t(std::strlen(text));
+}
+
+int32_t CGameView::PrintLineF(const char* format, ...) {
+  char line[256];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(line, sizeof line, format, args);
+  va_end(args);
+  return PrintLine(line);
+}
+
+void CGameView::PrintMoreF(const char* format, ...) {
+  char line[256];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(line, sizeof line, format, args);
+  va_end(args);
+  PrintMore(line);
+}
+
+void CGameView::EraseMessageCells(int32_t column) {
+  for (int32_t i = 0; i < 10; ++i) {
+    backBuffer.BltFast((column + i) * 16, messageLine * 16 + 304, wallsImage, &WallTileRects[3], BLT_OPAQUE);
+  }
+  if (messageLine >= 1 && messageLine <= 5 && column >= 0) {
+    std::string& shadow = messageShadow[messageLine];
+    for (size_t i = size_t(column); i < size_t(column) + 10 && i < shadow.size(); ++i) shadow[i] = ' ';
+  }
+}
+
+void CGameView::EndPrompt() {
+  Flip();
+  PauseMs(1500);
+  ClearMessages();
+  PrintLine("->");
+  Character().ClearCommandFlags();
+}
+
+const std::string& CGameView::MessageText(int line) const {
+  static const std::string none;
+  if (line < 1 || line > 5) return none;
+  return messageShadow[line];
+}

@@ -1,0 +1,75 @@
+// The status panel on the right, the level line under it and the effects line
+// under the view.
+
+#include <cstdio>
+
+#include "rules/character.h"
+#include "rules/tables.h"
+#include "view/game_view.h"
+
+void CGameView::DrawStatusPanel() {
+  CCharacter& ch = Character();
+  backBuffer.FillRect(&StatusRect, 0);
+  // Hit points below 0 are shown, and kept, as 0.
+  if (ch.hitPoints < 0) ch.hitPoints = 0;
+
+  char line[256];
+  auto text = [&](int x, int y, const char* format, auto... values) {
+    std::snprintf(line, sizeof line, format, values...);
+    backBuffer.DrawText(x, y, line, plainFont);
+  };
+  backBuffer.DrawText(368, 0, ch.name, plainFont);
+  text(368, 16, "STR %d", ch.strength);
+  text(368, 32, "INT %d", ch.intelligence);
+  text(368, 48, "WIS %d", ch.wisdom);
+  text(368, 64, "HP %d/%d", ch.hitPoints, ch.hitPointsMax);
+  text(368, 80, "SU %d/%d", ch.spellUnits, ch.spellUnitsMax);
+  text(368, 96, "EX %d", ch.experience);
+  text(368, 112, "GD %d", ch.gold);
+  text(496, 0, "LVL %d", ch.level);
+  text(496, 16, "CON %d", ch.constitution);
+  text(496, 32, "DEX %d", ch.dexterity);
+  text(496, 48, "CHR %d", ch.charisma);
+
+  // Sword, armor and shield are listed from 0 (owned without a bonus); the
+  // rest only when held.
+  int y = 128;
+  for (int slot = 0; slot < 10; ++slot) {
+    const int32_t value = ch.items[slot];
+    const bool listed = slot <= 2 ? value >= 0 : value > 0;
+    if (!listed) continue;
+    backBuffer.DrawText(384, y, ItemShortNames[slot], plainFont);
+    if (slot <= 6) {
+      if (value > 0) text(532, y, "+%d", value);
+    } else {
+      text(532, y, " %d", value);
+    }
+    y += 16;
+  }
+
+  if (monsterType >= 0 && monsterType < 20) {
+    std::snprintf(line, sizeof line, "LVL'%d'%s", monsterLevel, MonsterNames[monsterType]);
+    backBuffer.DrawText(368, 304, line, invertFont);
+  }
+
+  backBuffer.FillRect(&LevelRect, 0);
+  if (ch.posZ > 0) {
+    std::snprintf(line, sizeof line, "DUNGEON'LEVEL'%d", ch.posZ);
+  } else {
+    std::snprintf(line, sizeof line, "AT'AN'INN");
+  }
+  backBuffer.DrawText(368, 454, line, invertFont);
+}
+
+void CGameView::DrawEffectsLine() {
+  const CCharacter& ch = Character();
+  backBuffer.FillRect(&EffectsRect, 0);
+  // Tags past the fourth run on beyond the effects line; the kit clips them
+  // at the screen's edge.
+  int written = 0;
+  for (int k = 1; k <= 11; ++k) {
+    if (ch.effects[k] <= 0) continue;
+    backBuffer.DrawText(80 * written, 304, EffectTags[k], blueFont);
+    ++written;
+  }
+}
