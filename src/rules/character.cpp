@@ -1,0 +1,48 @@
+#include "rules/character.h"
+
+#include <cstring>
+
+#include "rules/game_host.h"
+
+CCharacter::CCharacter(CGameHost* ownerHost) : owner(ownerHost) {
+  std::strcpy(name, "BRUM");
+  for (auto& flag : commandFlags) flag.store(0, std::memory_order_relaxed);
+  ClearItems();
+  ClearEffects();
+}
+
+void CCharacter::ResetCharacter() {
+  posX = kStartX;
+  posY = kStartY;
+  posZ = kStartZ;
+  level = 1;
+  experience = 0;
+  gold = 0;
+  dangerLevel = 1;
+  goldInSafe = 0;
+  ClearItems();
+  ClearEffects();
+  ClearCommandFlags();
+  if (owner != nullptr) owner->ResetView();
+  idleSeconds = 0;
+}
+
+void CCharacter::ClearItems() {
+  for (auto& item : items) item = 0;
+}
+
+void CCharacter::ClearEffects() {
+  for (auto& effect : effects) effect = 0;
+}
+
+void CCharacter::CountDownEffects() {
+  // Saturating, so that an effect left to fall for a very long game stays
+  // inactive instead of wrapping round to active.
+  for (int k = 1; k <= EFFECT_LAST; ++k) {
+    if (effects[k] != INT32_MIN) --effects[k];
+  }
+}
+
+void CCharacter::ClearCommandFlags() {
+  for (auto& flag : commandFlags) flag.store(0);
+}

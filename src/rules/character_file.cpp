@@ -1,0 +1,161 @@
+#include "rules/character_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <type_traits>
+
+#include "rules/character.h"
+
+namespace {
+
+// The 17 stored fields from strength to posZ, in file order.
+constexpr int kStoredFields = 17;
+
+// Pointers to the fields in file order; const for writing, mutable for reading.
+template <typename Record>
+auto StoredFields(Record& c) {
+  using Field = std::conditional_t<std::is_const_v<Record>, const int32_t*, int32_t*>;
+  return std::array<Field, kStoredFields>{
+      &c.strength,   &c.constitution, &c.intelligence, &c.dexterity,     &c.wisdom,     &c.charisma,
+      &c.hitPoints,  &c.hitPointsMax, &c.spellUnits,   &c.spellUnitsMax, &c.experience, &c.gold,
+      &c.goldInSafe, &c.level,        &c.posX,         &c.posY,          &c.posZ,
+  };
+}
+
+void PutInt(std::string& out, int32_t value) {
+  const auto u = static_cast<uint32_t>(value);
+  for (int shift = 0; shift < 32; shift += 8) out.push_back(static_cast<char>((u >> shift) & 0xFFu));
+}
+
+int32_t GetInt(const uint8_t* p) {
+  const uint32_t u = uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24;
+  return static_cast<int32_t>(u);
+}
+
+bool IsNameChar(unsigned char ch) { return (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9'); }
+
+std::string TempPathFor(const std::string& saveDir, const char* name) {
+  return CharacterFilePath(saveDir, name) + ".tmp";
+}
+
+// Creates the save folder when missing; true when it exists afterwards.
+bool EnsureFolder(const std::string& dir) {
+  if (::mkdir(dir.c_str(), 0755) == 0) return true;
+  struct stat info {};
+  return errno == EEXIST && ::stat(dir.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+// Makes the rename itself durable; a folder that cannot be synced is no
+// reason to call the save failed, the file is in place.
+void SyncFolder(const std::string& dir) {
+  const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY);
+  if (fd < 0) return;
+  (void)::fsync(fd);
+  ::close(fd);
+}
+
+}  // namespace
+
+bool IsStorableName(const char* name) {
+  if (name == nullptr) return false;
+  int length = 0;
+  for (; name[length] != '\0'; ++length) {
+    if (length >= kMaxStoredNameLength || !IsNameChar(static_cast<unsigned char>(name[length]))) return false;
+  }
+  return length > 0;
+}
+
+std::string CharacterFilePath(const std::string& saveDir, const char* name) {
+  return saveDir + "/" + name + ".svg";
+}
+
+std::string EncodeCharacterFile(const CCharacter& character) {
+  std::string out;
+  if (!IsStorableName(character.name)) return out;
+  const auto n = static_cast<int32_t>(std::strlen(character.name));
+  out.reserve(static_cast<size_t>(kCharacterFileFixedBytes + n));
+  PutInt(out, n);
+  out.append(character.name, static_cast<size_t>(n));
+  for (const int32_t* field : StoredFields(character)) PutInt(out, *field);
+  for (int32_t item : character.items) PutInt(out, item);
+  for (int32_t effect : character.effects) PutInt(out, effect);
+  return out;
+}
+
+bool DecodeCharacterFile(CCharacter& character, const uint8_t* data, size_t size) {
+  // Everything is checked before the record is touched.
+  const int32_t n = size >= 4 ? GetInt(data) : 0;
+  if (n < 1 || n > kMaxStoredNameLength) return false;
+  const auto nameLength = static_cast<size_t>(n);
+  if (size < 4 + nameLength) return false;
+  for (size_t i = 0; i < nameLength; ++i) {
+    if (!IsNameChar(data[4 + i])) return false;
+  }
+
+  std::memcpy(character.name, data + 4, nameLength);
+  character.name[nameLength] = '\0';
+  size_t offset = 4 + nameLength;
+  // Each field is one 4-byte read; a read that finds fewer than 4 bytes
+  // leaves its field as it was.
+  auto next = [&](int32_t& field) {
+    if (size - offset >= 4) {
+      field = GetInt(data + offset);
+      offset += 4;
+    } else {
+      offset = size;
+    }
+  };
+  for (int32_t* field : StoredFields(character)) next(*field);
+  for (int32_t& item : character.items) next(item);
+  for (int32_t& effect : character.effects) next(effect);
+  return true;
+}
+
+bool WriteCharacterTemp(const CCharacter& character, const std::string& saveDir, std::string& tempPath) {
+  tempPath.clear();
+  const std::string bytes = EncodeCharacterFile(character);
+  if (bytes.empty()) return false;
+  if (!EnsureFolder(saveDir)) return false;
+  const std::string path = TempPathFor(saveDir, character.name);
+  FILE* file = std::fopen(path.c_str(), "wb");
+  if (file == nullptr) return false;
+  tempPath = path;  // ours from here on: removed again if the save fails
+  bool ok = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+  ok = std::fflush(file) == 0 && ok;
+  ok = ::fsync(::fileno(file)) == 0 && ok;
+  ok = std::fclose(file) == 0 && ok;
+  return ok;
+}
+
+bool CommitCharacterTemp(const std::string& tempPath, const std::string& saveDir, const char* name) {
+  if (!IsStorableName(name)) return false;
+  if (std::rename(tempPath.c_str(), CharacterFilePath(saveDir, name).c_str()) != 0) return false;
+  SyncFolder(saveDir);
+  return true;
+}
+
+bool WriteCharacterFile(CCharacter& character, const std::string& saveDir) {
+  std::string tempPath;
+  const bool written = WriteCharacterTemp(character, saveDir, tempPath) &&
+                       CommitCharacterTemp(tempPath, saveDir, character.name);
+  if (!written && !tempPath.empty()) std::remove(tempPath.c_str());
+  return written;
+}
+
+bool ReadCharacterFile(CCharacter& character, const char* name, const std::string& saveDir) {
+  if (!IsStorableName(name)) return false;
+  FILE* file = std::fopen(CharacterFilePath(saveDir, name).c_str(), "rb");
+  if (file == nullptr) return false;
+  // Nothing past the longest layout is ever read.
+  uint8_t data[kCharacterFileFixedBytes + kMaxStoredNameLength];
+  const size_t size = std::fread(data, 1, sizeof data, file);
+  const bool readable = std::ferror(file) == 0;
+  std::fclose(file);
+  return readable && DecodeCharacterFile(character, data, size);
+}

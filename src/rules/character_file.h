@@ -1,0 +1,57 @@
+#pragma once
+// A character lives on between runs in SAVE/<name>.svg: 232 + n bytes,
+// little-endian 32-bit values, no signature. Layout: n (name length), the n
+// name characters (no terminator), strength, constitution, intelligence,
+// dexterity, wisdom, charisma, hitPoints, hitPointsMax, spellUnits,
+// spellUnitsMax, experience, gold, goldInSafe, level, posX, posY, posZ, the
+// 20 items, the 20 effects. Command flags, idleSeconds, dangerLevel and the
+// text buffer are not stored.
+//
+// The name becomes a path, so only names of 1..19 characters A-Z and 0-9 are
+// written or read; anything else is refused and changes nothing.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+class CCharacter;
+
+inline constexpr int kCharacterFileFixedBytes = 232;
+inline constexpr int kMaxStoredNameLength = 19;
+inline constexpr const char* kDefaultSaveFolder = "SAVE";
+
+// 1..19 characters, each A-Z or 0-9.
+bool IsStorableName(const char* name);
+
+// The path of a character's file: <saveDir>/<name>.svg.
+std::string CharacterFilePath(const std::string& saveDir, const char* name);
+
+// Saves the record under its own name. The folder is created when missing;
+// the bytes go to a temporary file in the same folder, are flushed to disk
+// and renamed over the old file, so an interrupted save leaves the old file
+// whole. Returns whether the character was written; false for a name that
+// cannot be stored, a folder that cannot be made or written, a full disk.
+bool WriteCharacterFile(CCharacter& character, const std::string& saveDir = kDefaultSaveFolder);
+
+// Reads <saveDir>/<name>.svg into the record; false when the file cannot be
+// opened or its stored name is refused (length outside 1..19, a character
+// other than A-Z/0-9, or cut short), and then the record is unchanged. A file
+// that ends early is not an error: the fields it still holds are taken and
+// the rest keep their values (a field cut in the middle counts as missing).
+// Values are taken as stored, unchecked. Expected order for the caller:
+// ResetCharacter, name = the typed name, ReadCharacterFile with that name.
+bool ReadCharacterFile(CCharacter& character, const char* name, const std::string& saveDir = kDefaultSaveFolder);
+
+// The file's bytes for the record (232 + name length); empty when the name
+// cannot be stored.
+std::string EncodeCharacterFile(const CCharacter& character);
+// Takes the record from file bytes with the reading rules above; the part of
+// ReadCharacterFile after the file is opened.
+bool DecodeCharacterFile(CCharacter& character, const uint8_t* data, size_t size);
+
+// The two halves of a save, for callers that must know where it stopped:
+// write and flush the temporary file (its path is returned), then rename it
+// over the character's file. WriteCharacterFile runs both and removes the
+// temporary file when either fails.
+bool WriteCharacterTemp(const CCharacter& character, const std::string& saveDir, std::string& tempPath);
+bool CommitCharacterTemp(const std::string& tempPath, const std::string& saveDir, const char* name);

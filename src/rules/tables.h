@@ -1,0 +1,101 @@
+#pragma once
+// The game's names of things and the per-monster tables: fixed data,
+// printed exactly as they stand. Callers pass indexes in range (monster type
+// 0..19, item slot 0..9, treasure kind 0..4, fountain colour 0..4, effect
+// number 1..11, inn part 0..9, spell index 0..35).
+
+#include <cstdint>
+
+inline constexpr int kMonsterTypes = 20;
+inline constexpr int kSpellLevels = 6;
+inline constexpr int kSpellsPerLevel = 6;
+
+// Long stat names; no screen prints them (the status panel has its own).
+inline constexpr const char* StatNames[6] = {
+    "STRENGTH", "INTELLIGENCE", "WISDOM", "CONSTITUTION", "DEXTERITY", "CHARISMA",
+};
+
+inline constexpr const char* FountainColors[5] = {"WHITE", "BLACK", "CLEAR", "GREEN", "RED"};
+
+// By item slot (ITEM_SWORD .. ITEM_POTION_STRENGTH).
+inline constexpr const char* ItemNames[10] = {
+    "SWORD",
+    "ARMOR",
+    "SHIELD",
+    "ELVEN CLOAK",
+    "ELVEN BOOTS",
+    "RING OF REGENERATION",
+    "RING OF PROTECTION",
+    "SCROLL OF RESCUE",
+    "POTION OF HEALING",
+    "POTION OF STRENGTH",
+};
+
+// The status panel's item list.
+inline constexpr const char* ItemShortNames[10] = {
+    "SWORD", "ARMOR", "SHIELD", "ELVEN CLK", "ELVEN BTS", "RING REG", "RING PROT", "SCRL RESC", "POT HEAL", "POT STRG",
+};
+
+inline constexpr const char* TreasureNames[5] = {"REFUSE", "SILVER", "GOLD", "GEMS", "JEWELS"};
+
+// By monster type.
+inline constexpr const char* MonsterNames[kMonsterTypes] = {
+    "GNOLL", "KOBOLD", "SKELETON", "HOBBIT", "ZOMBIE", "ORC",     "FIGHTER", "MUMMY",   "ELF",   "GHOUL",
+    "DWARF", "TROLL",  "WRAITH",   "OGRE",   "MINOTAUR", "GIANT", "SPECTRE", "VAMPIRE", "DEMON", "DRAGON",
+};
+
+// 1 = undead.
+inline constexpr uint8_t UndeadFlags[kMonsterTypes] = {
+    0, 0, 1, 0, 1, 0, 0, 1, 0, 1, 0, 0, 1, 0, 0, 0, 1, 1, 0, 0,
+};
+
+// Chances compared against a fraction when the monster's hit lands; the
+// stored values are the single-precision roundings of 0.1, 0.2, 0.3 and 0.5.
+inline constexpr float LevelDrainChance[kMonsterTypes] = {
+    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0.1f, 0, 0, 0, 0.2f, 0.3f, 0, 0,
+};
+inline constexpr float ParalyzeChance[kMonsterTypes] = {
+    0, 0, 0, 0, 0, 0, 0, 0, 0, 0.5f, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+};
+
+// By effect number 1..11; entry 0 is never looked up (kept empty).
+inline constexpr const char* EffectTags[12] = {
+    "", "STRG:", "DTRP:", "LGHT:", "PROT:", "LEVT:", "INVS:", "FEAR:", "ASTW:", "TMST:", "RSED:", "DRNK:",
+};
+inline constexpr const char* EffectNames[12] = {
+    "",
+    "STRENGTH",
+    "DETECT TRAPS",
+    "LIGHT",
+    "PROTECTION",
+    "LEVITATE",
+    "INVISIBILITY",
+    "FEAR",
+    "ASTRAL WALK",
+    "TIME STOP",
+    "RAISE DEAD",
+    "DRUNK",
+};
+
+// The three words of an inn's name.
+inline constexpr const char* InnAdjectives[10] = {
+    "SALTY", "BOLD", "LODE", "OLD", "GOODLY", "WORTHY", "LOFTY", "FINE", "ROCKY", "AGED",
+};
+inline constexpr const char* InnNouns[10] = {
+    "ROAD", "EYE", "TOOTH", "DRAGON", "MUG", "DEMON", "WHARF", "BRIDGE", "MEADE", "ALE",
+};
+inline constexpr const char* InnKinds[10] = {
+    "TAVERN", "ALEHOUSE", "CELLAR", "CLUB", "INN", "HOUSE", "INN", "LODGE", "MEADHALL", "RESTHOUSE",
+};
+
+// Index 6 * (level - 1) + (number - 1), level and number 1..6.
+inline constexpr const char* SpellNames[kSpellLevels * kSpellsPerLevel] = {
+    "MAGIC MISSILE",  "SLEEP",            "CURE LIGHT WOUNDS", "LIGHT",          "TURN UNDEAD",  "PROT/EVIL",
+    "WEB",            "LEVITATE",         "CAUSE LIGHT WNDS",  "DETECT TRAPS",   "CHARM",        "STRENGTH",
+    "LIGHTNING BOLT", "CURE SERIOUS WND", "CONTINUAL LIGHT",   "INVISIBILITY",   "HOLD MONSTER", "PHANTASML FORCES",
+    "PASS WALL",      "FIREBALL",         "CAUSE SERIOUS WND", "FLESH TO STONE", "FEAR",         "FINGER OF DEATH",
+    "TELEPORT",       "ASTRAL WALK",      "POWER WORD KILL",   "ICE STORM",      "WALL OF FIRE", "PLAGUE",
+    "TIME STOP",      "RAISE DEAD",       "HOLY SYMBOL",       "WORD OF RECALL", "RESTORATION",  "PRISMATIC WALL",
+};
+
+constexpr int SpellIndex(int level, int number) { return kSpellsPerLevel * (level - 1) + (number - 1); }
