@@ -63,6 +63,20 @@ class CDungeonGame : public CGameView {
   void HandleThrone(uint32_t key);
   void SummonLivingMonster();
 
+ private:
+  // A digit or backspace for an entry of at most `limit` digits drawn from
+  // `column` of the current line; false when the key changed nothing.
+  bool NumberEntryKey(std::string& entry, uint32_t key, int32_t column, size_t limit);
+  // The altar's punishment: any type but the undead, both numbers drawn anew.
+  void DrawLivingMonster(int32_t& type, int32_t& level);
+  // Through the cube to `level` at the same x and y, no arrival there.
+  void CubeTrip(int32_t level);
+  void StopThroneSound();
+  void ThroneTail(bool clearFlags);
+  void ThroneKingReturns();
+
+ public:
+
   // --- Box, treasure, chest, items ---
   void NewBoxCode();
   void HandleBox(uint32_t key);
@@ -70,6 +84,13 @@ class CDungeonGame : public CGameView {
   void HandleTreasure(uint32_t key);
   void HandleChest(uint32_t key);
   void HandleItem(uint32_t key);
+
+ private:
+  void AskForButton();
+  // The object left where it lies (`answer` follows the prompt); the arrival goes on.
+  void LeaveObject(const char* answer);
+
+ public:
 
   // --- Encounters ---
   void MonsterCheck(int32_t x, int32_t y, int32_t z);

@@ -1,9 +1,234 @@
-// Not built yet: each operation here does nothing until its rules land.
-#include "play/dungeon_game.h"
+// The small box with four coloured buttons, and the random objects of an
+// arrival: treasure, treasure chests and items.
+#include <cmath>
+#include <cstdint>
 
-void CDungeonGame::NewBoxCode() { }
-void CDungeonGame::HandleBox(uint32_t) { }
-void CDungeonGame::HandleBoxButton(uint32_t) { }
-void CDungeonGame::HandleTreasure(uint32_t) { }
-void CDungeonGame::HandleChest(uint32_t) { }
-void CDungeonGame::HandleItem(uint32_t) { }
+#include "play/dungeon_game.h"
+#include "rules/character.h"
+#include "rules/numbers.h"
+#include "rules/random.h"
+#include "rules/tables.h"
+#include "shell/sound_kit.h"
+
+// --- Box -------------------------------------------------------------------
+
+void CDungeonGame::NewBoxCode() {
+  CRandom& rnd = App().Random();
+  for (int32_t& colour : boxCode) colour = rnd.Mod(4);
+}
+
+void CDungeonGame::AskForButton() {
+  PrintLine("PUSH rED, gREEN, yELLOW, bLUE,");
+  PrintLine("OR sTOP");
+}
+
+void CDungeonGame::HandleBox(uint32_t key) {
+  CCharacter& ch = Character();
+  if (IsLetter(key, 'P')) {
+    PrintLine("PUSH");
+    FlipPause(1000);
+    ClearMessages();
+    AskForButton();
+    boxStep = 0;
+    promptState = PS_BOX_BUTTON;
+    ch.ClearCommandFlags();
+    return;
+  }
+  // The box stays on the view.
+  PrintLine("IGNORE");
+  ch.ClearCommandFlags();
+  EndPrompt();
+  promptState = PS_NONE;
+}
+
+void CDungeonGame::HandleBoxButton(uint32_t key) {
+  static const char* const kWords[4] = {"RED", "GREEN", "YELLOW", "BLUE"};
+  static const char kLetters[4] = {'R', 'G', 'Y', 'B'};
+  CCharacter& ch = Character();
+  CRandom& rnd = App().Random();
+
+  int32_t colour = -1;
+  for (int32_t c = 0; c < 4; ++c) {
+    if (IsLetter(key, kLetters[c])) colour = c;
+  }
+  if (colour < 0) {
+    PrintLine("STOP");
+    ch.ClearCommandFlags();
+    EndPrompt();
+    HideSprite();
+    promptState = PS_NONE;
+    return;
+  }
+
+  PrintLine(kWords[colour]);
+  FlipPause(1000);
+  ch.ClearCommandFlags();
+  const int32_t step = boxStep < 0 ? 0 : (boxStep > 3 ? 3 : boxStep);
+  if (boxCode[step] == colour && step >= 3) {
+    // Every box now needs a new combination.
+    NewBoxCode();
+    PrintLine("IT OPENS!!!!");
+    const double z = ch.posZ;
+    const int32_t g = TruncToInt32(z * z * double(rnd.Mod(20000)) + 1.5);
+    FlipPause(1400);
+    ch.gold = SatAdd(ch.gold, g);
+    DrawStatusPanel();
+    PrintLine("INSIDE YOU FIND JEWELS");
+    PrintLineF(colour <= 1 ? "WORTH %d IN GOLD!" : "WORTH %d IN GOLD!!", g);
+    EndPrompt();
+    HideSprite();
+    promptState = PS_NONE;
+    ChaseCloseIn();
+  } else if (boxCode[step] == colour) {
+    ClearMessages();
+    AskForButton();
+    boxStep = step + 1;
+  } else {
+    // A wrong button keeps the combination, so it can be learnt box by box.
+    const int32_t d = SatMul(rnd.Mod(6), ch.posZ);
+    App().Sound().PlaySound(-1, boltSound);
+    PrintLine("AN ELECTRIC BOLT SHOOTS THROUGH YOU!!");
+    FlipPause(1400);
+    ch.hitPoints = SatSub(ch.hitPoints, d);
+    DrawStatusPanel();
+    PrintLineF("YOU SUFFER %d POINTS OF DAMAGE", d);
+    if (CheckDeath("YOU DIED...", true)) return;
+    EndPrompt();
+    HideSprite();
+    promptState = PS_NONE;
+    ChaseCloseIn();
+  }
+}
+
+// --- Treasure, chests, items ----------------------------------------------
+
+void CDungeonGame::LeaveObject(const char* answer) {
+  CCharacter& ch = Character();
+  PrintMore(answer);
+  HideSprite();
+  promptState = PS_NONE;
+  EndPrompt();
+  ResumeCell(ch.posX, ch.posY, ch.posZ, false);
+}
+
+void CDungeonGame::HandleTreasure(uint32_t key) {
+  CCharacter& ch = Character();
+  CRandom& rnd = App().Random();
+  if (key != KEY_RETURN) {
+    LeaveObject(" LEAVE IT");
+    return;
+  }
+  PrintMore(" SNARFED IT");
+  FlipPause(1000);
+  HideSprite();
+  // Detecting the trap only warned; it goes off all the same.
+  if (trapFlag != 0) {
+    const int32_t d = SatAdd(SatMul(rnd.Mod(ch.dangerLevel), 3), 1);
+    PrintLine("IT'S TRAPPED!");
+    PrintLineF("YOU SUFFER %d POINTS DAMAGE", d);
+    ch.hitPoints = SatSub(ch.hitPoints, d);
+    DrawStatusPanel();
+    if (CheckDeath("YOU DIED...", true)) return;
+  }
+  // REFUSE (kind 0) is always worth 1.
+  const double f = rnd.Fraction();
+  const int32_t g = TruncToInt32(f * double(treasureKind) * double(ch.dangerLevel) * 200.0 + 1.5);
+  PrintLineF("IT'S WORTH %d GOLD", g);
+  ch.gold = SatAdd(ch.gold, g);
+  DrawStatusPanel();
+  promptState = PS_NONE;
+  EndPrompt();
+  ChaseCloseIn();
+  ResumeCell(ch.posX, ch.posY, ch.posZ, false);
+}
+
+void CDungeonGame::HandleChest(uint32_t key) {
+  CCharacter& ch = Character();
+  CRandom& rnd = App().Random();
+  if (key != KEY_RETURN) {
+    LeaveObject(" IGNORE IT");
+    return;
+  }
+  PrintMore(" OPEN IT");
+  FlipPause(1000);
+  if (trapFlag != 0) {
+    const int32_t d = SatAdd(SatMul(rnd.Mod(ch.dangerLevel), 10), 1);
+    PrintLine("CHEST EXPLODES!");
+    PrintLineF("YOU SUFFER %d POINTS DAMAGE", d);
+    ch.hitPoints = SatSub(ch.hitPoints, d);
+    if (CheckDeath("YOU DIED...", true)) return;
+    DrawStatusPanel();
+    FlipPause(1200);
+    ClearMessages();
+  }
+  if (double(rnd.Mod(1000)) / 1000.0 > Single(0.9f)) {
+    // Nothing more happens on this cell: no chaser moves, no arrival goes on.
+    PrintLine("INSIDE THERE ARE ONLY COBWEBS...");
+    promptState = PS_NONE;
+    EndPrompt();
+    return;
+  }
+  const double danger = ch.dangerLevel;
+  const int32_t g = TruncToInt32(danger * danger * double(rnd.Mod(1000)) + 1.5);
+  PrintLineF("INSIDE IS %d GOLD PIECES!", g);
+  ch.gold = SatAdd(ch.gold, g);
+  DrawStatusPanel();
+  if (rnd.Mod(10) > 5) {
+    // An item inside keeps the chest's trap.
+    FlipPause(1500);
+    itemKind = rnd.Mod(ITEM_KINDS);
+    const double u = rnd.Fraction();
+    itemBonus = TruncToInt32(std::sqrt(u) * (danger + 1.0) + 1.0 + 0.5);
+    ClearMessages();
+    if (itemKind <= ITEM_RING_PROTECTION) {
+      PrintLineF("YOU SEE A %s + %d", ItemNames[itemKind], itemBonus);
+    } else {
+      PrintLineF("YOU SEE A %s", ItemNames[itemKind]);
+    }
+    FlipPause(800);
+    promptState = PS_NONE;
+    PrintLine("<RET> TO PICK IT UP:");
+    OpenPrompt(PS_ITEM);
+    return;
+  }
+  HideSprite();
+  promptState = PS_NONE;
+  EndPrompt();
+  ChaseCloseIn();
+  ResumeCell(ch.posX, ch.posY, ch.posZ, false);
+}
+
+void CDungeonGame::HandleItem(uint32_t key) {
+  CCharacter& ch = Character();
+  CRandom& rnd = App().Random();
+  if (key != KEY_RETURN) {
+    LeaveObject(" LEAVE IT");
+    return;
+  }
+  PrintMore(" TAKE IT");
+  FlipPause(1000);
+  HideSprite();
+  const int32_t kind = itemKind < 0 || itemKind >= ITEM_KINDS ? -1 : itemKind;
+  if (trapFlag != 0 && kind == ITEM_SWORD) {
+    // The sword is not taken.
+    const int32_t d = rnd.Mod(5) + 1;
+    PrintLine("IT'S A HOSTILE SWORD!!");
+    PrintLineF("YOU SUFFER %d POINTS DAMAGE", d);
+    ch.hitPoints = SatSub(ch.hitPoints, d);
+    DrawStatusPanel();
+    if (CheckDeath("YOU DIED...", true)) return;
+    EndPrompt();
+  } else {
+    PrintLine("IT'S YOURS!");
+    if (kind >= 0) {
+      // Equipment takes the new bonus, higher or lower; scrolls and potions count.
+      ch.items[kind] = SatAdd(ch.items[kind], 1);
+      if (kind <= ITEM_RING_PROTECTION) ch.items[kind] = itemBonus;
+    }
+  }
+  DrawStatusPanel();
+  promptState = PS_NONE;
+  EndPrompt();
+  ChaseCloseIn();
+  ResumeCell(ch.posX, ch.posY, ch.posZ, false);
+}
