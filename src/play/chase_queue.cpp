@@ -1,8 +1,66 @@
-// Not built yet: each operation here does nothing until its rules land.
+// The monsters that follow an evading adventurer, one step of distance per
+// slot, nearest first. Moving away pushes them all back; a turn on the spot
+// brings them closer, and the nearest one catches up.
 #include "play/dungeon_game.h"
+#include "rules/character.h"
+#include "rules/tables.h"
 
-void CDungeonGame::ClearChaseQueue() { }
-void CDungeonGame::ChaseFallBack() { }
-void CDungeonGame::ChaseAdd(int32_t, int32_t, int32_t) { }
-void CDungeonGame::ChaseCloseIn() { }
-void CDungeonGame::DrawChaseColumn() { }
+namespace {
+
+// Slot 19 still follows but has no marker: the column holds 19.
+constexpr int32_t kMarkedSlots = 19;
+
+}  // namespace
+
+void CDungeonGame::ClearChaseQueue() {
+  for (int32_t i = CHASE_SLOTS - 1; i >= 0; --i) {
+    chaseTypes[i] = chaseLevels[i] = chaseHitPoints[i] = -1;
+  }
+  if (App().GetFlowPhase() == PHASE_PLAY) DrawChaseColumn();
+}
+
+void CDungeonGame::ChaseFallBack() {
+  // The farthest follower loses the trail.
+  for (int32_t i = CHASE_SLOTS - 1; i >= 1; --i) {
+    chaseTypes[i] = chaseTypes[i - 1];
+    chaseLevels[i] = chaseLevels[i - 1];
+    chaseHitPoints[i] = chaseHitPoints[i - 1];
+  }
+  chaseTypes[0] = chaseLevels[0] = chaseHitPoints[0] = -1;
+  DrawChaseColumn();
+}
+
+void CDungeonGame::ChaseAdd(int32_t type, int32_t level, int32_t hitPoints) {
+  ChaseFallBack();
+  // Only a real monster follows; anything else would leave a slot that is
+  // neither empty nor a monster.
+  if (type >= 0 && type < kMonsterTypes) {
+    chaseTypes[0] = type;
+    chaseLevels[0] = level;
+    chaseHitPoints[0] = hitPoints;
+  }
+  DrawChaseColumn();
+}
+
+void CDungeonGame::ChaseCloseIn() {
+  if (chaseTypes[0] >= 0) {
+    const CCharacter& ch = Character();
+    // A returning monster keeps its wounds and has no tricks left.
+    StartEncounter(ch.posX, ch.posY, ch.posZ, chaseTypes[0], chaseLevels[0], chaseHitPoints[0], true);
+  }
+  // The one just met has left the queue, whatever came of the meeting.
+  for (int32_t i = 0; i < CHASE_SLOTS - 1; ++i) {
+    chaseTypes[i] = chaseTypes[i + 1];
+    chaseLevels[i] = chaseLevels[i + 1];
+    chaseHitPoints[i] = chaseHitPoints[i + 1];
+  }
+  chaseTypes[CHASE_SLOTS - 1] = chaseLevels[CHASE_SLOTS - 1] = chaseHitPoints[CHASE_SLOTS - 1] = -1;
+  DrawChaseColumn();
+}
+
+void CDungeonGame::DrawChaseColumn() {
+  backBuffer.FillRect(&ChaseRect, 0);
+  for (int32_t i = 0; i < kMarkedSlots; ++i) {
+    if (chaseTypes[i] >= 0) backBuffer.BltFast(352, 16 * i, chaseMarkerImage, nullptr, BLT_OPAQUE);
+  }
+}

@@ -108,6 +108,16 @@ class CDungeonGame : public CGameView {
   bool EvadeStep();
   void AdjustStat();
 
+ private:
+  // The name of the monster of the moment; "" when there is none.
+  const char* MonsterName() const;
+  // The fight menu's question on a cleared window.
+  void AskFightMenu();
+  // The dragon's fire breath: the whole of that attack.
+  void BreatheFire();
+
+ public:
+
   // --- Chase queue ---
   void ClearChaseQueue();
   void ChaseFallBack();
