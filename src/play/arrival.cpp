@@ -1,8 +1,300 @@
-// Not built yet: each operation here does nothing until its rules land.
-#include "play/dungeon_game.h"
+// What the adventurer meets on arriving at a cell: a wandering monster, a
+// random object, or the cell's own feature.
+#include <cmath>
 
-void CDungeonGame::EnterCell(int32_t, int32_t, int32_t) { }
-void CDungeonGame::ResumeCell(int32_t, int32_t, int32_t, bool) { }
-void CDungeonGame::FindObject(int32_t, int32_t, int32_t) { }
-void CDungeonGame::FindFeature(int32_t, int32_t, int32_t) { }
-void CDungeonGame::TeleportJump(int32_t, int32_t) { }
+#include "play/dungeon_game.h"
+#include "rules/character.h"
+#include "rules/dungeon.h"
+#include "rules/numbers.h"
+#include "rules/random.h"
+#include "rules/tables.h"
+
+namespace {
+
+// Walking back over the edge of a 200-cell span, as often as it takes.
+int32_t WrapInto200(int32_t v) { return v > 200 ? (v - 201) % 200 + 1 : v; }
+
+}  // namespace
+
+void CDungeonGame::EnterCell(int32_t x, int32_t y, int32_t z) {
+  CCharacter& ch = Character();
+  CRandom& rnd = App().Random();
+  promptState = PS_NONE;
+  monsterType = -1;
+  ch.CountDownEffects();
+  DrawStatusPanel();
+  HideSprite();
+
+  bool quiet = false;
+  if (rnd.Mod(10) > 5) {
+    quiet = true;
+    if (rnd.Mod(10) < 3) FindObjectAndSettle(x, y, z);
+  }
+  if (!quiet && ch.effects[EFFECT_INVISIBILITY] > 0 && rnd.Mod(10) > 2) {
+    quiet = true;
+    if (rnd.Mod(10) < 3) FindObjectAndSettle(x, y, z);
+  }
+  if (quiet) {
+    if (NoPromptPending()) FindFeature(x, y, z);
+    ch.idleSeconds = 0;
+    ch.dangerLevel = ch.posZ;
+  } else {
+    MonsterCheck(x, y, z);
+    ch.idleSeconds = 0;
+    ch.ClearCommandFlags();
+  }
+}
+
+void CDungeonGame::FindObjectAndSettle(int32_t x, int32_t y, int32_t z) {
+  FindObject(x, y, z);
+  Character().idleSeconds = 0;
+  Character().ClearCommandFlags();
+}
+
+void CDungeonGame::ResumeCell(int32_t x, int32_t y, int32_t z, bool afterVictory) {
+  CCharacter& ch = Character();
+  CRandom& rnd = App().Random();
+  if (!NoPromptPending()) {
+    ch.idleSeconds = 0;
+    return;
+  }
+  monsterType = -1;
+  ch.CountDownEffects();
+  Regenerate();
+  DrawStatusPanel();
+  HideSprite();
+  // After a victory the monster's hoard may lie there as well.
+  if ((afterVictory && rnd.Mod(10) > 5) || rnd.Mod(10) < 3) {
+    FindObjectAndSettle(x, y, z);
+    return;
+  }
+  FindFeature(x, y, z);
+  ch.idleSeconds = 0;
+}
+
+void CDungeonGame::Regenerate() {
+  CCharacter& ch = Character();
+  ch.hitPoints = SatAdd(ch.hitPoints, ch.items[ITEM_RING_REGENERATION]);
+  if (ch.hitPoints > ch.hitPointsMax) ch.hitPoints = ch.hitPointsMax;
+}
+
+void CDungeonGame::FindObject(int32_t, int32_t, int32_t) {
+  CCharacter& ch = Character();
+  CRandom& rnd = App().Random();
+  trapFlag = rnd.Mod(100) > 85 ? 1 : 0;
+  const int32_t r = rnd.Mod(10);
+  if (r < 8) {
+    treasureKind = rnd.Mod(5);
+    ClearMessages();
+    PrintLineF("YOU SEE SOME %s", TreasureNames[treasureKind]);
+    ShowSprite(SpriteTable[SPRITE_TREASURE + treasureKind].get(), 0, 5);
+    FlipPause(700);
+    DetectTraps();
+    PrintLine("<RET> TO PICK IT UP:");
+    OpenPrompt(PS_TREASURE);
+  } else if (rnd.Mod(10) < 6) {
+    ClearMessages();
+    PrintLine("YOU HAVE FOUND A TREASURE CHEST");
+    ShowSprite(SpriteTable[SPRITE_CHEST].get(), 0, 5);
+    FlipPause(700);
+    DetectTraps();
+    PrintLine("<RET> TO OPEN IT:");
+    OpenPrompt(PS_CHEST);
+  } else {
+    itemKind = rnd.Mod(10);
+    // High bonuses are the common ones: the root of a uniform number.
+    const double u = rnd.Fraction();
+    itemBonus = TruncToInt32(std::sqrt(u) * (static_cast<double>(ch.dangerLevel) + 1.0) + 1.0 + 0.5);
+    ClearMessages();
+    if (itemKind <= 6) {
+      PrintLineF("YOU SEE A %s + %d", ItemNames[itemKind], itemBonus);
+    } else {
+      PrintLineF("YOU SEE A %s", ItemNames[itemKind]);
+    }
+    FlipPause(800);
+    PrintLine("<RET> TO PICK IT UP:");
+    OpenPrompt(PS_ITEM);
+  }
+  ch.idleSeconds = 0;
+  ch.ClearCommandFlags();
+}
+
+void CDungeonGame::DetectTraps() {
+  if (trapFlag != 0 && Character().effects[EFFECT_DETECT_TRAPS] > 0 && App().Random().Mod(10) > 1) {
+    FlipPause(700);
+    PrintLine("YOU DETECT TRAPS!");
+  }
+}
+
+void CDungeonGame::FindFeature(int32_t x, int32_t y, int32_t z) {
+  CCharacter& ch = Character();
+  Regenerate();
+  const CellWord above = CellAt(coeffs, x, y, WrapAdd(z, -1));
+  featureCode = FeatureCode(neighbourhood[kNeighbourCentre]);
+  featureAbove = FeatureCode(above);
+  if (z == 1) featureAbove = 0;
+  featureCode = FoldFeature(featureCode);
+  featureAbove = FoldFeature(featureAbove);
+  if (z == 50 && featureCode == 4) featureCode = 0;  // nothing below the deepest level
+  if (featureCode == 0 && featureAbove != 4) return;
+  if (z == 1 && featureCode == 1) featureAbove = 4;  // the way up to the inn
+
+  // A stairway takes the place of whatever else stands in the cell.
+  if (featureAbove == 4 || featureCode == 4) {
+    ClearMessages();
+    ShowSprite(SpriteTable[SPRITE_STAIRS].get(), 16, 24);
+    PrintLine("YOU HAVE FOUND A STAIRWAY");
+    if (featureAbove == 4 && z == 1) PrintLine("YOU SEE light ABOVE");
+    PrintLine("DO YOU WANT TO ");
+    stairsUpOffered = 0;
+    stairsDownOffered = 0;
+    if (featureAbove == 4) {
+      PrintMore("GO uP, ");
+      stairsUpOffered = 1;
+    }
+    if (featureCode == 4) {
+      PrintMore("GO dOWN");
+      stairsDownOffered = 1;
+    }
+    PrintLine("OR sTAY ON THE SAME LEVEL?");
+    OpenPrompt(PS_STAIRS);
+    ch.idleSeconds = 0;
+    ch.ClearCommandFlags();
+    return;
+  }
+
+  if (featureCode == 2 && z == 50) featureCode = 1;  // the deepest pits lift instead
+
+  switch (featureCode) {
+    case 1: RideElevator(z); break;
+    case 2: MeetPit(); break;
+    case 3: UseTeleporter(x, y); break;
+    case 5:
+      ClearMessages();
+      ShowSprite(SpriteTable[SPRITE_ALTAR].get(), 0, 0);
+      PrintLine("YOU HAVE FOUND A HOLY ALTAR");
+      PrintLine("PRESS <RET> TO WORSHIP");
+      OpenPrompt(PS_ALTAR);
+      break;
+    case 6:
+      ClearMessages();
+      PrintLine("YOU HAVE FOUND A FOUNTAIN");
+      fountainColor = App().Random().Mod(5);
+      ShowSprite(SpriteTable[SPRITE_FOUNTAIN + fountainColor].get(), -10, 4);
+      PrintLineF("WITH RUNNING %s WATER", FountainColors[fountainColor]);
+      PrintLine("<RET> TO DRINK SOME:");
+      OpenPrompt(PS_FOUNTAIN);
+      break;
+    case 7:
+      ClearMessages();
+      ShowSprite(SpriteTable[SPRITE_CUBE].get(), 0, 0);
+      PrintLine("YOU SEE A LARGE GRAY MISTY CUBE");
+      PrintLine("<RET> TO WALK IN:");
+      OpenPrompt(PS_CUBE);
+      break;
+    case 8:
+      ClearMessages();
+      ShowSprite(SpriteTable[SPRITE_THRONE].get(), -4, 4);
+      PrintLine("YOU SEE A JEWEL ENCRUSTED THRONE");
+      PrintLine("DO YOU WANT TO pRY SOME JEWELS,");
+      PrintLine("sIT DOWN, rEAD THE RUNES, OR");
+      PrintLine("iGNORE IT:");
+      throneChannel = App().Sound().PlaySound(-1, throneSound);
+      OpenPrompt(PS_THRONE);
+      break;
+    case 9:
+      App().Sound().PlaySound(-1, boxSound);
+      ClearMessages();
+      ShowSprite(SpriteTable[SPRITE_BOX].get(), -4, 4);
+      PrintLine("YOU SEE A SMALL BOX WITH FOUR COLORED");
+      PrintLine("LIGHTS. pUSH BUTTONS OR iGNORE:");
+      OpenPrompt(PS_BOX);
+      break;
+    default: break;  // a negative code outside the playable area
+  }
+}
+
+void CDungeonGame::RideElevator(int32_t z) {
+  if (z < 2) return;
+  CCharacter& ch = Character();
+  ClearMessages();
+  PrintLine("YOU FEEL HEAVY FOR A MOMENT");
+  FlipPause(1000);
+  HideAdventurer();
+  DrawView(0, ch.posX, ch.posY, ch.posZ);
+  App().Sound().PlaySound(-1, elevatorSound);
+  for (int32_t i = 0; i < 200; ++i) {
+    PauseMs(10);
+    DrawView(0, ch.posX, ch.posY, ch.posZ);
+    backBuffer.BltFast(183, 134 - i, elevatorImage, nullptr, BLT_KEYED);
+    Flip();
+  }
+  ch.posZ = WrapAdd(ch.posZ, -1);
+  ShowAdventurer();
+  DrawView(0, ch.posX, ch.posY, ch.posZ);
+  DrawStatusPanel();
+}
+
+void CDungeonGame::MeetPit() {
+  CCharacter& ch = Character();
+  ClearMessages();
+  if (ch.effects[EFFECT_LEVITATE] > 0) {
+    PrintLine("YOU ARE HOVERING ABOVE A PIT");
+    PrintLine("DO YOU WANT TO DESCEND?");
+    OpenPrompt(PS_PIT);
+    return;
+  }
+  PrintLine("YOU SEE A PIT");
+  const int64_t footing = int64_t{ch.dexterity} + ch.items[ITEM_ELVEN_BOOTS];
+  if (App().Random().Mod(2) <= footing) {
+    PrintLine("DO YOU WANT TO DESCEND?");
+    OpenPrompt(PS_PIT);
+    return;
+  }
+  FlipPause(800);
+  App().Sound().PlaySound(-1, pitSound);
+  PrintLine("YOU FALL IN!!");
+  HideAdventurer();
+  SinkAdventurer();
+  ShowAdventurer();
+  PauseMs(800);
+  ch.posZ = WrapAdd(ch.posZ, 1);
+  ClearChaseQueue();
+  DrawView(0, ch.posX, ch.posY, ch.posZ);
+  Flip();
+  const double u = App().Random().Fraction();
+  const int32_t damage = TruncToInt32(u * static_cast<double>(ch.dangerLevel) * 6.0 + 1.0 + 0.5);
+  PrintLineF("YOU SUFFER %d HIT POINTS", damage);
+  ch.hitPoints = SatSub(ch.hitPoints, damage);
+  DrawStatusPanel();
+  FlipPause(800);
+  CheckDeath("YOUR LIFE HAS BEEN TERMINATED", true);
+}
+
+void CDungeonGame::UseTeleporter(int32_t x, int32_t y) {
+  CCharacter& ch = Character();
+  teleportOrigin[0] = ch.posX;
+  teleportOrigin[1] = ch.posY;
+  teleportOrigin[2] = ch.posZ;
+  ClearMessages();
+  PrintLine("ZZAP!! YOU'VE BEEN TELEPORTED...");
+  FlipPause(1000);
+  ClearChaseQueue();
+  TeleportJump(x, y);
+  StartTeleportEffect(ch.posX, ch.posY, ch.posZ);
+}
+
+void CDungeonGame::TeleportJump(int32_t x, int32_t y) {
+  CCharacter& ch = Character();
+  // 32-bit arithmetic throughout, wrapping as the original machine does, so
+  // that every start position leads somewhere definite.
+  const int32_t sum = WrapAdd(x, y);
+  if (sum % 2 == 0) ch.posZ = WrapAdd(ch.posZ, -1);
+  if ((sum & 2) != 0) ch.posZ = WrapAdd(ch.posZ, 2);
+  ch.posX = WrapAdd(WrapMul(13, y), WrapMul(8, ch.posZ));
+  ch.posY = WrapAdd(WrapAdd(ch.posY, WrapMul(6, ch.posZ)), WrapMul(17, ch.posX));
+  ch.posX = WrapInto200(ch.posX);
+  ch.posY = WrapInto200(ch.posY);
+  if (ch.posZ < 1) ch.posZ = 1;
+  if (ch.posZ > 50) ch.posZ = 50;
+}

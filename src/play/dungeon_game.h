@@ -35,6 +35,22 @@ class CDungeonGame : public CGameView {
   void HandleHelp(uint32_t key);
   void HandleSaveConfirm(uint32_t key);
 
+ private:
+  // One command of the flags, in their order; true after the save command,
+  // which ends the frame at once.
+  bool TakeCommand();
+  // The end of every frame's turn: the arrival roll, the idle timer.
+  void EndTurn();
+  void AskAfterCommand(const char* word, int32_t state);
+  void Step(int32_t direction);
+  void Stay();
+  void DrinkStrengthPotion();
+  void DrinkHealingPotion();
+  void ReadRescueScroll();
+
+ public:
+
+
   // --- Arrival ---
   void EnterCell(int32_t x, int32_t y, int32_t z);
   void ResumeCell(int32_t x, int32_t y, int32_t z, bool afterVictory);
@@ -42,6 +58,18 @@ class CDungeonGame : public CGameView {
   void FindFeature(int32_t x, int32_t y, int32_t z);
   // The fixed jump of teleporters and the throne, from (x, y) before it.
   void TeleportJump(int32_t x, int32_t y);
+
+ private:
+  void FindObjectAndSettle(int32_t x, int32_t y, int32_t z);
+  // The ring of regeneration's gift, capped at the maximum.
+  void Regenerate();
+  void DetectTraps();
+  void RideElevator(int32_t z);
+  void MeetPit();
+  void UseTeleporter(int32_t x, int32_t y);
+
+ public:
+
 
   // --- Prompt machine ---
   void HandlePromptKey(uint32_t key);
@@ -52,6 +80,12 @@ class CDungeonGame : public CGameView {
   void ArriveAtInn();
   // The figure sinks into the floor of the cell (pit descent and fall).
   void SinkAdventurer();
+
+ private:
+  void ShowInnChoices();
+
+ public:
+
 
   // --- Altar, fountain, gray cube, throne ---
   void HandleAltar(uint32_t key);

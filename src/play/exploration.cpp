@@ -1,7 +1,283 @@
-// Not built yet: each operation here does nothing until its rules land.
-#include "play/dungeon_game.h"
+// The commands of a turn: one per frame, taken from the character's command
+// flags, and the quit, help and save questions they open.
+#include <algorithm>
+#include <initializer_list>
+#include <iterator>
 
-void CDungeonGame::RunCommands(float) { }
-void CDungeonGame::HandleQuitConfirm(uint32_t) { }
-void CDungeonGame::HandleHelp(uint32_t) { }
-void CDungeonGame::HandleSaveConfirm(uint32_t) { }
+#include "play/dungeon_game.h"
+#include "rules/character.h"
+#include "rules/character_file.h"
+#include "rules/numbers.h"
+#include "rules/random.h"
+
+namespace {
+
+// The flags that make a turn end with an arrival on the cell.
+constexpr int kArrivalFlags[] = {CMD_NORTH, CMD_SOUTH, CMD_WEST, CMD_EAST,
+                                 CMD_STAY,  CMD_F4,    CMD_F3,   CMD_F2};
+
+bool AnySet(const CCharacter& ch, std::initializer_list<int> flags) {
+  for (int f : flags) {
+    if (ch.commandFlags[f] != 0) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+void CDungeonGame::RunCommands(float frameTime) {
+  CCharacter& ch = Character();
+  ch.idleSeconds += frameTime;
+
+  // A drunk adventurer staggers: whatever way was meant, one is drawn, and
+  // standing still is not among them.
+  if (ch.effects[EFFECT_DRUNK] > 0 && AnySet(ch, {CMD_NORTH, CMD_SOUTH, CMD_WEST, CMD_EAST, CMD_STAY})) {
+    for (int f : {CMD_NORTH, CMD_SOUTH, CMD_WEST, CMD_EAST, CMD_STAY}) ch.commandFlags[f] = 0;
+    static constexpr int kStagger[4] = {CMD_NORTH, CMD_SOUTH, CMD_WEST, CMD_EAST};
+    ch.commandFlags[kStagger[App().Random().Mod(4)]] = 1;
+    PrintMore("YOU'RE CONFUSED ->");
+  }
+
+  if (NoPromptPending()) {
+    if (TakeCommand()) return;  // the save question waits for its answer
+  }
+  EndTurn();
+}
+
+bool CDungeonGame::TakeCommand() {
+  CCharacter& ch = Character();
+  auto set = [&ch](int flag) { return ch.commandFlags[flag] != 0; };
+  auto begin = [&ch] { ch.idleSeconds = 0; };
+  if (set(CMD_NORTH)) { begin(); Step(DIR_NORTH); return false; }
+  if (set(CMD_SOUTH)) { begin(); Step(DIR_SOUTH); return false; }
+  if (set(CMD_WEST)) { begin(); Step(DIR_WEST); return false; }
+  if (set(CMD_EAST)) { begin(); Step(DIR_EAST); return false; }
+  if (set(CMD_STAY)) { begin(); Stay(); return false; }
+  if (set(CMD_CAST)) {
+    begin();
+    ClearMessages();
+    PrintLine("->");
+    CastSpell();
+    return false;
+  }
+  if (set(CMD_QUIT)) { begin(); AskAfterCommand("QUIT", PS_QUIT_CONFIRM); return false; }
+  if (set(CMD_HELP)) {
+    begin();
+    ClearMessages();
+    PrintLine("->");
+    PrintMore("HELP");
+    FlipPause(800);
+    ShowHelpScreen();
+    ClearMessages();
+    PrintLine("HIT ANY KEY TO CONTINUE...");
+    promptState = PS_HELP;
+    return false;
+  }
+  if (set(CMD_F4)) { begin(); DrinkStrengthPotion(); return false; }
+  if (set(CMD_F3)) { begin(); DrinkHealingPotion(); return false; }
+  if (set(CMD_F2)) { begin(); ReadRescueScroll(); return false; }
+  if (set(CMD_F1)) {
+    begin();
+    AskAfterCommand("SAVE", PS_SAVE_CONFIRM);
+    return true;
+  }
+  return false;
+}
+
+void CDungeonGame::EndTurn() {
+  CCharacter& ch = Character();
+  bool arrival = false;
+  for (int f : kArrivalFlags) arrival = arrival || ch.commandFlags[f] != 0;
+  if (NoPromptPending() && promptState != PS_FIGHT_MENU && arrival) {
+    EnterCell(ch.posX, ch.posY, ch.posZ);
+  }
+  ch.ClearCommandFlags();
+  if (promptState == PS_HELP) ch.idleSeconds = 0;  // the help picture never times out
+  if (ch.idleSeconds > 1.5f && NoPromptPending()) {
+    ClearMessages();
+    PrintLine("->");
+  }
+  if (ch.idleSeconds > 5.0f) {
+    // Time passes on its own: a stay, or the answer 'S' to the open question.
+    if (NoPromptPending()) {
+      ch.commandFlags[CMD_STAY] = 1;
+    } else {
+      App().MapKey(83);
+    }
+    ch.idleSeconds = 0;
+  }
+}
+
+void CDungeonGame::AskAfterCommand(const char* word, int32_t state) {
+  ClearMessages();
+  PrintLine("->");
+  PrintMore(word);
+  FlipPause(800);
+  PrintLine("ARE YOU SURE?");
+  promptState = state;
+}
+
+void CDungeonGame::Step(int32_t direction) {
+  CCharacter& ch = Character();
+  if (CanMove(direction) || ch.effects[EFFECT_ASTRAL_WALK] > 0) {
+    const char* word = "NORTH";
+    switch (direction) {
+      case DIR_NORTH: ch.posY = WrapAdd(ch.posY, -1); word = "NORTH"; break;
+      case DIR_SOUTH: ch.posY = WrapAdd(ch.posY, 1); word = "SOUTH"; break;
+      case DIR_WEST: ch.posX = WrapAdd(ch.posX, -1); word = "WEST"; break;
+      default: ch.posX = WrapAdd(ch.posX, 1); word = "EAST"; break;
+    }
+    // The answer shows on the old view; then the view moves.
+    ClearMessages();
+    PrintLine("->");
+    PrintMore(word);
+    FlipPause(800);
+    RedrawAll(0, ch.posX, ch.posY, ch.posZ);
+    ChaseFallBack();
+  } else {
+    ClearMessages();
+    PrintLine("->");
+    PrintMore("NO");
+    FlipPause(800);
+    ChaseCloseIn();
+  }
+}
+
+void CDungeonGame::Stay() {
+  CCharacter& ch = Character();
+  RedrawAll(0, ch.posX, ch.posY, ch.posZ);
+  ClearMessages();
+  PrintLine("->");
+  PrintMore("STAY");
+  Flip();
+  EndPrompt();
+  ChaseCloseIn();
+  if (promptState != PS_FIGHT_MENU) EnterCell(ch.posX, ch.posY, ch.posZ);
+}
+
+void CDungeonGame::DrinkStrengthPotion() {
+  CCharacter& ch = Character();
+  ClearMessages();
+  PrintLine("->");
+  PrintMore("DRINK GIANT STRENGTH POTION");
+  FlipPause(700);
+  if (ch.items[ITEM_POTION_STRENGTH] >= 1) {
+    PrintLine("STRENGTH FLOWS THROUGH YOUR BODY");
+    ch.items[ITEM_POTION_STRENGTH] -= 1;
+    DrawStatusPanel();
+    FlipPause(800);
+    if (ch.effects[EFFECT_STRENGTH] < 0) ch.effects[EFFECT_STRENGTH] = 0;
+    ch.effects[EFFECT_STRENGTH] = SatAdd(ch.effects[EFFECT_STRENGTH], App().Random().Mod(20) + 19);
+    EndPrompt();
+  } else {
+    PrintLine("YOU DON'T HAVE ONE!!");
+    FlipPause(700);
+  }
+  ChaseCloseIn();
+}
+
+void CDungeonGame::DrinkHealingPotion() {
+  CCharacter& ch = Character();
+  ClearMessages();
+  PrintLine("->");
+  PrintMore("DRINK HEALING POTION");
+  FlipPause(700);
+  if (ch.items[ITEM_POTION_HEALING] >= 1) {
+    PrintLine("YOU FEEL BETTER!");
+    ch.items[ITEM_POTION_HEALING] -= 1;
+    ch.hitPoints = SatAdd(ch.hitPoints, App().Random().Mod(20));
+    if (ch.hitPoints > ch.hitPointsMax) ch.hitPoints = ch.hitPointsMax;
+    DrawStatusPanel();
+    FlipPause(700);
+    EndPrompt();
+  } else {
+    PrintLine("YOU DON'T HAVE ONE!!");
+    FlipPause(700);
+  }
+  ChaseCloseIn();
+}
+
+void CDungeonGame::ReadRescueScroll() {
+  CCharacter& ch = Character();
+  ClearMessages();
+  PrintLine("->");
+  PrintMore("USE SCROLL OF RESCUE");
+  FlipPause(700);
+  if (ch.items[ITEM_SCROLL_RESCUE] >= 1) {
+    ch.gold = 0;  // the rescue costs the purse
+    PrintLine("***ZAP!!!***");
+    ch.items[ITEM_SCROLL_RESCUE] -= 1;
+    ClearChaseQueue();
+    DrawChaseColumn();
+    FlipPause(700);
+    ch.posX = 25;
+    ch.posY = 13;
+    ch.posZ = 1;
+    RedrawAll(0, 25, 13, 1);
+    EndPrompt();
+  } else {
+    PrintLine("YOU DON'T HAVE ONE!!");
+    FlipPause(700);
+  }
+  ChaseCloseIn();
+}
+
+void CDungeonGame::HandleQuitConfirm(uint32_t key) {
+  if (IsLetter(key, 'Y')) {
+    PrintMore("YES");
+    FlipPause(800);
+    PrintLine("GOOD BYE CRUEL WORLD!!");
+    FlipPause(1000);
+    Character().hitPoints = 0;
+    CheckDeath("YOU DIED!!", false);
+    FlipPause(2000);
+    Character().ClearCommandFlags();
+  } else {
+    PrintMore("NO");
+    EndPrompt();
+    promptState = PS_NONE;
+  }
+}
+
+void CDungeonGame::HandleHelp(uint32_t) {
+  CCharacter& ch = Character();
+  HideHelpScreen();
+  RedrawAll(0, ch.posX, ch.posY, ch.posZ);
+  EndPrompt();
+  promptState = PS_NONE;
+}
+
+void CDungeonGame::HandleSaveConfirm(uint32_t key) {
+  if (!IsLetter(key, 'Y')) {
+    PrintMore("NO");
+    EndPrompt();
+    promptState = PS_NONE;
+    return;
+  }
+  CCharacter& ch = Character();
+  ClearMessages();
+  PrintLine("->YES");
+  Flip();
+  // The file is written with no effect active; they come back if it fails,
+  // because play then goes on.
+  int32_t effectsBefore[EFFECT_ENTRIES];
+  std::copy(std::begin(ch.effects), std::end(ch.effects), effectsBefore);
+  ch.ClearEffects();
+  PauseMs(1000);
+  if (!WriteCharacterFile(ch, App().SaveFolder())) {
+    std::copy(std::begin(effectsBefore), std::end(effectsBefore), ch.effects);
+    PrintLineF("%s COULD NOT BE SAVED", ch.name);
+    EndPrompt();
+    promptState = PS_NONE;
+    return;
+  }
+  PrintLineF("%s SAVED", ch.name);
+  FlipPause(2400);
+  HideAdventurer();
+  HideSprite();
+  FlipPause(2000);
+  ClearMessages();
+  ResetView();
+  App().SetFlowPhase(PHASE_MENU);
+  App().SetMenuStep(MENU_TITLE);
+}

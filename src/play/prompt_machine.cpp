@@ -1,5 +1,13 @@
+// The prompt machine: the pending question gets the next key. Also the
+// answers at a pit, a stairway and the inn above the first level.
+#include <algorithm>
+#include <cmath>
+
 #include "play/dungeon_game.h"
 #include "rules/character.h"
+#include "rules/character_file.h"
+#include "rules/numbers.h"
+#include "rules/tables.h"
 
 void CDungeonGame::HandlePromptKey(uint32_t key) {
   if (promptState == PS_NONE) return;
@@ -44,9 +52,169 @@ void CDungeonGame::OpenPrompt(int32_t state) {
   if (promptState == PS_NONE) promptState = state;
 }
 
-// Not built yet: each operation below does nothing until its rules land.
-void CDungeonGame::HandlePit(uint32_t) {}
-void CDungeonGame::HandleStairs(uint32_t) {}
-void CDungeonGame::HandleInn(uint32_t) {}
-void CDungeonGame::ArriveAtInn() {}
-void CDungeonGame::SinkAdventurer() {}
+
+void CDungeonGame::SinkAdventurer() {
+  CCharacter& ch = Character();
+  // One pixel down and one row shorter each step, into the floor.
+  for (int32_t i = 0; i < 48; ++i) {
+    PauseMs(10);
+    DrawView(0, ch.posX, ch.posY, ch.posZ);
+    const CRect figure{0, 0, 48, 48 - i};
+    backBuffer.BltFast(189, 134 + i, adventurerImage, &figure, BLT_KEYED);
+    Flip();
+  }
+}
+
+void CDungeonGame::HandlePit(uint32_t key) {
+  CCharacter& ch = Character();
+  if (IsLetter(key, 'Y')) {
+    App().Sound().PlaySound(-1, pitSound);
+    PrintLine("YES");
+    HideAdventurer();
+    SinkAdventurer();
+    PauseMs(500);
+    ShowAdventurer();
+    ch.posZ = WrapAdd(ch.posZ, 1);
+    DrawView(0, ch.posX, ch.posY, ch.posZ);
+    DrawStatusPanel();
+    ClearChaseQueue();
+    Flip();
+    // "YES" stays until the idle timer or the next command clears it.
+    promptState = PS_NONE;
+    return;
+  }
+  PrintLine("NO");
+  HideSprite();
+  EndPrompt();
+  ch.ClearCommandFlags();
+  promptState = PS_NONE;
+}
+
+void CDungeonGame::HandleStairs(uint32_t key) {
+  CCharacter& ch = Character();
+  if (IsLetter(key, 'D')) {
+    if (stairsDownOffered == 0) return;  // not a way this stairway goes
+    PrintLine("DOWN");
+    ch.ClearCommandFlags();
+    HideSprite();
+    EndPrompt();
+    ClearChaseQueue();
+    ch.posZ = WrapAdd(ch.posZ, 1);
+    DrawView(0, ch.posX, ch.posY, ch.posZ);
+    DrawStatusPanel();
+    promptState = PS_NONE;
+    return;
+  }
+  if (IsLetter(key, 'U')) {
+    if (stairsUpOffered == 0) return;
+    PrintLine("UP");
+    HideSprite();
+    ch.posZ = WrapAdd(ch.posZ, -1);
+    ClearChaseQueue();
+    ch.ClearCommandFlags();
+    if (ch.posZ > 0) {
+      EndPrompt();
+      DrawView(0, ch.posX, ch.posY, ch.posZ);
+      DrawStatusPanel();
+      promptState = PS_NONE;
+    } else {
+      ArriveAtInn();
+    }
+    return;
+  }
+  ch.ClearCommandFlags();
+  PrintMore("STAY");
+  EndPrompt();
+  promptState = PS_NONE;
+}
+
+namespace {
+
+// A digit 0..9 from a position product; C's remainder may be negative
+// outside the playable area, and a name table has no negative entries.
+int32_t InnDigit(int32_t v) {
+  const int32_t d = v % 10;
+  return d < 0 ? d + 10 : d;
+}
+
+// Banked gold earns experience up to 2^(level + 1) thousand. Computed as a
+// real: past level 30 no purse reaches it, and it must not overflow.
+double CashInCap(int32_t level) {
+  const int32_t exponent = std::clamp(level, -1100, 1100) + 1;
+  return std::ldexp(1000.0, exponent);
+}
+
+}  // namespace
+
+void CDungeonGame::ArriveAtInn() {
+  CCharacter& ch = Character();
+  FlipPause(600);
+  DrawStatusPanel();
+  promptState = PS_INN;
+
+  // The inn is named after where its stairs come up.
+  const int32_t a = InnDigit(WrapMul(ch.posX, ch.posY));
+  const int32_t n = InnDigit(WrapAdd(ch.posX, ch.posY));
+  const int32_t k = InnDigit(WrapAdd(WrapMul(3, ch.posX), WrapMul(7, ch.posY)));
+  ShowInnScreen(InnAdjectives[a], InnNouns[n], InnKinds[k]);
+  ClearMessages();
+  PrintLine("YOU HAVE FOUND THE");
+  PrintLineF("%s %s %s", InnAdjectives[a], InnNouns[n], InnKinds[k]);
+  FlipPause(2400);
+
+  if (ch.gold > 0) {
+    ch.goldInSafe = SatAdd(ch.goldInSafe, ch.gold);
+    const double cap = CashInCap(ch.level);
+    if (cap > static_cast<double>(ch.gold)) {
+      ch.experience = SatAdd(ch.experience, ch.gold);
+    } else {
+      ch.experience = SatAdd(ch.experience, TruncToInt32(cap - 1.0));
+    }
+    ch.gold = 0;
+    DrawStatusPanel();
+    PrintLine("THEY CASH IN YOUR GOLD");
+    FlipPause(1000);
+    PrintLineF("YOU HAVE %d IN THE SAFE", ch.goldInSafe);
+    FlipPause(2400);
+    if (CheckLevelUp()) FlipPause(2400);
+  }
+
+  ch.ClearEffects();
+  ch.hitPoints = ch.hitPointsMax;
+  ch.spellUnits = ch.spellUnitsMax;
+  ClearMessages();
+  PrintLine("YOU SPEND THE NIGHT");
+  FlipPause(1400);
+  PrintLine("YOU FEEL BETTER");
+  DrawStatusPanel();
+  FlipPause(2400);
+  ShowInnChoices();
+}
+
+void CDungeonGame::ShowInnChoices() {
+  ClearMessages();
+  PrintLine("PRESS <RET> TO RETURN TO DUNGEON,");
+  PrintLine("<F1> SAVE CHARACTER ON DISK");
+}
+
+void CDungeonGame::HandleInn(uint32_t key) {
+  CCharacter& ch = Character();
+  if (key == KEY_RETURN) {
+    PrintLine("REENTER");
+    ch.posZ = WrapAdd(ch.posZ, 1);
+    EndPrompt();
+    HideInnScreen();
+    DrawStatusPanel();
+    promptState = PS_NONE;
+    return;
+  }
+  if (key == KEY_F1) {
+    if (WriteCharacterFile(ch, App().SaveFolder())) {
+      PrintLineF("%s SAVED", ch.name);
+    } else {
+      PrintLineF("%s COULD NOT BE SAVED", ch.name);
+    }
+    FlipPause(2400);
+    ShowInnChoices();
+  }
+}

@@ -1,0 +1,348 @@
+// Arriving at a cell: the roll, the objects, and the features with the
+// stairway rules, elevators, pits and teleporters.
+#include <climits>
+
+#include "play/explore_fixture.h"
+#include "rules/random.h"
+
+namespace {
+
+int32_t Fold(int32_t code) {
+  while (code > 9) code -= 9;
+  return code;
+}
+
+}  // namespace
+
+// Without invisibility 60 % of arrivals roll for a monster, 12 % find an
+// object and 28 % meet the cell's feature (none here).
+TEST_F(ExploreTest, ArrivalSplitsSixtyTwelveTwentyEight) {
+  PlaceAt(24, 13, 1);  // no feature, and level 1 has no cell above
+  app.random.Seed(7);
+  const int kArrivals = 4000;
+  int objects = 0, quiet = 0, other = 0;
+  for (int i = 0; i < kArrivals; ++i) {
+    ch.posX = 24, ch.posY = 13, ch.posZ = 1;
+    ch.hitPoints = ch.hitPointsMax;
+    ch.dangerLevel = -777;
+    game.promptState = PS_NONE;
+    app.flowPhase = PHASE_PLAY;
+    game.EnterCell(24, 13, 1);
+    const int32_t s = game.promptState;
+    if (s == PS_TREASURE || s == PS_CHEST || s == PS_ITEM) {
+      ++objects;
+    } else if (s == PS_NONE && ch.dangerLevel == 1) {
+      ++quiet;
+    } else {
+      ++other;
+    }
+  }
+  EXPECT_NEAR(objects / double(kArrivals), 0.12, 0.02);
+  EXPECT_NEAR(quiet / double(kArrivals), 0.28, 0.03);
+  EXPECT_NEAR(other / double(kArrivals), 0.60, 0.03);
+}
+
+TEST_F(ExploreTest, InvisibilityMakesArrivalsQuieter) {
+  PlaceAt(24, 13, 1);
+  app.random.Seed(11);
+  const int kArrivals = 4000;
+  int objects = 0, quiet = 0;
+  for (int i = 0; i < kArrivals; ++i) {
+    ch.posX = 24, ch.posY = 13, ch.posZ = 1;
+    ch.effects[EFFECT_INVISIBILITY] = 50;
+    ch.hitPoints = ch.hitPointsMax;
+    ch.dangerLevel = -777;
+    game.promptState = PS_NONE;
+    app.flowPhase = PHASE_PLAY;
+    game.EnterCell(24, 13, 1);
+    const int32_t s = game.promptState;
+    if (s == PS_TREASURE || s == PS_CHEST || s == PS_ITEM) {
+      ++objects;
+    } else if (s == PS_NONE && ch.dangerLevel == 1) {
+      ++quiet;
+    }
+  }
+  EXPECT_NEAR(objects / double(kArrivals), 0.246, 0.025);
+  EXPECT_NEAR(quiet / double(kArrivals), 0.574, 0.03);
+}
+
+TEST_F(ExploreTest, StartCellHasTheStairwayToTheLight) {
+  SeedWhere([](CRandom& r) { return r.Mod(10) > 5 && r.Mod(10) >= 3; });
+  ch.effects[EFFECT_LIGHT] = 3;
+  game.EnterCell(25, 13, 1);
+  EXPECT_EQ(Messages(),
+            "YOU HAVE FOUND A STAIRWAY\nYOU SEE light ABOVE\nDO YOU WANT TO GO uP, \n"
+            "OR sTAY ON THE SAME LEVEL?\n");
+  EXPECT_EQ(game.promptState, PS_STAIRS);
+  EXPECT_EQ(game.stairsUpOffered, 1);
+  EXPECT_EQ(game.stairsDownOffered, 0);
+  EXPECT_EQ(game.shownSprite, game.SpriteTable[SPRITE_STAIRS].get());
+  EXPECT_EQ(ch.effects[EFFECT_LIGHT], 2);
+  EXPECT_EQ(ch.dangerLevel, 1);
+}
+
+// Each feature opens its question; codes above 9 fold onto 1..6, and a
+// stairway from the level above takes the place of the cell's own feature.
+TEST_F(ExploreTest, FeaturesOpenTheirPrompts) {
+  struct Case {
+    int32_t code;
+    int32_t state;
+    const char* firstLine;
+  } cases[] = {
+      {4, PS_STAIRS, "YOU HAVE FOUND A STAIRWAY"},
+      {5, PS_ALTAR, "YOU HAVE FOUND A HOLY ALTAR"},
+      {6, PS_FOUNTAIN, "YOU HAVE FOUND A FOUNTAIN"},
+      {7, PS_CUBE, "YOU SEE A LARGE GRAY MISTY CUBE"},
+      {8, PS_THRONE, "YOU SEE A JEWEL ENCRUSTED THRONE"},
+      {9, PS_BOX, "YOU SEE A SMALL BOX WITH FOUR COLORED"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.firstLine);
+    int32_t x = 0, y = 0;
+    ASSERT_TRUE(FindCell(c.code, 3, x, y));
+    PlaceAt(x, y, 3);
+    game.promptState = PS_NONE;
+    game.FindFeature(x, y, 3);
+    EXPECT_EQ(game.promptState, c.state);
+    EXPECT_EQ(game.MessageText(1), c.firstLine);
+    EXPECT_EQ(game.featureCode, c.code);
+  }
+
+  // A raw code of 10..15 behaves as 1..6.
+  bool foldedSeen = false;
+  for (int32_t y = 2; y < 200 && !foldedSeen; ++y) {
+    for (int32_t x = 2; x < 200 && !foldedSeen; ++x) {
+      const int32_t raw = CellAt(game.coeffs, x, y, 3) / 256;
+      if (raw != 14 || Fold(CellAt(game.coeffs, x, y, 2) / 256) == 4) continue;
+      foldedSeen = true;
+      PlaceAt(x, y, 3);
+      game.promptState = PS_NONE;
+      game.FindFeature(x, y, 3);
+      EXPECT_EQ(game.featureCode, 5);
+      EXPECT_EQ(game.promptState, PS_ALTAR);
+    }
+  }
+  EXPECT_TRUE(foldedSeen);
+
+  // Below a stairway down: the way up, not the cell's own feature.
+  bool underSeen = false;
+  for (int32_t z = 2; z <= 50 && !underSeen; ++z) {
+    for (int32_t y = 2; y < 200 && !underSeen; ++y) {
+      for (int32_t x = 2; x < 200 && !underSeen; ++x) {
+        if (Fold(CellAt(game.coeffs, x, y, z) / 256) != 6) continue;
+        if (Fold(CellAt(game.coeffs, x, y, z - 1) / 256) != 4) continue;
+        underSeen = true;
+        PlaceAt(x, y, z);
+        game.promptState = PS_NONE;
+        game.ClearMessages();
+        game.FindFeature(x, y, z);
+        EXPECT_EQ(game.promptState, PS_STAIRS);
+        EXPECT_EQ(game.stairsUpOffered, 1);
+        EXPECT_EQ(game.stairsDownOffered, 0);
+        EXPECT_FALSE(Shows("FOUNTAIN"));
+        EXPECT_FALSE(Shows("light"));
+      }
+    }
+  }
+  EXPECT_TRUE(underSeen);
+}
+
+// On the deepest level there are no stairs down and the pits lift.
+TEST_F(ExploreTest, LevelFiftyPitLiftsAndHasNoStairsDown) {
+  int32_t x = 0, y = 0;
+  ASSERT_TRUE(FindCell(4, 50, x, y));
+  PlaceAt(x, y, 50);
+  game.ClearMessages();
+  game.FindFeature(x, y, 50);
+  EXPECT_EQ(game.promptState, PS_NONE);
+  EXPECT_EQ(Messages(), "\n\n\n\n");
+
+  ASSERT_TRUE(FindCell(2, 50, x, y));
+  PlaceAt(x, y, 50);
+  const uint64_t pausedBefore = app.pausedMs;
+  game.FindFeature(x, y, 50);
+  EXPECT_EQ(game.MessageText(1), "YOU FEEL HEAVY FOR A MOMENT");
+  EXPECT_EQ(ch.posZ, 49);
+  EXPECT_EQ(ch.posX, x);
+  EXPECT_EQ(ch.posY, y);
+  EXPECT_EQ(game.promptState, PS_NONE);
+  EXPECT_EQ(game.adventurerShown, 1);
+  EXPECT_EQ(app.pausedMs - pausedBefore, 1000u + 200u * 10u) << "the 200-step rise";
+}
+
+TEST_F(ExploreTest, ElevatorOnTheFirstLevelIsTheStairway) {
+  int32_t x = 0, y = 0;
+  ASSERT_TRUE(FindCell(1, 1, x, y));
+  PlaceAt(x, y, 1);
+  game.FindFeature(x, y, 1);
+  EXPECT_EQ(game.promptState, PS_STAIRS);
+  EXPECT_EQ(ch.posZ, 1);
+}
+
+// A pit: the sure-footed are asked, the others may fall and are hurt.
+TEST_F(ExploreTest, PitFallHurtsAndChecksDeath) {
+  int32_t x = 0, y = 0;
+  ASSERT_TRUE(FindCell(2, 3, x, y));
+
+  // Dexterity and boots of 0: rand() % 2 of 1 throws the adventurer in.
+  for (int32_t hitPoints : {100, 1}) {
+    SCOPED_TRACE(hitPoints);
+    PlaceAt(x, y, 3);
+    app.flowPhase = PHASE_PLAY;
+    game.promptState = PS_NONE;
+    app.shown.clear();
+    ch.dexterity = 0;
+    ch.items[ITEM_ELVEN_BOOTS] = 0;
+    ch.dangerLevel = 1;
+    ch.hitPoints = hitPoints;
+    SeedWhere([](CRandom& r) { return r.Mod(2) == 1; });
+    game.FindFeature(x, y, 3);
+    EXPECT_TRUE(app.Showed("YOU SEE A PIT\nYOU FALL IN!!"));
+    EXPECT_EQ(ch.posZ, 4);
+    const int32_t lost = hitPoints - ch.hitPoints;
+    if (hitPoints == 100) {
+      EXPECT_GE(lost, 1);
+      EXPECT_LE(lost, 7) << "damage at danger level 1 is 1 to 7";
+      EXPECT_TRUE(app.Showed("YOU SUFFER " + std::to_string(lost) + " HIT POINTS"));
+      EXPECT_EQ(app.deaths, 0);
+    } else {
+      EXPECT_EQ(app.deaths, 1) << "the fall was deadly";
+      EXPECT_EQ(app.flowPhase, PHASE_MENU);
+    }
+    EXPECT_EQ(game.promptState, PS_NONE);
+  }
+
+  // Any dexterity at all keeps the adventurer on the edge.
+  PlaceAt(x, y, 3);
+  app.flowPhase = PHASE_PLAY;
+  game.promptState = PS_NONE;
+  ch.dexterity = 1;
+  ch.hitPoints = 100;
+  SeedWhere([](CRandom& r) { return r.Mod(2) == 1; });
+  game.FindFeature(x, y, 3);
+  EXPECT_EQ(Messages(), "YOU SEE A PIT\nDO YOU WANT TO DESCEND?\n\n\n");
+  EXPECT_EQ(game.promptState, PS_PIT);
+  EXPECT_EQ(ch.posZ, 3);
+
+  // Levitating, the question comes without a roll.
+  game.promptState = PS_NONE;
+  ch.dexterity = 0;
+  ch.effects[EFFECT_LEVITATE] = 4;
+  game.FindFeature(x, y, 3);
+  EXPECT_EQ(Messages(), "YOU ARE HOVERING ABOVE A PIT\nDO YOU WANT TO DESCEND?\n\n\n");
+  EXPECT_EQ(game.promptState, PS_PIT);
+}
+
+// The jump is a fixed function of the start; far outside the playable area
+// it wraps in 32 bits instead of overflowing.
+TEST_F(ExploreTest, TeleportJumpLandsWhereTheFormulaSays) {
+  struct Case {
+    int32_t x, y, z;
+    int32_t toX, toY, toZ;
+  } cases[] = {
+      {25, 14, 1, 6, 134, 3},
+      {10, 10, 1, 130, 20, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.x << "," << c.y << "," << c.z);
+    ch.posX = c.x, ch.posY = c.y, ch.posZ = c.z;
+    game.TeleportJump(c.x, c.y);
+    EXPECT_EQ(ch.posX, c.toX);
+    EXPECT_EQ(ch.posY, c.toY);
+    EXPECT_EQ(ch.posZ, c.toZ);
+  }
+  for (int32_t far : {INT32_MAX, INT32_MIN, INT32_MAX - 1, -3}) {
+    ch.posX = far, ch.posY = far, ch.posZ = far;
+    game.TeleportJump(far, far);
+    EXPECT_LE(ch.posX, 200);
+    EXPECT_LE(ch.posY, 200);
+    EXPECT_GE(ch.posZ, 1);
+    EXPECT_LE(ch.posZ, 50);
+  }
+}
+
+TEST_F(ExploreTest, TeleporterStartsTheSparkleAtTheDestination) {
+  int32_t x = 0, y = 0;
+  ASSERT_TRUE(FindCell(3, 2, x, y));
+  PlaceAt(x, y, 2);
+  game.FindFeature(x, y, 2);
+  EXPECT_EQ(game.MessageText(1), "ZZAP!! YOU'VE BEEN TELEPORTED...");
+  EXPECT_EQ(game.teleportOrigin[0], x);
+  EXPECT_EQ(game.teleportOrigin[1], y);
+  EXPECT_EQ(game.teleportOrigin[2], 2);
+  // The same teleporter always leads to the same place.
+  const int32_t toX = ch.posX, toY = ch.posY, toZ = ch.posZ;
+  ch.posX = x, ch.posY = y, ch.posZ = 2;
+  game.TeleportJump(x, y);
+  EXPECT_EQ(ch.posX, toX);
+  EXPECT_EQ(ch.posY, toY);
+  EXPECT_EQ(ch.posZ, toZ);
+  EXPECT_EQ(app.flowPhase, PHASE_TELEPORT);
+  EXPECT_EQ(game.promptState, PS_NONE);
+}
+
+TEST_F(ExploreTest, ResumeCellWithAPromptPendingOnlyRestartsTheIdleTimer) {
+  game.promptState = PS_ITEM;
+  ch.idleSeconds = 3;
+  ch.effects[EFFECT_LIGHT] = 5;
+  app.random.Seed(3);
+  CRandom untouched;
+  untouched.Seed(3);
+  game.ResumeCell(25, 13, 1, true);
+  EXPECT_FLOAT_EQ(ch.idleSeconds, 0);
+  EXPECT_EQ(ch.effects[EFFECT_LIGHT], 5);
+  EXPECT_EQ(game.promptState, PS_ITEM);
+  EXPECT_EQ(app.random.Rand(), untouched.Rand()) << "no number drawn";
+}
+
+// After a victory the hoard is found 58 % of the time, otherwise 30 %.
+TEST_F(ExploreTest, ResumeCellFindsTheHoardMoreOftenAfterAVictory) {
+  PlaceAt(24, 13, 1);
+  for (bool victory : {false, true}) {
+    app.random.Seed(5);
+    int found = 0;
+    const int kTries = 3000;
+    for (int i = 0; i < kTries; ++i) {
+      game.promptState = PS_NONE;
+      ch.hitPoints = 10, ch.hitPointsMax = 90, ch.items[ITEM_RING_REGENERATION] = 2;
+      game.ResumeCell(24, 13, 1, victory);
+      // The ring works on resuming and again when the feature is looked for.
+      const bool object = game.promptState != PS_NONE;
+      if (object) ++found;
+      EXPECT_EQ(ch.hitPoints, object ? 12 : 14);
+    }
+    EXPECT_NEAR(found / double(kTries), victory ? 0.58 : 0.30, 0.03);
+  }
+}
+
+// Objects: 80 % treasure, 12 % chests, 8 % items; an item's bonus at danger
+// level 1 is 1 to 3, and traps show only to those who detect them.
+TEST_F(ExploreTest, FindObjectOffersTreasureChestsAndItems) {
+  app.random.Seed(9);
+  int treasure = 0, chests = 0, items = 0, detected = 0, trapped = 0;
+  const int kTries = 4000;
+  for (int i = 0; i < kTries; ++i) {
+    game.promptState = PS_NONE;
+    ch.dangerLevel = 1;
+    ch.effects[EFFECT_DETECT_TRAPS] = i % 2;
+    game.FindObject(25, 13, 1);
+    if (game.promptState == PS_TREASURE) ++treasure;
+    if (game.promptState == PS_CHEST) ++chests;
+    if (game.promptState == PS_ITEM) {
+      ++items;
+      EXPECT_GE(game.itemBonus, 1);
+      EXPECT_LE(game.itemBonus, 3);
+    }
+    const bool shown = Shows("YOU DETECT TRAPS!");
+    if (shown) {
+      ++detected;
+      EXPECT_EQ(game.trapFlag, 1);
+      EXPECT_EQ(ch.effects[EFFECT_DETECT_TRAPS], 1);
+    }
+    if (game.trapFlag && ch.effects[EFFECT_DETECT_TRAPS] && game.promptState != PS_ITEM) ++trapped;
+  }
+  EXPECT_NEAR(treasure / double(kTries), 0.80, 0.03);
+  EXPECT_NEAR(chests / double(kTries), 0.12, 0.02);
+  EXPECT_NEAR(items / double(kTries), 0.08, 0.02);
+  EXPECT_NEAR(detected / double(trapped), 0.8, 0.1);
+}

@@ -1,0 +1,143 @@
+#pragma once
+// Exploration tests drive the game frame by frame as the flow does: the last
+// key to the prompt machine, then the commands, then the view. The app also
+// keeps what the message window showed at every flip, which is what the
+// player actually sees during the pauses.
+
+#include <string>
+#include <vector>
+
+#include "play/dungeon_game.h"
+#include "play/play_fixture.h"
+#include "rules/character.h"
+
+class CExploreApp : public CTestApp {
+ public:
+  void Flip() override {
+    CTestApp::Flip();
+    std::string all;
+    for (int line = 1; line <= 5; ++line) {
+      if (line > 1) all += '\n';
+      all += game.MessageText(line);
+    }
+    shown.push_back(all);
+  }
+
+  // The game's key mapping: the last key, and in play one command flag.
+  void MapKey(uint32_t key) override {
+    CTestApp::MapKey(key);
+    lastKey = key;
+    if (flowPhase != PHASE_PLAY) return;
+    const int flag = FlagFor(key);
+    if (flag >= 0) character.commandFlags[flag] = 1;
+  }
+
+  static int FlagFor(uint32_t key) {
+    switch (key) {
+      case 38: case 87: return CMD_NORTH;
+      case 40: case 88: return CMD_SOUTH;
+      case 39: case 68: return CMD_EAST;
+      case 37: case 65: return CMD_WEST;
+      case 83: return CMD_STAY;
+      case 115: return CMD_F4;
+      case 114: return CMD_F3;
+      case 113: return CMD_F2;
+      case 67: return CMD_CAST;
+      case 27: case 81: return CMD_QUIT;
+      case 72: return CMD_HELP;
+      case 112: return CMD_F1;
+      default: return -1;
+    }
+  }
+
+  // Whether some flip showed `text` in the message window.
+  bool Showed(const std::string& text) const {
+    for (const std::string& s : shown) {
+      if (s.find(text) != std::string::npos) return true;
+    }
+    return false;
+  }
+
+  uint32_t lastKey = 0;
+  std::vector<std::string> shown;
+};
+
+class ExploreTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    game.LoadMedia();
+    game.ShowAdventurer();
+    game.DrawView(0, ch.posX, ch.posY, ch.posZ);
+  }
+
+  // One frame step of play (or of the teleport sparkle).
+  void Frame(float frameTime = 0.025f) {
+    if (app.flowPhase == PHASE_TELEPORT) {
+      game.StepTeleportEffect(frameTime);
+      return;
+    }
+    if (app.flowPhase != PHASE_PLAY) return;
+    const uint32_t key = app.lastKey;
+    app.lastKey = 0;
+    if (key != 0) game.HandlePromptKey(key);
+    if (app.flowPhase == PHASE_PLAY) game.RunCommands(frameTime);
+    if (app.flowPhase == PHASE_PLAY) game.DrawView(frameTime, ch.posX, ch.posY, ch.posZ);
+  }
+
+  // A key press followed by the frame that takes it.
+  void Press(uint32_t key) {
+    app.MapKey(key);
+    Frame();
+  }
+
+  std::string Messages() const {
+    std::string all;
+    for (int line = 1; line <= 5; ++line) {
+      if (line > 1) all += '\n';
+      all += game.MessageText(line);
+    }
+    return all;
+  }
+  bool Shows(const std::string& text) const { return Messages().find(text) != std::string::npos; }
+
+  // Seeds the generator with the first seed whose draws satisfy `wanted`.
+  void SeedWhere(const std::function<bool(CRandom&)>& wanted, uint32_t tries = 200000) {
+    for (uint32_t seed = 1; seed <= tries; ++seed) {
+      CRandom probe;
+      probe.Seed(seed);
+      if (wanted(probe)) {
+        app.random.Seed(seed);
+        return;
+      }
+    }
+    FAIL() << "no seed gives the wanted draws";
+  }
+
+  void PlaceAt(int32_t x, int32_t y, int32_t z) {
+    ch.posX = x;
+    ch.posY = y;
+    ch.posZ = z;
+    game.DrawView(0, x, y, z);
+  }
+
+  // The first cell of level z (scanning the playable area) whose folded
+  // feature code is `code` and whose cell above has no stairway down.
+  bool FindCell(int32_t code, int32_t z, int32_t& x, int32_t& y) const {
+    auto fold = [](int32_t c) {
+      while (c > 9) c -= 9;
+      return c;
+    };
+    for (y = 2; y < 200; ++y) {
+      for (x = 2; x < 200; ++x) {
+        if (fold(CellAt(game.coeffs, x, y, z) / 256) != code) continue;
+        if (z > 1 && fold(CellAt(game.coeffs, x, y, z - 1) / 256) == 4) continue;
+        return true;
+      }
+    }
+    return false;
+  }
+
+  CExploreApp app;
+  CDungeonGame& game = app.game;
+  CCharacter& ch = app.character;
+};
