@@ -4,7 +4,7 @@ MIRK_PACKAGES=(
   build-essential cmake ninja-build pkg-config
   libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libmp3lame-dev zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-dev
-  xvfb xdotool openbox x11-utils imagemagick sox libsox-fmt-mp3
+  xvfb xdotool openbox wmctrl x11-utils imagemagick sox libsox-fmt-mp3
 )
 
 mirk_install_deps() {

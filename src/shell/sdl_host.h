@@ -71,6 +71,8 @@ class CSdlMixerBackend : public ISoundBackend {
   int Play(int sample) override;
   void Stop(int channel) override;
   void Close() override;
+  // True while `channel` plays (for tests).
+  bool IsPlaying(int channel) const;
 
   struct State;
 

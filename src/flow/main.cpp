@@ -1,0 +1,36 @@
+// The program entry: one application on the SDL window host and the real
+// clock. MIRK_DISPLAY_FLAGS is the build's presentation (0x12 full screen,
+// 0x10 windowed).
+#include <cstdio>
+
+#include "flow/placeholder_app.h"
+#include "shell/clock.h"
+#include "shell/sdl_host.h"
+
+#ifndef MIRK_DISPLAY_FLAGS
+#define MIRK_DISPLAY_FLAGS 0x10
+#endif
+
+int main() {
+  AppConfig config;
+  config.instance = 1;
+  config.title = "MIRKHOLME 1.07";
+  config.framesPerSecond = 40;
+  config.displayFlags = MIRK_DISPLAY_FLAGS;
+  config.displayMode = 2;
+  config.acceptDoubleClicks = 0;
+  config.iconId = 103;
+  config.windowStyle = 0;
+  config.hideCursorInClient = 0;
+
+  CSdlHost host;
+  CRealClock clock;
+  int32_t result = 0;
+  {
+    CPlaceholderApp app(config, host, clock);
+    result = app.Run();
+    // Failures before the window exists have no box: say it here.
+    if (!app.ErrorShown() && !app.ErrorText().empty()) std::fprintf(stderr, "%s\n", app.ErrorText().c_str());
+  }
+  return result == 0 ? 0 : 1;
+}

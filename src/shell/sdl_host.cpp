@@ -1,0 +1,508 @@
+// The SDL window host: the main window, event translation into the shell's
+// messages, and presentation of the frames that Flip hands over.
+#include "shell/sdl_host.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <mutex>
+#include <vector>
+
+#include "shell/display_kit.h"
+
+namespace {
+
+constexpr int WIDTH = LOGICAL_WIDTH;
+constexpr int HEIGHT = LOGICAL_HEIGHT;
+
+bool EnvSet(const char* name) {
+  const char* value = std::getenv(name);
+  return value && *value;
+}
+
+// SDL quietly falls back to an invisible window when there is no screen; a
+// player would see nothing and an unattended run would hang, so only a real
+// display or a driver the user chose counts.
+bool DisplayAvailable() {
+  return EnvSet("DISPLAY") || EnvSet("WAYLAND_DISPLAY") || EnvSet("SDL_VIDEODRIVER");
+}
+
+bool FallbackDriver(const char* driver) {
+  return driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+}
+
+void Trace(const char* what) {
+  if (EnvSet("MIRK_TRACE")) {
+    std::fprintf(stderr, "mirkholme: %s\n", what);
+    std::fflush(stderr);
+  }
+}
+
+}  // namespace
+
+void WindowedSize(int deskW, int deskH, int& w, int& h) {
+  // Room for the frame, the title bar and a panel.
+  int scale = std::min((deskW - 32) / WIDTH, (deskH - 64) / HEIGHT);
+  scale = std::max(scale, 1);
+  w = WIDTH * scale;
+  h = HEIGHT * scale;
+}
+
+PresentRect LetterboxRect(int outW, int outH) {
+  if (outW <= 0 || outH <= 0) return PresentRect{0, 0, 0, 0};
+  int scale = std::min(outW / WIDTH, outH / HEIGHT);
+  int w = 0;
+  int h = 0;
+  if (scale >= 1) {
+    w = WIDTH * scale;
+    h = HEIGHT * scale;
+  } else if (int64_t(outW) * HEIGHT <= int64_t(outH) * WIDTH) {
+    // Smaller than the logical screen: shrink, keeping the shape.
+    w = outW;
+    h = int(int64_t(outW) * HEIGHT / WIDTH);
+  } else {
+    h = outH;
+    w = int(int64_t(outH) * WIDTH / HEIGHT);
+  }
+  return PresentRect{(outW - w) / 2, (outH - h) / 2, w, h};
+}
+
+uint32_t VirtualKeyOf(int32_t sym) {
+  if (sym >= SDLK_a && sym <= SDLK_z) return uint32_t(65 + (sym - SDLK_a));
+  if (sym >= SDLK_0 && sym <= SDLK_9) return uint32_t(48 + (sym - SDLK_0));
+  if (sym >= SDLK_F1 && sym <= SDLK_F12) return uint32_t(112 + (sym - SDLK_F1));
+  switch (sym) {
+    case SDLK_KP_0: return 96;
+    case SDLK_KP_1: return 97;
+    case SDLK_KP_2: return 98;
+    case SDLK_KP_3: return 99;
+    case SDLK_KP_4: return 100;
+    case SDLK_KP_5: return 101;
+    case SDLK_KP_6: return 102;
+    case SDLK_KP_7: return 103;
+    case SDLK_KP_8: return 104;
+    case SDLK_KP_9: return 105;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER: return 13;
+    case SDLK_BACKSPACE: return 8;
+    case SDLK_ESCAPE: return 27;
+    case SDLK_SPACE: return 32;
+    case SDLK_LEFT: return 37;
+    case SDLK_UP: return 38;
+    case SDLK_RIGHT: return 39;
+    case SDLK_DOWN: return 40;
+    case SDLK_KP_PLUS: return 107;
+    case SDLK_KP_MINUS: return 109;
+    case SDLK_EQUALS: return 187;
+    case SDLK_MINUS: return 189;
+    default: return 0;
+  }
+}
+
+struct CSdlHost::State {
+  bool videoReady = false;
+  bool classRegistered = false;
+  SDL_Window* window = nullptr;
+  SDL_Renderer* renderer = nullptr;
+  SDL_Texture* texture = nullptr;
+  IWindowTarget* target = nullptr;
+  uint32_t wakeEvent = 0;   // a posted message waits
+  uint32_t frameEvent = 0;  // a frame waits to be shown
+  std::atomic<bool> fullScreen{false};
+  std::atomic<bool> presenting{false};
+  std::atomic<bool> framePosted{false};
+  bool doubleClicks = false;
+  bool swallowEnterUp = false;
+
+  // Messages for the window thread: translated events and posted messages.
+  std::mutex queueMutex;
+  std::condition_variable queueCv;
+  std::deque<ShellMessage> queue;
+
+  // The newest frame from the frame thread, and the one on screen.
+  std::mutex frameMutex;
+  std::vector<uint32_t> pendingFrame;
+  bool framePending = false;
+  std::vector<uint32_t> shownFrame;
+  PresentRect shownRect{0, 0, WIDTH, HEIGHT};
+  int outW = WIDTH, outH = HEIGHT;  // renderer output in pixels
+  int winW = WIDTH, winH = HEIGHT;  // window in its own coordinates
+
+  void Push(const ShellMessage& msg) {
+    {
+      std::lock_guard<std::mutex> lock(queueMutex);
+      queue.push_back(msg);
+    }
+    queueCv.notify_all();
+  }
+
+  void Render() {
+    if (!renderer || !texture) return;
+    {
+      std::lock_guard<std::mutex> lock(frameMutex);
+      if (framePending) {
+        shownFrame.swap(pendingFrame);
+        framePending = false;
+      }
+    }
+    if (shownFrame.size() == size_t(WIDTH) * HEIGHT) {
+      SDL_UpdateTexture(texture, nullptr, shownFrame.data(), WIDTH * int(sizeof(uint32_t)));
+    }
+    int ow = WIDTH, oh = HEIGHT, ww = WIDTH, wh = HEIGHT;
+    SDL_GetRendererOutputSize(renderer, &ow, &oh);
+    SDL_GetWindowSize(window, &ww, &wh);
+    {
+      // The frame thread reads the window size for its cursor position.
+      std::lock_guard<std::mutex> lock(frameMutex);
+      outW = ow;
+      outH = oh;
+      winW = ww;
+      winH = wh;
+    }
+    shownRect = LetterboxRect(outW, outH);
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+    SDL_RenderClear(renderer);
+    if (!shownFrame.empty()) {
+      SDL_Rect dst{shownRect.x, shownRect.y, shownRect.w, shownRect.h};
+      SDL_RenderCopy(renderer, texture, nullptr, &dst);
+    }
+    SDL_RenderPresent(renderer);
+  }
+
+  void UpdateCursor() {
+    if (target) target->HandleWindowMessage(MSG_SETCURSOR, 0, MakePointParam(HT_CLIENT, MSG_MOUSEMOVE));
+  }
+
+  void ToggleFullScreen() {
+    if (!window) return;
+    bool toFull = !fullScreen.load();
+    if (toFull) {
+      SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    } else {
+      SDL_SetWindowFullscreen(window, 0);
+      SDL_SetWindowResizable(window, SDL_TRUE);
+      SDL_SetWindowBordered(window, SDL_TRUE);
+      SDL_SetWindowAlwaysOnTop(window, SDL_FALSE);
+      SDL_Rect usable;
+      int w = WIDTH;
+      int h = HEIGHT;
+      if (SDL_GetDisplayUsableBounds(SDL_GetWindowDisplayIndex(window), &usable) == 0) {
+        WindowedSize(usable.w, usable.h, w, h);
+      }
+      SDL_SetWindowSize(window, w, h);
+      SDL_SetWindowPosition(window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+    }
+    fullScreen.store(toFull);
+    if (!toFull) SDL_ShowCursor(SDL_ENABLE);
+    UpdateCursor();
+    Render();
+  }
+
+  void Translate(const SDL_Event& ev) {
+    if (ev.type == wakeEvent) return;
+    if (ev.type == frameEvent) {
+      framePosted.store(false);
+      if (presenting.load()) Render();
+      return;
+    }
+    switch (ev.type) {
+      case SDL_QUIT:
+        Push(ShellMessage{MSG_SYSCOMMAND, SC_CLOSE, 0});
+        break;
+      case SDL_WINDOWEVENT:
+        switch (ev.window.event) {
+          case SDL_WINDOWEVENT_CLOSE:
+            Push(ShellMessage{MSG_SYSCOMMAND, SC_CLOSE, 0});
+            break;
+          case SDL_WINDOWEVENT_MINIMIZED:
+            Trace("window minimised");
+            Push(ShellMessage{MSG_SIZE, SIZE_MINIMIZED, 0});
+            break;
+          case SDL_WINDOWEVENT_RESTORED:
+          case SDL_WINDOWEVENT_SHOWN:
+          case SDL_WINDOWEVENT_FOCUS_GAINED:
+            Push(ShellMessage{MSG_ACTIVATE, 1, 0});
+            break;
+          case SDL_WINDOWEVENT_FOCUS_LOST:
+            Push(ShellMessage{MSG_ACTIVATE, 0, 0});
+            break;
+          case SDL_WINDOWEVENT_SIZE_CHANGED:
+            Push(ShellMessage{MSG_SIZE, SIZE_RESTORED,
+                              MakePointParam(ev.window.data1, ev.window.data2)});
+            Render();
+            break;
+          case SDL_WINDOWEVENT_EXPOSED:
+            Render();
+            break;
+          case SDL_WINDOWEVENT_ENTER:
+            UpdateCursor();
+            break;
+          default:
+            break;
+        }
+        break;
+      case SDL_KEYDOWN:
+      case SDL_KEYUP: {
+        SDL_Keycode sym = ev.key.keysym.sym;
+        bool enter = sym == SDLK_RETURN || sym == SDLK_KP_ENTER;
+        if (ev.type == SDL_KEYDOWN && enter && (ev.key.keysym.mod & KMOD_ALT)) {
+          // Alt+Enter belongs to the presentation, not to the game.
+          if (!ev.key.repeat) ToggleFullScreen();
+          swallowEnterUp = true;
+          break;
+        }
+        if (ev.type == SDL_KEYUP && enter && swallowEnterUp) {
+          swallowEnterUp = false;
+          break;
+        }
+        uint32_t key = VirtualKeyOf(sym);
+        if (key == 0) break;
+        if (ev.type == SDL_KEYDOWN) {
+          Push(ShellMessage{MSG_KEYDOWN, key, ev.key.repeat ? KEY_REPEAT_BIT : 0});
+        } else {
+          Push(ShellMessage{MSG_KEYUP, key, 0});
+        }
+        break;
+      }
+      case SDL_MOUSEMOTION:
+        Push(ShellMessage{MSG_SETCURSOR, 0, MakePointParam(HT_CLIENT, MSG_MOUSEMOVE)});
+        Push(ShellMessage{MSG_MOUSEMOVE, 0, MakePointParam(ev.motion.x, ev.motion.y)});
+        break;
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP:
+        if (ev.button.button != SDL_BUTTON_LEFT) break;
+        if (ev.type == SDL_MOUSEBUTTONUP) {
+          Push(ShellMessage{MSG_LBUTTONUP, 0, MakePointParam(ev.button.x, ev.button.y)});
+        } else if (doubleClicks && ev.button.clicks == 2) {
+          Push(ShellMessage{MSG_LBUTTONDBLCLK, 0, MakePointParam(ev.button.x, ev.button.y)});
+        } else {
+          Push(ShellMessage{MSG_LBUTTONDOWN, 0, MakePointParam(ev.button.x, ev.button.y)});
+        }
+        break;
+      default:
+        break;
+    }
+  }
+};
+
+CSdlHost::CSdlHost() : state(std::make_unique<State>()) {}
+
+CSdlHost::~CSdlHost() {
+  ClosePresenter();
+  if (state->window) SDL_DestroyWindow(state->window);
+  if (state->videoReady) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+bool CSdlHost::RegisterWindowClass(const char* className) {
+  state->classRegistered = className != nullptr;
+  return state->classRegistered;
+}
+
+bool CSdlHost::CreateMainWindow(const WindowDesc& desc, IWindowTarget* target) {
+  State& s = *state;
+  if (!s.classRegistered || s.window) return false;
+  if (!DisplayAvailable()) return false;
+  if (!s.videoReady) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    s.videoReady = true;
+    if (FallbackDriver(SDL_GetCurrentVideoDriver()) && !EnvSet("SDL_VIDEODRIVER")) return false;
+    uint32_t first = SDL_RegisterEvents(2);
+    if (first == uint32_t(-1)) return false;
+    s.wakeEvent = first;
+    s.frameEvent = first + 1;
+  }
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
+  bool full = (desc.flags & WINDOW_FULLSCREEN) != 0;
+  uint32_t flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI;
+  int w = WIDTH;
+  int h = HEIGHT;
+  if (full) {
+    flags |= SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_ALWAYS_ON_TOP;
+  } else {
+    if (desc.flags & WINDOW_RESIZABLE) flags |= SDL_WINDOW_RESIZABLE;
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(0, &usable) == 0) WindowedSize(usable.w, usable.h, w, h);
+  }
+  s.window = SDL_CreateWindow(desc.title ? desc.title : "", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+                              flags);
+  if (!s.window) return false;
+  if (!full) SDL_SetWindowMinimumSize(s.window, WIDTH / 2, HEIGHT / 2);
+  if (desc.iconPath) {
+    if (SDL_Surface* icon = IMG_Load(desc.iconPath)) {
+      SDL_SetWindowIcon(s.window, icon);
+      SDL_FreeSurface(icon);
+    }
+  }
+  s.fullScreen.store(full);
+  s.doubleClicks = (desc.flags & WINDOW_DOUBLECLICKS) != 0;
+  s.target = target;
+  if (target) target->HandleWindowMessage(MSG_CREATE, 0, 0);
+  return true;
+}
+
+bool CSdlHost::HasWindow() const { return state->window != nullptr; }
+
+void CSdlHost::ShowMainWindow() {
+  if (!state->window) return;
+  SDL_ShowWindow(state->window);
+  SDL_RaiseWindow(state->window);
+  SDL_ShowCursor(state->fullScreen.load() ? SDL_DISABLE : SDL_ENABLE);
+}
+
+void CSdlHost::DestroyMainWindow() {
+  State& s = *state;
+  if (!s.window) return;
+  if (s.target) s.target->HandleWindowMessage(MSG_DESTROY, 0, 0);
+  s.target = nullptr;
+  ClosePresenter();
+  SDL_DestroyWindow(s.window);
+  s.window = nullptr;
+}
+
+WaitResult CSdlHost::WaitMessage(uint32_t timeoutMs) {
+  State& s = *state;
+  {
+    std::unique_lock<std::mutex> lock(s.queueMutex);
+    if (!s.queue.empty()) return WaitResult::Message;
+    if (!s.videoReady) {
+      bool got = s.queueCv.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return !s.queue.empty(); });
+      return got ? WaitResult::Message : WaitResult::Timeout;
+    }
+  }
+  SDL_Event ev;
+  if (SDL_WaitEventTimeout(&ev, int(timeoutMs)) == 0) return WaitResult::Timeout;
+  s.Translate(ev);
+  return WaitResult::Message;
+}
+
+bool CSdlHost::PeekMessage(ShellMessage& out) {
+  State& s = *state;
+  if (s.videoReady) {
+    SDL_Event ev;
+    while (SDL_PollEvent(&ev)) s.Translate(ev);
+  }
+  std::lock_guard<std::mutex> lock(s.queueMutex);
+  if (s.queue.empty()) return false;
+  out = s.queue.front();
+  s.queue.pop_front();
+  return true;
+}
+
+int64_t CSdlHost::DispatchMessage(const ShellMessage& msg) {
+  if (!state->target) return DefaultWindowProc(msg.message, msg.wParam, msg.lParam);
+  return state->target->HandleWindowMessage(msg.message, msg.wParam, msg.lParam);
+}
+
+bool CSdlHost::PostMessage(uint32_t message, uint64_t wParam, int64_t lParam) {
+  State& s = *state;
+  s.Push(ShellMessage{message, wParam, lParam});
+  if (s.videoReady) {
+    SDL_Event ev;
+    SDL_zero(ev);
+    ev.type = s.wakeEvent;
+    SDL_PushEvent(&ev);
+  }
+  return true;
+}
+
+int64_t CSdlHost::DefaultWindowProc(uint32_t message, uint64_t, int64_t) {
+  // The window system has already moved, sized or minimised the window by
+  // the time its event arrives; what is left is the default cursor.
+  if (message == MSG_SETCURSOR && state->videoReady) SDL_ShowCursor(SDL_ENABLE);
+  return 0;
+}
+
+void CSdlHost::MinimiseWindow() {
+  if (state->window) SDL_MinimizeWindow(state->window);
+}
+
+bool CSdlHost::IsFullScreen() const { return state->fullScreen.load(); }
+
+void CSdlHost::SetCursorVisible(bool visible) {
+  if (state->videoReady) SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
+}
+
+void CSdlHost::GetCursorPosition(int& x, int& y) {
+  x = y = 0;
+  // Called from the frame thread; the cached position is good enough.
+  std::lock_guard<std::mutex> lock(state->frameMutex);
+  x = state->winW / 2;
+  y = state->winH / 2;
+}
+
+int32_t CSdlHost::OpenPresenter(uint32_t) {
+  State& s = *state;
+  if (!s.window) return KIT_NO_DEVICE;
+  if (!s.renderer) {
+    s.renderer = SDL_CreateRenderer(s.window, -1, SDL_RENDERER_ACCELERATED);
+    if (!s.renderer) s.renderer = SDL_CreateRenderer(s.window, -1, SDL_RENDERER_SOFTWARE);
+    if (!s.renderer) return KIT_NO_DEVICE;
+  }
+  if (!s.texture) {
+    s.texture = SDL_CreateTexture(s.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, WIDTH, HEIGHT);
+    if (!s.texture) return KIT_NO_DEVICE;
+    SDL_SetTextureBlendMode(s.texture, SDL_BLENDMODE_NONE);
+  }
+  s.Render();
+  return RESULT_OK;
+}
+
+void CSdlHost::Present(const uint32_t* pixels, int width, int height) {
+  State& s = *state;
+  if (!pixels || width != WIDTH || height != HEIGHT) return;
+  {
+    std::lock_guard<std::mutex> lock(s.frameMutex);
+    s.pendingFrame.assign(pixels, pixels + size_t(WIDTH) * HEIGHT);
+    s.framePending = true;
+  }
+  // One wake-up at a time: the window thread always shows the newest frame.
+  if (s.videoReady && !s.framePosted.exchange(true)) {
+    SDL_Event ev;
+    SDL_zero(ev);
+    ev.type = s.frameEvent;
+    if (SDL_PushEvent(&ev) != 1) s.framePosted.store(false);
+  }
+}
+
+void CSdlHost::SetPresenting(bool presenting) {
+  bool was = state->presenting.exchange(presenting);
+  if (was != presenting) Trace(presenting ? "display resumed" : "display suspended");
+}
+
+void CSdlHost::ClosePresenter() {
+  State& s = *state;
+  s.presenting.store(false);
+  if (s.texture) SDL_DestroyTexture(s.texture);
+  if (s.renderer) SDL_DestroyRenderer(s.renderer);
+  s.texture = nullptr;
+  s.renderer = nullptr;
+}
+
+void CSdlHost::DeviceToLogical(int& x, int& y) {
+  State& s = *state;
+  // Window coordinates to output pixels (they differ on high-density screens).
+  int64_t px = s.winW > 0 ? int64_t(x) * s.outW / s.winW : x;
+  int64_t py = s.winH > 0 ? int64_t(y) * s.outH / s.winH : y;
+  const PresentRect& r = s.shownRect;
+  if (r.w <= 0 || r.h <= 0) return;
+  x = int((px - r.x) * WIDTH / r.w);
+  y = int((py - r.y) * HEIGHT / r.h);
+}
+
+void CSdlHost::ShowErrorBox(const char* caption, const char* text) {
+  const char* body = text ? text : "";
+  std::fprintf(stderr, "%s: %s\n", caption ? caption : "Error", body);
+  std::fflush(stderr);
+  // No box without a screen: nobody could close it.
+  if (!state->videoReady || !DisplayAvailable()) return;
+  if (state->window) SDL_RaiseWindow(state->window);
+  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption ? caption : "Error", body, state->window);
+}

@@ -1,0 +1,91 @@
+// The SDL2_mixer sound backend: 32 channels, silent without a device.
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <mutex>
+#include <vector>
+
+#include "shell/sdl_host.h"
+
+struct CSdlMixerBackend::State {
+  std::mutex mutex;
+  bool open = false;
+  bool audioInit = false;
+  struct Sample {
+    Mix_Chunk* chunk;
+    bool loop;
+  };
+  std::vector<Sample> samples;
+
+  void CloseLocked() {
+    if (open) {
+      Mix_HaltChannel(-1);
+      for (Sample& sample : samples) Mix_FreeChunk(sample.chunk);
+      samples.clear();
+      Mix_CloseAudio();
+      Mix_Quit();
+      open = false;
+    }
+    if (audioInit) {
+      SDL_QuitSubSystem(SDL_INIT_AUDIO);
+      audioInit = false;
+    }
+  }
+};
+
+CSdlMixerBackend::CSdlMixerBackend() : state(std::make_unique<State>()) {}
+
+CSdlMixerBackend::~CSdlMixerBackend() { Close(); }
+
+bool CSdlMixerBackend::Open(int rate, int channels) {
+  std::lock_guard<std::mutex> lock(state->mutex);
+  if (state->open) return true;
+  if (!state->audioInit) {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+    state->audioInit = true;
+  }
+  Mix_Init(MIX_INIT_MP3);
+  if (Mix_OpenAudio(rate > 0 ? rate : 22050, AUDIO_S16SYS, 2, 1024) != 0) {
+    Mix_Quit();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    state->audioInit = false;
+    return false;
+  }
+  Mix_AllocateChannels(channels > 0 ? channels : SOUND_CHANNELS);
+  state->open = true;
+  return true;
+}
+
+int CSdlMixerBackend::LoadSample(const char* path, bool loop) {
+  std::lock_guard<std::mutex> lock(state->mutex);
+  if (!state->open || !path) return -1;
+  // Mix_LoadWAV reads MP3 as well as WAV.
+  Mix_Chunk* chunk = Mix_LoadWAV(path);
+  if (!chunk) return -1;
+  state->samples.push_back(State::Sample{chunk, loop});
+  return int(state->samples.size() - 1);
+}
+
+int CSdlMixerBackend::Play(int sample) {
+  std::lock_guard<std::mutex> lock(state->mutex);
+  if (!state->open || sample < 0 || size_t(sample) >= state->samples.size()) return -1;
+  const State::Sample& s = state->samples[size_t(sample)];
+  return Mix_PlayChannel(-1, s.chunk, s.loop ? -1 : 0);
+}
+
+void CSdlMixerBackend::Stop(int channel) {
+  std::lock_guard<std::mutex> lock(state->mutex);
+  if (!state->open || channel < 0 || channel >= Mix_AllocateChannels(-1)) return;
+  Mix_HaltChannel(channel);
+}
+
+void CSdlMixerBackend::Close() {
+  std::lock_guard<std::mutex> lock(state->mutex);
+  state->CloseLocked();
+}
+
+bool CSdlMixerBackend::IsPlaying(int channel) const {
+  std::lock_guard<std::mutex> lock(state->mutex);
+  if (!state->open || channel < 0 || channel >= Mix_AllocateChannels(-1)) return false;
+  return Mix_Playing(channel) != 0;
+}
