@@ -1,0 +1,381 @@
+#include "flow/dungeon_app.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "rules/character_file.h"
+
+CDungeonApp::CDungeonApp(const AppConfig& config, IWindowHost& host, IClock& clock, ISoundBackend& soundBackend,
+                         std::string saveFolder)
+    : CAppShell(config, host, clock),
+      sound(soundBackend),
+      saveFolder(std::move(saveFolder)),
+      game(*this),
+      character(&game) {
+  screen.CreateSurface(LOGICAL_WIDTH, LOGICAL_HEIGHT);
+}
+
+CDungeonApp::~CDungeonApp() { sound.Close(); }
+
+int32_t CDungeonApp::InitInstance(CDisplay&, uint32_t) {
+  blinkTimer = 0;
+  blinkOn = 0;
+  pausedMs = 0;
+  deathTimer = 0;
+  frameClock = clock.NowMs();
+
+  // The sound output may take a moment to free up: 21 tries, 100 ms apart.
+  // The game goes on silent when none succeeds.
+  sound.SetOutput(1);
+  sound.SetMixer(8);
+  for (int attempt = 0; attempt < 21; ++attempt) {
+    if (sound.Init(22050, 32, 2)) break;
+    if (attempt < 20) clock.SleepMs(100);
+  }
+
+  musicSample = sound.SampleLoad(SOUND_FREE, "MEDIA/MUSIC/sound.wav", SOUND_MODE_MUSIC, 0);
+  gongSample = sound.SampleLoad(SOUND_FREE, "MEDIA/SOUNDS/GONG/sound.wav", SOUND_MODE_SAMPLE, 0);
+  if (Failed(titleImage.CreateSurface("MEDIA/IMAGES/TITLE/image.png"))) {
+    std::fprintf(stderr, "mirkholme: missing media file MEDIA/IMAGES/TITLE/image.png\n");
+  }
+
+  game.LoadMedia();
+  game.ShowAdventurer();
+  random.Seed(clock.NowMs());
+  return 0;
+}
+
+// --- Time, pauses, the screen ---
+
+void CDungeonApp::UpdateFrameTime() {
+  const uint32_t now = clock.NowMs();
+  // Time held by PauseMs during the last step is no animation time.
+  const int64_t elapsed = int64_t(uint32_t(now - frameClock)) - int64_t(pausedMs);
+  frameTime = float(double(std::max<int64_t>(elapsed, 0)) / 1000.0);
+  frameClock = now;
+  pausedMs = 0;
+}
+
+void CDungeonApp::PauseMs(uint32_t ms) {
+  clock.SleepMs(ms);
+  pausedMs += ms;
+}
+
+void CDungeonApp::Flip() {
+  ++flips;
+  if (backBuffer != nullptr && backBuffer != &screen) backBuffer->BltFast(0, 0, screen, nullptr, BLT_OPAQUE);
+  display.Flip();
+}
+
+void CDungeonApp::DrawPlain(int x, int y, const char* text) { screen.DrawText(x, y, text, game.plainFont); }
+
+void CDungeonApp::FillScreen() { screen.FillRect(nullptr, 0); }
+
+void CDungeonApp::EnterDeathScreen() {
+  flowPhase.store(PHASE_MENU);
+  menuStep.store(MENU_DEATH);
+  deathTimer = 0;
+}
+
+void CDungeonApp::PlayGong() { sound.PlaySound(SOUND_FREE, gongSample); }
+
+// --- Keys ---
+
+int32_t CDungeonApp::OnKeyDown(uint32_t key, const KeyList&) {
+  MapKey(key);
+  return 0;
+}
+
+void CDungeonApp::MapKey(uint32_t key) {
+  lastKey.store(key);
+  const int32_t phase = flowPhase.load();
+  if (key == 27 && phase == PHASE_MENU) {
+    RequestQuit();
+    return;
+  }
+  if (phase != PHASE_PLAY) return;
+  int flag = -1;
+  switch (key) {
+    case 38: case 87: flag = CMD_NORTH; break;
+    case 40: case 88: flag = CMD_SOUTH; break;
+    case 39: case 68: flag = CMD_EAST; break;
+    case 37: case 65: flag = CMD_WEST; break;
+    case 83: flag = CMD_STAY; break;
+    case 115: flag = CMD_F4; break;
+    case 114: flag = CMD_F3; break;
+    case 113: flag = CMD_F2; break;
+    case 67: flag = CMD_CAST; break;
+    case 27: case 81: flag = CMD_QUIT; break;
+    case 72: flag = CMD_HELP; break;
+    case 112: flag = CMD_F1; break;
+    default: break;
+  }
+  if (flag >= 0) character.commandFlags[flag].store(1);
+}
+
+// --- The frame step ---
+
+int32_t CDungeonApp::StepFrame(CSurface& target, uint32_t) {
+  UpdateFrameTime();
+  int32_t result = 0;
+  switch (flowPhase.load()) {
+    case PHASE_PLAY:
+      StepPlay();
+      break;
+    case PHASE_TELEPORT:
+      game.StepTeleportEffect(frameTime);
+      break;
+    case PHASE_MENU: {
+      const uint32_t key = lastKey.load();
+      switch (menuStep.load()) {
+        case MENU_TITLE: StepTitle(key); break;
+        case MENU_STAT_ROLL: StepStatRoll(key); break;
+        case MENU_NEW_NAME: StepNewName(key); break;
+        case MENU_OLD_NAME: StepOldName(key); break;
+        case MENU_DEATH: StepDeath(); break;
+        case MENU_TRY_AGAIN: result = StepTryAgain(key); break;
+        default: break;
+      }
+      break;
+    }
+    default:
+      break;
+  }
+  // The shell flips its own back buffer after the step.
+  if (&target != &screen) target.BltFast(0, 0, screen, nullptr, BLT_OPAQUE);
+  return result;
+}
+
+void CDungeonApp::StepPlay() {
+  const uint32_t key = lastKey.load();
+  if (key != 0) game.HandlePromptKey(key);
+  lastKey.store(0);
+  if (flowPhase.load() == PHASE_PLAY) game.RunCommands(frameTime);
+  if (flowPhase.load() == PHASE_PLAY) game.DrawView(frameTime, character.posX, character.posY, character.posZ);
+}
+
+// --- Title menu ---
+
+namespace {
+
+constexpr const char* kTitleLine1 = "WOULD YOU LIKE TO:";
+constexpr const char* kTitleLine2 = "sTART A NEW CHARACTER OR";
+constexpr const char* kTitleLine3 = "rEAD IN AN OLD ONE?";
+
+bool IsNameKey(uint32_t key) { return (key >= 48 && key <= 57) || (key >= 65 && key <= 90); }
+
+}  // namespace
+
+void CDungeonApp::StepTitle(uint32_t key) {
+  if (!musicPlaying) {
+    musicPlaying = 1;
+    musicChannel = sound.PlaySound(SOUND_FREE, musicSample);
+  }
+  game.ShowAdventurer();
+  FillScreen();
+  titleImage.DrawText(0, 208, kTitleLine1, game.plainFont);
+  titleImage.DrawText(40, 224, kTitleLine2, game.plainFont);
+  titleImage.DrawText(40, 240, kTitleLine3, game.plainFont);
+  // The picture trembles: shifted left by 1 or 2 pixels, or cut by 1 to 3
+  // columns at the right edge.
+  const int h = random.Mod(6) - 3;
+  const CRect source{std::max(h, 0), 0, std::min(h + 640, 640), 480};
+  screen.BltFast(0, 0, titleImage, &source, BLT_OPAQUE);
+
+  if (key == 83) {
+    ShowTitleChoice("rEAD IN AN OLD ONE?START", 1000);
+    menuStep.store(MENU_STAT_ROLL);
+    RollStats();
+    rollTimer = 0;
+  } else if (key == 82) {
+    nameEntry.clear();
+    ShowTitleChoice("rEAD IN AN OLD ONE?READ", 100);
+    menuStep.store(MENU_OLD_NAME);
+    DrawOldNamePrompt();
+    rollTimer = 0;
+  }
+  lastKey.store(0);
+}
+
+void CDungeonApp::ShowTitleChoice(const char* thirdLine, uint32_t holdMs) {
+  musicPlaying = 0;
+  sound.StopSound(musicChannel);
+  screen.BltFast(0, 0, titleImage, nullptr, BLT_OPAQUE);
+  DrawPlain(0, 208, kTitleLine1);
+  DrawPlain(40, 224, kTitleLine2);
+  DrawPlain(40, 240, thirdLine);
+  Flip();
+  PauseMs(holdMs);
+}
+
+// --- Death screen and the question after it ---
+
+void CDungeonApp::StepDeath() {
+  // Exactly 0 on the first frame (and on any later frame of no time).
+  if (deathTimer == 0) PlayGong();
+  deathTimer += frameTime;
+  const int shake = deathTimer > 1.5f ? 0 : random.Mod(6);
+  FillScreen();
+  DrawPlain(shake, 64, character.level > 4 ? "ANOTHER MIGHTY ADVENTURER" : "ANOTHER NOT SO MIGHTY ADVENTURER");
+  DrawPlain(shake, 80, "BITES THE DUST!");
+  if (deathTimer > 1.5f) {
+    menuStep.store(MENU_TRY_AGAIN);
+    DrawPlain(0, 128, "DO YOU WANT TO TRY AGAIN?");
+  }
+}
+
+int32_t CDungeonApp::StepTryAgain(uint32_t key) {
+  if (key == 78) {
+    DrawPlain(0, 128, "DO YOU WANT TO TRY AGAIN?NO");
+    Flip();
+    PauseMs(1000);
+    RequestQuit();
+    return 1;
+  }
+  if (key == 89) {
+    menuStep.store(MENU_TITLE);
+    DrawPlain(0, 128, "DO YOU WANT TO TRY AGAIN?YES");
+    Flip();
+    PauseMs(1000);
+  }
+  lastKey.store(0);
+  return 0;
+}
+
+// --- Character creation ---
+
+void CDungeonApp::RollStats() {
+  FillScreen();
+  const auto roll = [this] { return random.Mod(6) + random.Mod(6) + random.Mod(6) + 3; };
+  // Rolled in the order STR, INT, WIS, CON, DEX, CHR; kept as STR, CON, INT,
+  // DEX, WIS, CHR.
+  rolledStats[0] = roll();
+  rolledStats[2] = roll();
+  rolledStats[4] = roll();
+  rolledStats[1] = roll();
+  rolledStats[3] = roll();
+  rolledStats[5] = roll();
+  char line[256];
+  DrawPlain(0, 0, "<RET> TO USE STATS");
+  const struct {
+    const char* format;
+    int stat;
+  } rows[6] = {{"STR %d", 0}, {"INT %d", 2}, {"WIS %d", 4}, {"CON %d", 1}, {"DEX %d", 3}, {"CHR %d", 5}};
+  for (int i = 0; i < 6; ++i) {
+    std::snprintf(line, sizeof line, rows[i].format, rolledStats[rows[i].stat]);
+    DrawPlain(0, 16 * (i + 1), line);
+  }
+}
+
+void CDungeonApp::StepStatRoll(uint32_t key) {
+  rollTimer += frameTime;
+  if (key == 13) {
+    nameEntry.clear();
+    DrawNewNamePrompt();
+    menuStep.store(MENU_NEW_NAME);
+  } else if (rollTimer > 6.0f) {
+    rollTimer = 0;
+    RollStats();
+  } else if (key != 0) {
+    RollStats();
+    rollTimer = 0;
+  }
+  lastKey.store(0);
+}
+
+void CDungeonApp::DrawNewNamePrompt() {
+  char line[256];
+  FillScreen();
+  std::snprintf(line, sizeof line, "YOUR NAME,  NOBLE SIRE? %s|", nameEntry.c_str());
+  DrawPlain(0, 0, line);
+}
+
+void CDungeonApp::StepNewName(uint32_t key) {
+  if (IsNameKey(key) && nameEntry.size() < 8) {
+    nameEntry += char(key);
+    DrawNewNamePrompt();
+  } else if (key == 8 && !nameEntry.empty()) {
+    nameEntry.pop_back();
+    DrawNewNamePrompt();
+  } else if (key == 13 && !nameEntry.empty()) {
+    char line[256];
+    FillScreen();
+    std::snprintf(line, sizeof line, "YOUR NAME,  NOBLE SIRE? %s", nameEntry.c_str());
+    DrawPlain(0, 0, line);
+    character.ResetCharacter();
+    std::snprintf(character.name, sizeof character.name, "%s", nameEntry.c_str());
+    character.hitPoints = character.hitPointsMax = rolledStats[1];
+    character.spellUnits = character.spellUnitsMax = 1;
+    character.strength = rolledStats[0];
+    character.constitution = rolledStats[1];
+    character.intelligence = rolledStats[2];
+    character.dexterity = rolledStats[3];
+    character.wisdom = rolledStats[4];
+    character.charisma = rolledStats[5];
+    DescendAndPlay();
+  }
+  lastKey.store(0);
+}
+
+void CDungeonApp::DrawOldNamePrompt() {
+  char line[256];
+  const CRect band{0, 256, 640, 286};
+  screen.FillRect(&band, 0);
+  std::snprintf(line, sizeof line, blinkOn ? "WHAT IS THE CHARACTER'S NAME? %s" : "WHAT IS THE CHARACTER'S NAME? %s{",
+                nameEntry.c_str());
+  DrawPlain(0, 256, line);
+}
+
+void CDungeonApp::StepOldName(uint32_t key) {
+  const uint8_t blinkWas = blinkOn;
+  blinkTimer += frameTime;
+  if (blinkTimer > 0.25f) {
+    blinkTimer = 0;
+    blinkOn = blinkOn ? 0 : 1;
+  }
+  if (IsNameKey(key) && nameEntry.size() < 8) {
+    nameEntry += char(key);
+    DrawOldNamePrompt();
+  } else if (key == 8 && !nameEntry.empty()) {
+    nameEntry.pop_back();
+    DrawOldNamePrompt();
+  } else if (blinkOn != blinkWas) {
+    DrawOldNamePrompt();
+  }
+  if (key == 13 && !nameEntry.empty()) {
+    character.ResetCharacter();
+    std::snprintf(character.name, sizeof character.name, "%s", nameEntry.c_str());
+    char line[256];
+    if (ReadCharacterFile(character, character.name, saveFolder)) {
+      // A character saved at the inn starts on the first level.
+      if (character.posZ < 1) character.posZ = 1;
+      std::snprintf(line, sizeof line, "%s FOUND", character.name);
+      DrawPlain(0, 272, line);
+      Flip();
+      PauseMs(2500);
+      FillScreen();
+      DescendAndPlay();
+    } else {
+      DrawPlain(0, 272, "CANNOT READ THIS CHARACTER FROM DISK");
+      Flip();
+      PauseMs(2500);
+      menuStep.store(MENU_TITLE);
+    }
+  }
+  lastKey.store(0);
+}
+
+void CDungeonApp::DescendAndPlay() {
+  DrawPlain(0, 16, "YOU ARE NOW DESCENDING INTO THE");
+  DrawPlain(0, 32, "DEPTHS OF THE MIRKHOLME DUNGEON...");
+  screen.DrawText(0, 80, "BEWARE....", game.invertFont);
+  Flip();
+  PauseMs(1200);
+  Flip();
+  PauseMs(1200);
+  flowPhase.store(PHASE_PLAY);
+  game.ResetView();
+  game.RedrawAll(0, character.posX, character.posY, character.posZ);
+  game.ClearMessages();
+  game.EnterCell(character.posX, character.posY, character.posZ);
+}
