@@ -1,0 +1,259 @@
+#include "rules/character_file.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "rules/character.h"
+#include "save_folder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Every stored field gets its own value, so a field in the wrong place shows.
+void FillDistinct(CCharacter& c, const char* name) {
+  std::strcpy(c.name, name);
+  int32_t* fields[] = {&c.strength, &c.constitution, &c.intelligence, &c.dexterity, &c.wisdom, &c.charisma,
+                       &c.hitPoints, &c.hitPointsMax, &c.spellUnits, &c.spellUnitsMax, &c.experience, &c.gold,
+                       &c.goldInSafe, &c.level, &c.posX, &c.posY, &c.posZ};
+  int32_t value = 101;
+  for (int32_t* field : fields) *field = value++;
+  c.experience = -123456789;  // negative values keep their two's complement
+  c.gold = 0x7FFFFFFF;
+  for (int i = 0; i < ITEM_ENTRIES; ++i) c.items[i] = 1000 + i;
+  for (int i = 0; i < EFFECT_ENTRIES; ++i) c.effects[i] = -2000 - i;
+}
+
+int32_t LittleEndianAt(const std::string& bytes, size_t offset) {
+  uint32_t u = 0;
+  for (int i = 3; i >= 0; --i) u = u << 8 | static_cast<uint8_t>(bytes[offset + static_cast<size_t>(i)]);
+  return static_cast<int32_t>(u);
+}
+
+std::string LittleEndian(int32_t value) {
+  std::string out;
+  for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((static_cast<uint32_t>(value) >> (8 * i)) & 0xFF));
+  return out;
+}
+
+TEST(CharacterFile, ByteLayout) {
+  CScratchFolder dir;
+  CCharacter c;
+  FillDistinct(c, "AB");
+  ASSERT_TRUE(WriteCharacterFile(c, dir.path));
+  const std::string bytes = ReadBytes(dir.path + "/AB.svg");
+  ASSERT_EQ(bytes.size(), 234u);
+  EXPECT_EQ(bytes.substr(0, 6), std::string("\x02\x00\x00\x00" "AB", 6));
+  EXPECT_EQ(LittleEndianAt(bytes, 6), c.strength);
+  const struct { size_t offset; int32_t value; } fields[] = {
+      {6, c.strength},          {10, c.constitution}, {14, c.intelligence}, {18, c.dexterity},
+      {22, c.wisdom},           {26, c.charisma},     {30, c.hitPoints},    {34, c.hitPointsMax},
+      {38, c.spellUnits},       {42, c.spellUnitsMax}, {46, c.experience},  {50, c.gold},
+      {54, c.goldInSafe},       {58, c.level},        {62, c.posX},         {66, c.posY},
+      {70, c.posZ},             {74, c.items[0]},     {74 + 76, c.items[19]}, {154, c.effects[0]},
+      {154 + 76, c.effects[19]},
+  };
+  for (const auto& f : fields) EXPECT_EQ(LittleEndianAt(bytes, f.offset), f.value) << "offset " << f.offset;
+  EXPECT_EQ(bytes.substr(46, 4), std::string("\xEB\x32\xA4\xF8", 4)) << "-123456789, low byte first";
+  EXPECT_FALSE(fs::exists(dir.path + "/AB.svg.tmp")) << "no temporary file is left behind";
+}
+
+TEST(CharacterFile, RoundTripKeepsEverySavedField) {
+  for (const char* name : {"A", "BRUM", "Z9Z9Z9Z9Z9Z9Z9Z9Z9Z"}) {
+    CScratchFolder dir;
+    CCharacter saved;
+    FillDistinct(saved, name);
+    saved.posZ = 0;  // saved at the inn
+    ASSERT_TRUE(WriteCharacterFile(saved, dir.path)) << name;
+    EXPECT_EQ(fs::file_size(dir.path + "/" + name + ".svg"), 232 + std::strlen(name));
+
+    CCharacter read;
+    read.ResetCharacter();
+    std::strcpy(read.name, name);
+    read.dangerLevel = 7;
+    read.commandFlags[CMD_CAST] = 1;
+    ASSERT_TRUE(ReadCharacterFile(read, name, dir.path)) << name;
+    std::vector<int64_t> expected = Snapshot(saved);
+    std::vector<int64_t> actual = Snapshot(read);
+    // Working values are not in the file: they stay as the reader had them.
+    EXPECT_EQ(read.dangerLevel, 7);
+    EXPECT_EQ(read.commandFlags[CMD_CAST], 1);
+    EXPECT_EQ(read.posZ, 0);
+    read.dangerLevel = saved.dangerLevel;
+    read.commandFlags[CMD_CAST] = 0;
+    std::memcpy(read.textBuffer, saved.textBuffer, sizeof read.textBuffer);
+    EXPECT_EQ(Snapshot(read), Snapshot(saved)) << name;
+  }
+}
+
+TEST(CharacterFile, RefusedFilesLeaveTheRecordUnchanged) {
+  const std::string tail(228, '\x01');
+  const struct { const char* what; std::string bytes; } refused[] = {
+      {"length 25", LittleEndian(25) + std::string(25, 'A') + tail},
+      {"length 20", LittleEndian(20) + std::string(20, 'A') + tail},
+      {"negative length", LittleEndian(-1) + tail},
+      {"empty name", LittleEndian(0) + tail},
+      {"empty file", ""},
+      {"length cut short", std::string("\x02\x00", 2)},
+      {"name with a slash", LittleEndian(4) + "A/../" + tail},
+      {"name with a dot", LittleEndian(4) + "AB.C" + tail},
+      {"lower-case name", LittleEndian(4) + "brum" + tail},
+      {"name with a terminator", LittleEndian(4) + std::string("AB\0C", 4) + tail},
+      {"name cut short", LittleEndian(8) + "ABC"},
+  };
+  for (const auto& r : refused) {
+    CScratchFolder dir;
+    WriteBytes(dir.path + "/ODO.svg", r.bytes);
+    CCharacter c;
+    std::strcpy(c.name, "ODO");
+    c.gold = 55;
+    const auto before = Snapshot(c);
+    EXPECT_FALSE(ReadCharacterFile(c, "ODO", dir.path)) << r.what;
+    EXPECT_EQ(Snapshot(c), before) << r.what;
+  }
+}
+
+TEST(CharacterFile, NamesThatCannotBecomePathsAreRefused) {
+  CScratchFolder dir;
+  WriteBytes(dir.path + "/X.svg", "");
+  for (const char* name : {"", "../X", "A/B", "A.B", "odo", "ABCDEFGHIJKLMNOPQRST", "A B"}) {
+    CCharacter c;
+    if (std::strlen(name) < sizeof c.name) {
+      std::strcpy(c.name, name);
+    } else {
+      std::memcpy(c.name, name, sizeof c.name);  // filled to the end, no terminator
+    }
+    const auto before = Snapshot(c);
+    EXPECT_FALSE(WriteCharacterFile(c, dir.path)) << '"' << name << '"';
+    EXPECT_FALSE(ReadCharacterFile(c, name, dir.path)) << '"' << name << '"';
+    EXPECT_EQ(Snapshot(c), before) << '"' << name << '"';
+  }
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.path), fs::directory_iterator()), 1) << "nothing written";
+  EXPECT_FALSE(ReadCharacterFile(*std::make_unique<CCharacter>(), nullptr, dir.path));
+  EXPECT_FALSE(ReadCharacterFile(*std::make_unique<CCharacter>(), "NOBODY", dir.path)) << "no such file";
+}
+
+TEST(CharacterFile, ShortFilesAreReadAsFarAsTheyGo) {
+  CScratchFolder dir;
+  CCharacter saved;
+  FillDistinct(saved, "BRUM");
+  ASSERT_TRUE(WriteCharacterFile(saved, dir.path));
+  const std::string full = ReadBytes(dir.path + "/BRUM.svg");
+
+  // 100 bytes: name, the 17 fields (ending at byte 76), items 0..5 (up to
+  // byte 100). 102 bytes: item 6 is cut in the middle and counts as missing.
+  for (size_t length : {size_t{100}, size_t{102}}) {
+    WriteBytes(dir.path + "/BRUM.svg", full.substr(0, length));
+    CCharacter c;
+    c.ResetCharacter();
+    std::strcpy(c.name, "BRUM");
+    ASSERT_TRUE(ReadCharacterFile(c, "BRUM", dir.path)) << length;
+    EXPECT_EQ(c.strength, saved.strength);
+    EXPECT_EQ(c.experience, saved.experience);
+    EXPECT_EQ(c.posZ, saved.posZ);
+    for (int i = 0; i < ITEM_ENTRIES; ++i) EXPECT_EQ(c.items[i], i < 6 ? saved.items[i] : 0) << length << " item " << i;
+    for (int32_t effect : c.effects) EXPECT_EQ(effect, 0) << length;
+  }
+
+  // Only the name: everything else keeps what reset and name entry gave it.
+  WriteBytes(dir.path + "/BRUM.svg", full.substr(0, 8));
+  CCharacter c;
+  c.ResetCharacter();
+  std::strcpy(c.name, "BRUM");
+  const auto before = Snapshot(c);
+  ASSERT_TRUE(ReadCharacterFile(c, "BRUM", dir.path));
+  EXPECT_EQ(Snapshot(c), before);
+}
+
+TEST(CharacterFile, MissingSaveFolderIsCreated) {
+  CScratchFolder dir;
+  const std::string save = dir.path + "/SAVE";
+  CCharacter c;
+  ASSERT_TRUE(WriteCharacterFile(c, save));
+  EXPECT_TRUE(fs::is_directory(save));
+  EXPECT_EQ(fs::file_size(save + "/BRUM.svg"), 236u);
+
+  // A save folder path that is a file cannot be made: reported, not hidden.
+  WriteBytes(dir.path + "/FILE", "x");
+  EXPECT_FALSE(WriteCharacterFile(c, dir.path + "/FILE"));
+}
+
+// An old file, then a save that cannot complete: the old file stays whole.
+class FailedSave : public testing::Test {
+ protected:
+  void SetUp() override {
+    FillDistinct(old, "ODO");
+    ASSERT_TRUE(WriteCharacterFile(old, dir.path));
+    oldBytes = ReadBytes(dir.path + "/ODO.svg");
+    FillDistinct(changed, "ODO");
+    changed.gold = 1;
+    changed.posX = 2;
+  }
+  void ExpectOldFileIntact() {
+    EXPECT_EQ(ReadBytes(dir.path + "/ODO.svg"), oldBytes);
+    CCharacter c;
+    std::strcpy(c.name, "ODO");
+    ASSERT_TRUE(ReadCharacterFile(c, "ODO", dir.path));
+    EXPECT_EQ(c.gold, old.gold);
+  }
+
+  CScratchFolder dir;
+  CCharacter old;
+  CCharacter changed;
+  std::string oldBytes;
+};
+
+TEST_F(FailedSave, ReadOnlyFolder) {
+  ASSERT_EQ(::chmod(dir.path.c_str(), 0555), 0);
+  if (::geteuid() != 0) {
+    EXPECT_FALSE(WriteCharacterFile(changed, dir.path));
+  } else {
+    // Root ignores folder rights: save as an ordinary user in a child.
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(3);
+      ::_exit(WriteCharacterFile(changed, dir.path) ? 1 : 0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: the save claimed success; 3: could not drop rights";
+  }
+  ::chmod(dir.path.c_str(), 0755);
+  ExpectOldFileIntact();
+  EXPECT_FALSE(fs::exists(dir.path + "/ODO.svg.tmp"));
+}
+
+TEST_F(FailedSave, TemporaryFileCannotBeCreated) {
+  // Something that is not ours stands where the temporary file would go.
+  fs::create_directories(dir.path + "/ODO.svg.tmp/KEEP");
+  EXPECT_FALSE(WriteCharacterFile(changed, dir.path));
+  ExpectOldFileIntact();
+  EXPECT_TRUE(fs::exists(dir.path + "/ODO.svg.tmp/KEEP")) << "a failed save removes only its own file";
+}
+
+TEST_F(FailedSave, CrashBetweenWriteAndRename) {
+  std::string temp;
+  ASSERT_TRUE(WriteCharacterTemp(changed, dir.path, temp));
+  // The program stops here: the new bytes are on disk, not yet in place.
+  EXPECT_TRUE(fs::exists(temp));
+  ExpectOldFileIntact();
+
+  // The next save runs over the leftover and replaces the old file.
+  ASSERT_TRUE(WriteCharacterFile(changed, dir.path));
+  CCharacter c;
+  std::strcpy(c.name, "ODO");
+  ASSERT_TRUE(ReadCharacterFile(c, "ODO", dir.path));
+  EXPECT_EQ(c.gold, 1);
+  EXPECT_EQ(c.posX, 2);
+  EXPECT_FALSE(fs::exists(temp));
+}
+
+}  // namespace

@@ -1,0 +1,165 @@
+#include "rules/character.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <thread>
+
+#include "rules/game_host.h"
+#include "rules/tables.h"
+
+namespace {
+
+class CountingHost : public CGameHost {
+ public:
+  void ResetView() override { ++resets; }
+  int resets = 0;
+};
+
+TEST(Character, ConstructionDefaults) {
+  CountingHost host;
+  CCharacter c(&host);
+  EXPECT_EQ(c.owner, &host);
+  EXPECT_STREQ(c.name, "BRUM");
+  for (int32_t stat : {c.strength, c.constitution, c.intelligence, c.dexterity, c.wisdom, c.charisma}) {
+    EXPECT_EQ(stat, 16);
+  }
+  EXPECT_EQ(c.hitPoints, 100);
+  EXPECT_EQ(c.hitPointsMax, 100);
+  EXPECT_EQ(c.spellUnits, 10);
+  EXPECT_EQ(c.spellUnitsMax, 10);
+  EXPECT_EQ(c.experience, 0);
+  EXPECT_EQ(c.gold, 0);
+  EXPECT_EQ(c.goldInSafe, 0);
+  EXPECT_EQ(c.level, 1);
+  EXPECT_EQ(c.dangerLevel, 1);
+  EXPECT_EQ(c.posX, 25);
+  EXPECT_EQ(c.posY, 13);
+  EXPECT_EQ(c.posZ, 1);
+  EXPECT_EQ(c.idleSeconds, 0.0f);
+  for (const auto& flag : c.commandFlags) EXPECT_EQ(flag, 0);
+  for (int32_t item : c.items) EXPECT_EQ(item, 0);
+  for (int32_t effect : c.effects) EXPECT_EQ(effect, 0);
+  EXPECT_EQ(host.resets, 0) << "construction does not reset the view";
+}
+
+TEST(Character, ResetKeepsIdentityAndClearsTheGame) {
+  for (bool withOwner : {true, false}) {
+    CountingHost host;
+    CCharacter c(withOwner ? &host : nullptr);
+    std::strcpy(c.name, "ODO");
+    c.strength = 3;
+    c.constitution = 4;
+    c.intelligence = 5;
+    c.dexterity = 6;
+    c.wisdom = 7;
+    c.charisma = 8;
+    c.hitPoints = 9;
+    c.hitPointsMax = 10;
+    c.spellUnits = 11;
+    c.spellUnitsMax = 12;
+    c.experience = 5000;
+    c.gold = 77;
+    c.goldInSafe = 88;
+    c.level = 4;
+    c.dangerLevel = 9;
+    c.posX = -4;
+    c.posY = 300;
+    c.posZ = 0;
+    c.idleSeconds = 3.5f;
+    c.items[ITEM_SWORD] = 2;
+    c.items[19] = 1;
+    c.effects[0] = 5;
+    c.effects[EFFECT_DRUNK] = 3;
+    c.commandFlags[CMD_F1] = 1;
+
+    c.ResetCharacter();
+
+    EXPECT_STREQ(c.name, "ODO");
+    EXPECT_EQ(c.strength, 3);
+    EXPECT_EQ(c.charisma, 8);
+    EXPECT_EQ(c.hitPoints, 9);
+    EXPECT_EQ(c.hitPointsMax, 10);
+    EXPECT_EQ(c.spellUnits, 11);
+    EXPECT_EQ(c.spellUnitsMax, 12);
+    EXPECT_EQ(c.experience, 0);
+    EXPECT_EQ(c.gold, 0);
+    EXPECT_EQ(c.goldInSafe, 0);
+    EXPECT_EQ(c.level, 1);
+    EXPECT_EQ(c.dangerLevel, 1);
+    EXPECT_EQ(c.posX, 25);
+    EXPECT_EQ(c.posY, 13);
+    EXPECT_EQ(c.posZ, 1);
+    EXPECT_EQ(c.idleSeconds, 0.0f);
+    for (int32_t item : c.items) EXPECT_EQ(item, 0);
+    for (int32_t effect : c.effects) EXPECT_EQ(effect, 0);
+    for (const auto& flag : c.commandFlags) EXPECT_EQ(flag, 0);
+    EXPECT_EQ(host.resets, withOwner ? 1 : 0);
+  }
+}
+
+TEST(Character, CountDownHasNoFloorAndSkipsEntryZero) {
+  CCharacter c;
+  c.effects[0] = 4;
+  c.effects[EFFECT_STRENGTH] = 2;
+  c.effects[EFFECT_LIGHT] = 0;
+  c.effects[EFFECT_DRUNK] = -7;
+  c.effects[12] = 9;
+  c.effects[EFFECT_FEAR] = INT32_MIN;
+  c.CountDownEffects();
+  EXPECT_EQ(c.effects[0], 4) << "entry 0 has no countdown";
+  EXPECT_EQ(c.effects[EFFECT_STRENGTH], 1);
+  EXPECT_EQ(c.effects[EFFECT_LIGHT], -1);
+  EXPECT_EQ(c.effects[EFFECT_DRUNK], -8);
+  EXPECT_EQ(c.effects[12], 9) << "entries past 11 are never counted";
+  EXPECT_EQ(c.effects[EFFECT_FEAR], INT32_MIN) << "stays inactive instead of wrapping";
+}
+
+TEST(Character, CommandFlagsCrossThreadsWithoutRace) {
+  // The window thread sets flags while the frame thread takes and clears them.
+  CCharacter c;
+  std::atomic<bool> done{false};
+  std::thread window([&] {
+    for (int i = 0; i < 20000; ++i) c.commandFlags[i % CMD_COUNT] = 1;
+    done = true;
+  });
+  while (!done) {
+    for (auto& flag : c.commandFlags) {
+      if (flag != 0) flag = 0;
+    }
+  }
+  window.join();
+  c.ClearCommandFlags();
+  for (const auto& flag : c.commandFlags) EXPECT_EQ(flag, 0);
+}
+
+TEST(Tables, EntriesThatOtherRulesRelyOn) {
+  EXPECT_STREQ(EffectTags[EFFECT_STRENGTH], "STRG:");
+  EXPECT_STREQ(EffectTags[EFFECT_DRUNK], "DRNK:");
+  EXPECT_STREQ(EffectNames[EFFECT_RAISE_DEAD], "RAISE DEAD");
+  EXPECT_STREQ(SpellNames[SpellIndex(6, 2)], "RAISE DEAD");
+  EXPECT_EQ(SpellIndex(6, 2), 31);
+  EXPECT_STREQ(SpellNames[SpellIndex(1, 6)], "PROT/EVIL");
+  EXPECT_STREQ(SpellNames[35], "PRISMATIC WALL");
+  EXPECT_STREQ(ItemNames[ITEM_RING_REGENERATION], "RING OF REGENERATION");
+  EXPECT_STREQ(ItemShortNames[ITEM_POTION_STRENGTH], "POT STRG");
+  EXPECT_STREQ(InnKinds[4], "INN");
+  EXPECT_STREQ(InnKinds[6], "INN");
+  EXPECT_STREQ(StatNames[1], "INTELLIGENCE");
+  EXPECT_STREQ(MonsterNames[19], "DRAGON");
+
+  // Only the ghoul paralyses and only the wraith, spectre and vampire drain,
+  // with the stored single-precision values.
+  for (int type = 0; type < kMonsterTypes; ++type) {
+    const double drain = type == 12 ? 0.10000000149011612 : type == 16 ? 0.20000000298023224
+                       : type == 17 ? 0.30000001192092896 : 0.0;
+    EXPECT_EQ(static_cast<double>(LevelDrainChance[type]), drain) << MonsterNames[type];
+    EXPECT_EQ(static_cast<double>(ParalyzeChance[type]), type == 9 ? 0.5 : 0.0) << MonsterNames[type];
+  }
+  int undead = 0;
+  for (int type : {2, 4, 7, 9, 12, 16, 17}) EXPECT_EQ(UndeadFlags[type], 1) << MonsterNames[type];
+  for (uint8_t flag : UndeadFlags) undead += flag;
+  EXPECT_EQ(undead, 7);
+}
+
+}  // namespace
