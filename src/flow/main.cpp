@@ -1,9 +1,9 @@
-// The program entry: one application on the SDL window host and the real
-// clock. MIRK_DISPLAY_FLAGS is the build's presentation (0x12 full screen,
-// 0x10 windowed).
+// The program entry: the game application on the SDL window host, the real
+// clock and the SDL2_mixer sound. MIRK_DISPLAY_FLAGS is the build's
+// presentation (0x12 full screen, 0x10 windowed).
 #include <cstdio>
 
-#include "flow/placeholder_app.h"
+#include "flow/dungeon_app.h"
 #include "shell/clock.h"
 #include "shell/sdl_host.h"
 
@@ -25,9 +25,10 @@ int main() {
 
   CSdlHost host;
   CRealClock clock;
+  CSdlMixerBackend sound;
   int32_t result = 0;
   {
-    CPlaceholderApp app(config, host, clock);
+    CDungeonApp app(config, host, clock, sound);
     result = app.Run();
     // Failures before the window exists have no box: say it here.
     if (!app.ErrorShown() && !app.ErrorText().empty()) std::fprintf(stderr, "%s\n", app.ErrorText().c_str());
