@@ -120,6 +120,7 @@ void CHeadlessHost::Present(const uint32_t* pixels, int width, int height) {
 
 void CHeadlessHost::SetPresenting(bool on) {
   std::lock_guard<std::mutex> lock(mutex);
+  if (on) ++resumes;
   presenting = on;
 }
 
@@ -160,6 +161,11 @@ int CHeadlessHost::DefaultCalls() const {
 bool CHeadlessHost::CursorVisible() const {
   std::lock_guard<std::mutex> lock(mutex);
   return cursorVisible;
+}
+
+int CHeadlessHost::Resumes() const {
+  std::lock_guard<std::mutex> lock(mutex);
+  return resumes;
 }
 
 bool CHeadlessHost::Presenting() const {

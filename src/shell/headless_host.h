@@ -49,6 +49,7 @@ class CHeadlessHost : public IWindowHost {
   int DefaultCalls() const;
   bool CursorVisible() const;
   bool Presenting() const;
+  int Resumes() const;  // times presenting was switched on
   std::string ErrorBoxText() const;  // "" when no box was shown
   std::string ErrorBoxCaption() const;
   int ErrorBoxes() const;
@@ -69,6 +70,7 @@ class CHeadlessHost : public IWindowHost {
   bool fullScreen = false;
   bool cursorVisible = true;
   bool presenting = false;
+  int resumes = 0;
   uint64_t presents = 0;
   std::vector<uint32_t> lastFrame;
   int minimises = 0;

@@ -1,0 +1,84 @@
+// The SDL host's key mapping, window sizing and letterboxing, and its
+// refusal to run without a screen.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "shell/sdl_host.h"
+
+namespace {
+
+TEST(SdlHost, KeysMapToVirtualKeyCodes) {
+  struct Case {
+    SDL_Keycode sym;
+    uint32_t key;
+  };
+  const Case cases[] = {
+      {SDLK_a, 65},       {SDLK_w, 87},        {SDLK_z, 90},       {SDLK_0, 48},        {SDLK_9, 57},
+      {SDLK_KP_0, 96},    {SDLK_KP_9, 105},    {SDLK_RETURN, 13},  {SDLK_KP_ENTER, 13}, {SDLK_BACKSPACE, 8},
+      {SDLK_ESCAPE, 27},  {SDLK_SPACE, 32},    {SDLK_LEFT, 37},    {SDLK_UP, 38},       {SDLK_RIGHT, 39},
+      {SDLK_DOWN, 40},    {SDLK_F1, 112},      {SDLK_F4, 115},     {SDLK_F12, 123},     {SDLK_KP_PLUS, 107},
+      {SDLK_KP_MINUS, 109}, {SDLK_EQUALS, 187}, {SDLK_MINUS, 189},
+      // Keys the game has no use for reach it not at all.
+      {SDLK_LSHIFT, 0},   {SDLK_TAB, 0},       {SDLK_F13, 0},      {SDLK_SEMICOLON, 0},
+  };
+  for (const Case& c : cases) EXPECT_EQ(VirtualKeyOf(c.sym), c.key) << SDL_GetKeyName(c.sym);
+}
+
+TEST(SdlHost, FirstWindowIsTheLargestWholeMultipleThatLeavesRoom) {
+  struct Case {
+    int deskW, deskH, w, h;
+  };
+  const Case cases[] = {
+      {1024, 768, 640, 480},   {1920, 1040, 1280, 960}, {1920, 1080, 1280, 960}, {2560, 1400, 1280, 960},
+      {3840, 2120, 2560, 1920}, {1280, 960, 640, 480},  {800, 600, 640, 480},    {640, 480, 640, 480},
+  };
+  for (const Case& c : cases) {
+    int w = 0;
+    int h = 0;
+    WindowedSize(c.deskW, c.deskH, w, h);
+    EXPECT_EQ(w, c.w) << c.deskW << "x" << c.deskH;
+    EXPECT_EQ(h, c.h) << c.deskW << "x" << c.deskH;
+  }
+}
+
+TEST(SdlHost, LetterboxUsesWholeScalesCentred) {
+  struct Case {
+    int outW, outH;
+    PresentRect want;
+  };
+  const Case cases[] = {
+      {640, 480, {0, 0, 640, 480}},       {1920, 1080, {320, 60, 1280, 960}}, {1000, 800, {180, 160, 640, 480}},
+      {2560, 1440, {320, 0, 1920, 1440}}, {320, 480, {0, 120, 320, 240}},     {640, 240, {160, 0, 320, 240}},
+      {0, 0, {0, 0, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    PresentRect r = LetterboxRect(c.outW, c.outH);
+    EXPECT_EQ(r.x, c.want.x) << c.outW << "x" << c.outH;
+    EXPECT_EQ(r.y, c.want.y) << c.outW << "x" << c.outH;
+    EXPECT_EQ(r.w, c.want.w) << c.outW << "x" << c.outH;
+    EXPECT_EQ(r.h, c.want.h) << c.outW << "x" << c.outH;
+  }
+}
+
+TEST(SdlHost, RefusesToCreateAWindowWithoutAScreen) {
+  unsetenv("DISPLAY");
+  unsetenv("WAYLAND_DISPLAY");
+  unsetenv("SDL_VIDEODRIVER");
+  CSdlHost host;
+  ASSERT_TRUE(host.RegisterWindowClass("MIRKHOLME 1.07 WndCls"));
+  WindowDesc desc;
+  desc.title = "MIRKHOLME 1.07";
+  EXPECT_FALSE(host.CreateMainWindow(desc, nullptr));
+  EXPECT_FALSE(host.HasWindow());
+  EXPECT_LT(host.OpenPresenter(0x10), 0);
+  // Messages still queue and the wait still times out: nothing hangs.
+  EXPECT_EQ(host.WaitMessage(1), WaitResult::Timeout);
+  host.PostMessage(MSG_NULL, 0, 0);
+  ShellMessage msg;
+  EXPECT_TRUE(host.PeekMessage(msg));
+  host.ShowErrorBox("Error", "Could not create main window.");  // stderr only
+}
+
+}  // namespace
