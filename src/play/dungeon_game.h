@@ -197,9 +197,6 @@ class CDungeonGame : public CGameView {
   void SpellFailed(const char* line);
   void FinishSpellTurn(bool clearing);
   void SpellEnd(bool clearing);
-  // Blanks `count` character cells of the current message line from
-  // `column` on with the floor tile of the walls picture.
-  void EraseMessageCells(int32_t column, int32_t count);
   // The jump at the end of the teleport offsets.
   void TeleportByOffsets();
 

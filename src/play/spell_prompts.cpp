@@ -1,6 +1,5 @@
 // The questions some spells leave open: a helpless monster waiting for the
 // killing blow, the direction of PASS WALL and the three offsets of TELEPORT.
-#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -108,7 +107,7 @@ void CDungeonGame::HandleTeleportOffset(uint32_t key) {
   if (plus || minus) {
     *value = WrapAdd(*value, plus ? 1 : -1);
     messageColumn = column;
-    EraseMessageCells(column, 10);
+    EraseMessageCells(column);
     PrintMoreF("%d", *value);
     return;
   }
@@ -171,11 +170,4 @@ void CDungeonGame::TeleportByOffsets() {
   ClearChaseQueue();
   EndPrompt();
   promptState = PS_NONE;
-}
-
-void CDungeonGame::EraseMessageCells(int32_t column, int32_t count) {
-  const int32_t y = 304 + 16 * std::max(messageLine, 1);
-  for (int32_t i = 0; i < count; ++i) {
-    backBuffer.BltFast(16 * (column + i), y, wallsImage, &WallTileRects[3], BLT_OPAQUE);
-  }
 }

@@ -496,6 +496,8 @@ void CDungeonGame::CastWallOfFire() {
     PrintLineF("THE %s IS GONE", name);
     FlipPause(1200);
     monsterType = -1;
+    // The panel's monster line goes with the monster.
+    DrawStatusPanel();
     HideSprite();
     // The message stays in the window, without the arrow.
     promptState = PS_NONE;
@@ -522,6 +524,7 @@ void CDungeonGame::CastPrismaticWall() {
   FlipPause(1000);
   PrintLineF("THE %s IS GONE", MonsterNames[monsterType]);
   monsterType = -1;
+  DrawStatusPanel();
   FlipPause(1200);
   ClearMessages();
   HideSprite();

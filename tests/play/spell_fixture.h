@@ -1,0 +1,95 @@
+#pragma once
+// The play stand-in, with every screen the player was shown kept (the five
+// message lines at each flip), a monster to cast at and the casting keys.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "play/dungeon_game.h"
+#include "play_fixture.h"
+#include "rules/character.h"
+#include "rules/random.h"
+
+class CScreenApp : public CTestApp {
+ public:
+  void Flip() override {
+    CTestApp::Flip();
+    std::string screen;
+    for (int line = 1; line <= 5; ++line) screen += game.MessageText(line) + '\n';
+    screens.push_back(screen);
+  }
+  std::vector<std::string> screens;
+};
+
+class SpellTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    game.LoadMedia();
+    ch.level = 15;  // every spell level open
+    ch.spellUnits = ch.spellUnitsMax = 100;
+    PlaceAt(ch.posX, ch.posY, ch.posZ);
+  }
+
+  void PlaceAt(int32_t x, int32_t y, int32_t z) {
+    ch.posX = x;
+    ch.posY = y;
+    ch.posZ = z;
+    game.DrawView(0, x, y, z);
+  }
+
+  // A monster on the cell with the fight menu open; danger is its level.
+  void Meet(int32_t type, int32_t level, int32_t hitPoints = 1000) {
+    game.monsterType = type;
+    game.monsterLevel = level;
+    game.monsterHitPoints = hitPoints;
+    ch.dangerLevel = level;
+    game.promptState = PS_FIGHT_MENU;
+  }
+
+  void Key(uint32_t key) { game.HandlePromptKey(key); }
+  // The cast command and the level digit.
+  void Choose(int32_t level) {
+    game.CastSpell();
+    Key(48 + static_cast<uint32_t>(level));
+  }
+  void Cast(int32_t level, int32_t number) {
+    Choose(level);
+    Key(48 + static_cast<uint32_t>(number));
+  }
+
+  // Seeds the generator with the first seed whose draws satisfy `wanted`.
+  void SeedWhere(const std::function<bool(CRandom&)>& wanted) {
+    for (uint32_t seed = 1; seed <= 2000000; ++seed) {
+      CRandom probe;
+      probe.Seed(seed);
+      if (wanted(probe)) {
+        app.random.Seed(seed);
+        return;
+      }
+    }
+    FAIL() << "no seed gives the wanted draws";
+  }
+  // The next draw is rand() % n == value.
+  void NextDraw(int n, int value) {
+    SeedWhere([=](CRandom& r) { return r.Mod(n) == value; });
+  }
+
+  // Some flipped screen held this text.
+  bool Saw(const std::string& text) const {
+    for (const std::string& screen : app.screens) {
+      if (screen.find(text) != std::string::npos) return true;
+    }
+    return false;
+  }
+
+  CScreenApp app;
+  CDungeonGame& game = app.game;
+  CCharacter& ch = app.character;
+};
+
+inline constexpr int32_t ORC = 5;
+inline constexpr int32_t SKELETON = 2;
