@@ -17,14 +17,12 @@ namespace {
 // level or purse never overflows (rand() is below any such divisor anyway).
 int32_t ModWide(CRandom& rnd, int64_t n) { return rnd.Mod(ClampToInt32(n)); }
 
-// A typed number: at most 10 digits, so it may exceed 32 bits; it saturates.
-int32_t EntryValue(const std::string& entry) {
+// A typed number of at most 10 digits: it may not fit 32 bits, so it is read
+// in 64 (an empty entry is 0).
+int64_t EntryValue(const std::string& entry) {
   int64_t value = 0;
-  for (char c : entry) {
-    value = value * 10 + (c - '0');
-    if (value > kInt32Max) return kInt32Max;
-  }
-  return static_cast<int32_t>(value);
+  for (char c : entry) value = value * 10 + (c - '0');
+  return value;
 }
 
 }  // namespace
@@ -42,9 +40,7 @@ bool CDungeonGame::NumberEntryKey(std::string& entry, uint32_t key, int32_t colu
     return false;
   }
   messageColumn = column;
-  for (int32_t i = 0; i < 10; ++i) {
-    backBuffer.BltFast((messageColumn + i) * 16, messageLine * 16 + 304, wallsImage, &WallTileRects[3], BLT_OPAQUE);
-  }
+  CGameView::EraseMessageCells(messageColumn);
   PrintMoreF("%s   ", entry.c_str());
   return true;
 }
@@ -127,11 +123,12 @@ void CDungeonGame::HandleAltarGold(uint32_t key) {
   }
   CCharacter& ch = Character();
   CRandom& rnd = App().Random();
-  const int32_t amount = EntryValue(goldEntry);  // an empty entry is 0
+  // More than the purse holds is refused before it could overflow anything.
+  const int64_t typed = EntryValue(goldEntry);
   FlipPause(1200);
 
-  if (int64_t{amount} < 50 * int64_t{ch.posZ} || amount > ch.gold) {
-    if (amount > ch.gold) {
+  if (typed < 50 * int64_t{ch.posZ} || typed > ch.gold) {
+    if (typed > ch.gold) {
       ClearMessages();
       PrintLine("YOU DON'T HAVE THAT MUCH!");
       FlipPause(700);
@@ -145,6 +142,7 @@ void CDungeonGame::HandleAltarGold(uint32_t key) {
       return;
     }
   } else {
+    const int32_t amount = static_cast<int32_t>(typed);
     ch.gold -= amount;
     DrawStatusPanel();
     // The purse before the gift; the whole purse given makes the share 1.
@@ -304,7 +302,7 @@ void CDungeonGame::HandleCubeNumber(uint32_t key) {
     NumberEntryKey(cubeEntry, key, 23, 2);
     return;
   }
-  const int32_t n = EntryValue(cubeEntry);  // an empty entry is 0
+  const int64_t n = EntryValue(cubeEntry);
   FlipPause(400);
   if (n < 1 || n > 50) {
     PrintLine("NO YOU FOOL!");
@@ -314,7 +312,7 @@ void CDungeonGame::HandleCubeNumber(uint32_t key) {
     PrintLine("A NUMBER FROM 1 TO 50:");
     return;
   }
-  CubeTrip(n);
+  CubeTrip(static_cast<int32_t>(n));
   CCharacter& ch = Character();
   DrawView(0, ch.posX, ch.posY, ch.posZ);
   DrawStatusPanel();
