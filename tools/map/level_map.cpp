@@ -1,0 +1,240 @@
+#include "level_map.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <ostream>
+#include <string>
+
+#include "png/png_writer.h"
+#include "rules/numbers.h"
+
+MapFeature ArrivalFeature(const DungeonCoeffs& coeffs, int32_t x, int32_t y, int32_t z) {
+  int32_t code = FoldFeature(FeatureCode(CellAt(coeffs, x, y, z)));
+  int32_t above = z == 1 ? 0 : FoldFeature(FeatureCode(CellAt(coeffs, x, y, WrapSub(z, 1))));
+  if (z == 50 && code == FEATURE_STAIRS_DOWN) code = FEATURE_NONE;
+  if (code == FEATURE_NONE && above != FEATURE_STAIRS_DOWN) return MAP_NOTHING;
+  if (z == 1 && code == FEATURE_ELEVATOR_UP) above = FEATURE_STAIRS_DOWN;
+  const bool up = above == FEATURE_STAIRS_DOWN;
+  const bool down = code == FEATURE_STAIRS_DOWN;
+  if (up && down) return MAP_STAIRS_BOTH;
+  if (up) return MAP_STAIRS_UP;
+  if (down) return MAP_STAIRS_DOWN;
+  if (code == FEATURE_PIT && z == 50) code = FEATURE_ELEVATOR_UP;
+  switch (code) {
+    case FEATURE_ELEVATOR_UP: return z < 2 ? MAP_NOTHING : MAP_ELEVATOR;
+    case FEATURE_PIT: return MAP_PIT;
+    case FEATURE_TELEPORTER: return MAP_TELEPORTER;
+    case FEATURE_ALTAR: return MAP_ALTAR;
+    case FEATURE_FOUNTAIN: return MAP_FOUNTAIN;
+    case FEATURE_CUBE: return MAP_CUBE;
+    case FEATURE_THRONE: return MAP_THRONE;
+    case FEATURE_BOX: return MAP_BOX;
+    default: return MAP_NOTHING;  // negative codes far outside the level
+  }
+}
+
+void WriteWords(std::ostream& out, const DungeonCoeffs& coeffs, int32_t z, int32_t x0, int32_t y0, int32_t x1,
+                int32_t y1) {
+  // 64-bit counters: a range may end at the largest 32-bit coordinate.
+  for (int64_t y = y0; y <= y1; ++y) {
+    std::string line;
+    for (int64_t x = x0; x <= x1; ++x) {
+      if (x != x0) line += ' ';
+      line += std::to_string(CellAt(coeffs, static_cast<int32_t>(x), static_cast<int32_t>(y), z));
+    }
+    out << line << '\n';
+  }
+}
+
+namespace {
+
+constexpr int kCells = 200;
+constexpr int kCellPixels = 6;
+// Features are a square inside the cell, clear of its walls.
+constexpr int kMarkInset = 2;
+constexpr int kMarkSize = 3;
+constexpr int kMargin = 10;
+constexpr int kMapPixels = kCells * kCellPixels + 1;  // plus the far east and south walls
+constexpr int kLegendWidth = 300;
+
+constexpr uint32_t kBackground = 0xFF101014;
+constexpr uint32_t kFloor = 0xFF2A2A30;
+constexpr uint32_t kWall = 0xFFD8D8D0;
+constexpr uint32_t kDoor = 0xFFB06A28;
+constexpr uint32_t kText = 0xFFE8E8E8;
+
+struct LegendEntry {
+  MapFeature feature;
+  const char* label;
+  uint32_t colour;
+};
+
+constexpr LegendEntry kLegend[] = {
+    {MAP_STAIRS_UP, "STAIRWAY UP", 0xFF58C8FF},  {MAP_STAIRS_DOWN, "STAIRWAY DOWN", 0xFF2850FF},
+    {MAP_ELEVATOR, "ELEVATOR", 0xFF38D048},      {MAP_PIT, "PIT", 0xFFE02828},
+    {MAP_TELEPORTER, "TELEPORTER", 0xFFD048FF},  {MAP_ALTAR, "ALTAR", 0xFFFFFFFF},
+    {MAP_FOUNTAIN, "FOUNTAIN", 0xFF30B8B0},      {MAP_CUBE, "GRAY CUBE", 0xFF8C8CA8},
+    {MAP_THRONE, "THRONE", 0xFFFFD820},          {MAP_BOX, "BOX", 0xFFFF8C00},
+};
+
+uint32_t ColourOf(MapFeature feature) {
+  for (const LegendEntry& e : kLegend) {
+    if (e.feature == feature) return e.colour;
+  }
+  return kFloor;
+}
+
+// A wall along one edge of a cell: solid, or with a door in its middle three pixels.
+void DrawWall(CPicture& picture, int32_t code, int px, int py, bool horizontal) {
+  if (code != WALL_DOOR && code != WALL_SOLID) return;
+  for (int i = 0; i <= kCellPixels; ++i) {
+    const bool door = code == WALL_DOOR && i >= 2 && i <= 4;
+    const uint32_t colour = door ? kDoor : kWall;
+    if (horizontal) {
+      picture.Fill(px + i, py, 1, 1, colour);
+    } else {
+      picture.Fill(px, py + i, 1, 1, colour);
+    }
+  }
+}
+
+}  // namespace
+
+CPicture DrawLevelMap(const DungeonCoeffs& coeffs, int32_t z) {
+  CPicture picture(kMargin * 3 + kMapPixels + kLegendWidth, kMargin * 2 + kMapPixels, kBackground);
+  picture.Fill(kMargin, kMargin, kMapPixels - 1, kMapPixels - 1, kFloor);
+  int counts[MAP_FEATURE_KINDS] = {};
+
+  // Features first, walls over them; rows and columns 201 only carry the
+  // walls that close the level to the east and south.
+  for (int32_t y = 1; y <= kCells + 1; ++y) {
+    for (int32_t x = 1; x <= kCells + 1; ++x) {
+      const int px = kMargin + (x - 1) * kCellPixels;
+      const int py = kMargin + (y - 1) * kCellPixels;
+      if (x <= kCells && y <= kCells) {
+        const MapFeature feature = ArrivalFeature(coeffs, x, y, z);
+        ++counts[feature];
+        if (feature == MAP_STAIRS_BOTH) {
+          picture.Fill(px + kMarkInset - 1, py + kMarkInset - 1, kMarkSize + 2, 2, ColourOf(MAP_STAIRS_UP));
+          picture.Fill(px + kMarkInset - 1, py + kMarkInset + 1, kMarkSize + 2, 2, ColourOf(MAP_STAIRS_DOWN));
+        } else if (feature != MAP_NOTHING) {
+          picture.Fill(px + kMarkInset, py + kMarkInset, kMarkSize, kMarkSize, ColourOf(feature));
+        }
+      }
+    }
+  }
+  for (int32_t y = 1; y <= kCells + 1; ++y) {
+    for (int32_t x = 1; x <= kCells + 1; ++x) {
+      const int px = kMargin + (x - 1) * kCellPixels;
+      const int py = kMargin + (y - 1) * kCellPixels;
+      const CellWord word = CellAt(coeffs, x, y, z);
+      if (x <= kCells) DrawWall(picture, NorthWall(word), px, py, true);
+      if (y <= kCells) DrawWall(picture, WestWall(word), px, py, false);
+    }
+  }
+
+  // The legend: title, each feature's colour, name and number of cells.
+  const int lx = kMargin * 2 + kMapPixels;
+  int ly = kMargin;
+  DrawLegendText(picture, lx, ly, 3, "LEVEL " + std::to_string(z), kText);
+  ly += 40;
+  auto entry = [&](uint32_t top, uint32_t bottom, const std::string& label) {
+    picture.Fill(lx, ly, 14, 7, top);
+    picture.Fill(lx, ly + 7, 14, 7, bottom);
+    DrawLegendText(picture, lx + 22, ly, 2, label, kText);
+    ly += 26;
+  };
+  for (const LegendEntry& e : kLegend) {
+    int n = counts[e.feature];
+    if (e.feature == MAP_STAIRS_UP || e.feature == MAP_STAIRS_DOWN) n += counts[MAP_STAIRS_BOTH];
+    entry(e.colour, e.colour, std::string(e.label) + " " + std::to_string(n));
+  }
+  entry(ColourOf(MAP_STAIRS_UP), ColourOf(MAP_STAIRS_DOWN), "UP AND DOWN " + std::to_string(counts[MAP_STAIRS_BOTH]));
+  ly += 10;
+  entry(kWall, kWall, "WALL");
+  entry(kDoor, kDoor, "DOOR");
+  if (z == 1) {
+    ly += 10;
+    DrawLegendText(picture, lx, ly, 2, "STAIRWAYS UP ON", kText);
+    DrawLegendText(picture, lx, ly + 20, 2, "LEVEL 1 LEAD TO", kText);
+    DrawLegendText(picture, lx, ly + 40, 2, "THE INN", kText);
+  }
+  return picture;
+}
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: mirkholme-map words Z X0 Y0 X1 Y1\n"
+    "       mirkholme-map png Z FILE\n"
+    "       mirkholme-map --help\n"
+    "\n"
+    "The dungeon of Mirkholme is the same in every game: each cell comes from\n"
+    "its coordinates. x grows to the east, y to the south, Z is the level\n"
+    "(1 at the top, 50 at the bottom); the playable area is x and y 1..200.\n"
+    "\n"
+    "words  prints the cell words of level Z for rows Y0..Y1 (one line a row)\n"
+    "       and columns X0..X1, in decimal, separated by single spaces. Any\n"
+    "       32-bit coordinates are accepted. In a word, bits 0-1 are the north\n"
+    "       wall, bits 2-3 the west wall (0 and 1 open, 2 door, 3 solid) and\n"
+    "       word / 256 is the feature code.\n"
+    "png    draws the whole playable area of level Z into the PNG file FILE:\n"
+    "       walls, doors and what the adventurer meets in each cell (stairways\n"
+    "       up and down, elevators, pits, teleporters, altars, fountains, gray\n"
+    "       cubes, thrones, boxes), with a legend.\n";
+
+// A whole argument as a 32-bit integer, or false.
+bool ParseInt32(const char* text, int32_t& value) {
+  if (text == nullptr || *text == '\0') return false;
+  errno = 0;
+  char* end = nullptr;
+  const long long parsed = std::strtoll(text, &end, 10);
+  if (errno != 0 || *end != '\0' || parsed < kInt32Min || parsed > kInt32Max) return false;
+  value = static_cast<int32_t>(parsed);
+  return true;
+}
+
+int BadArgument(std::ostream& err, const std::string& problem) {
+  err << "mirkholme-map: " << problem << " (see mirkholme-map --help)\n";
+  return 2;
+}
+
+}  // namespace
+
+int RunMapTool(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
+  const DungeonCoeffs coeffs;
+  if (argc < 2) return BadArgument(err, "no command given");
+  const std::string command = argv[1];
+  if (command == "--help" || command == "-h") {
+    if (argc != 2) return BadArgument(err, "--help takes no arguments");
+    out << kUsage;
+    return 0;
+  }
+  if (command == "words") {
+    if (argc != 7) return BadArgument(err, "words needs Z X0 Y0 X1 Y1");
+    int32_t v[5];
+    const char* names[5] = {"Z", "X0", "Y0", "X1", "Y1"};
+    for (int i = 0; i < 5; ++i) {
+      if (!ParseInt32(argv[2 + i], v[i])) {
+        return BadArgument(err, std::string(names[i]) + " is not a 32-bit integer: '" + argv[2 + i] + "'");
+      }
+    }
+    if (v[3] < v[1]) return BadArgument(err, "X1 is below X0");
+    if (v[4] < v[2]) return BadArgument(err, "Y1 is below Y0");
+    WriteWords(out, coeffs, v[0], v[1], v[2], v[3], v[4]);
+    return 0;
+  }
+  if (command == "png") {
+    if (argc != 4) return BadArgument(err, "png needs Z FILE");
+    int32_t z = 0;
+    if (!ParseInt32(argv[2], z)) return BadArgument(err, std::string("Z is not a 32-bit integer: '") + argv[2] + "'");
+    if (argv[3][0] == '\0') return BadArgument(err, "FILE is empty");
+    const CPicture picture = DrawLevelMap(coeffs, z);
+    if (!WritePng(argv[3], picture.width, picture.height, picture.pixels.data())) {
+      err << "mirkholme-map: cannot write " << argv[3] << '\n';
+      return 1;
+    }
+    return 0;
+  }
+  return BadArgument(err, "unknown command '" + command + "'");
+}

@@ -1,0 +1,44 @@
+#pragma once
+// mirkholme-map: the cell words of any part of a level, and a picture of a
+// level's playable area with its walls, doors and features.
+
+#include <cstdint>
+#include <iosfwd>
+
+#include "legend_font.h"
+#include "rules/dungeon.h"
+
+// What the adventurer meets on arriving at a cell, by the arrival's rules:
+// codes above 9 folded; on level 1 code 1 is the stairway up to the inn; a
+// cell under a stairway down has a stairway up, which replaces its own
+// feature; level 50 has no stairs down and its pits are elevators.
+enum MapFeature : int {
+  MAP_NOTHING,
+  MAP_STAIRS_UP,
+  MAP_STAIRS_DOWN,
+  MAP_STAIRS_BOTH,
+  MAP_ELEVATOR,
+  MAP_PIT,
+  MAP_TELEPORTER,
+  MAP_ALTAR,
+  MAP_FOUNTAIN,
+  MAP_CUBE,
+  MAP_THRONE,
+  MAP_BOX,
+  MAP_FEATURE_KINDS,
+};
+
+MapFeature ArrivalFeature(const DungeonCoeffs& coeffs, int32_t x, int32_t y, int32_t z);
+
+// The words of level z for rows y0..y1 and columns x0..x1, one line a row,
+// decimal, single spaces between. Any 32-bit coordinates.
+void WriteWords(std::ostream& out, const DungeonCoeffs& coeffs, int32_t z, int32_t x0, int32_t y0, int32_t x1,
+                int32_t y1);
+
+// The whole playable area of level z (200 x 200 cells) with a legend.
+CPicture DrawLevelMap(const DungeonCoeffs& coeffs, int32_t z);
+
+// The program: arguments as main gets them, output and errors to the
+// streams; the exit status (0 done, 1 the picture could not be written,
+// 2 a bad argument).
+int RunMapTool(int argc, const char* const* argv, std::ostream& out, std::ostream& err);
