@@ -327,9 +327,9 @@ TEST(AppShellRun, MinimiseSuspendsAndActivationResumes) {
   EXPECT_EQ(r.host.Resumes(), 1);
 
   r.host.PostMessage(MSG_SIZE, SIZE_MINIMIZED, 0);
-  ASSERT_TRUE(WaitUntil([&] { return r.host.Minimises() == 1; }));
+  // The handler minimises, closes input and suspends the display, in order.
+  ASSERT_TRUE(WaitUntil([&] { return r.host.Minimises() == 1 && !r.host.Presenting(); }));
   EXPECT_FALSE(r.app.IsActive());
-  EXPECT_FALSE(r.host.Presenting());
   int suspendedAt = r.app.steps.load();
   uint64_t presentsAt = r.host.Presents();
   uint32_t clockAt = r.clock.NowMs();
@@ -346,7 +346,9 @@ TEST(AppShellRun, MinimiseSuspendsAndActivationResumes) {
   EXPECT_EQ(r.host.Resumes(), 2);
   std::vector<uint32_t> flags = r.app.Flags();
   EXPECT_EQ(flags[size_t(suspendedAt)], FRAME_RESUMED);
-  EXPECT_EQ(flags[size_t(suspendedAt) + 1], 0u);
+  // (It may be late: the timer restarted at the activation, while the idle
+  // thread was still asleep.)
+  EXPECT_EQ(flags[size_t(suspendedAt) + 1] & FRAME_RESUMED, 0u);
   for (int i = 0; i < suspendedAt; ++i) EXPECT_EQ(flags[size_t(i)] & FRAME_RESUMED, 0u);
 
   // RequestSuspend goes the same way, through the frame thread.
