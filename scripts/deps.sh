@@ -1,10 +1,10 @@
 # Sourced by scripts/play and scripts/test: installs the Debian packages the
-# build and the tests need, quickly skipped when all are present.
+# build and the tests need (quickly skipped when all are present) and builds.
 MIRK_PACKAGES=(
   build-essential cmake ninja-build pkg-config
   libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libmp3lame-dev zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-dev
-  xvfb xdotool openbox wmctrl x11-utils imagemagick sox libsox-fmt-mp3
+  xvfb xdotool openbox wmctrl x11-utils imagemagick sox
 )
 
 mirk_install_deps() {
@@ -17,14 +17,16 @@ mirk_install_deps() {
   done
   [ ${#missing[@]} -eq 0 ] && return 0
   echo "Installing missing packages: ${missing[*]}"
-  local sudo=""
-  if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
-  $sudo apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  local sudo=()
+  if [ "$(id -u)" -ne 0 ]; then sudo=(sudo); fi
+  "${sudo[@]}" apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
+
+mirk_jobs() { nproc 2>/dev/null || echo 2; }
 
 mirk_build() {  # mirk_build DIR [cmake options...]
   local dir=$1; shift
-  cmake -S "$MIRK_ROOT" -B "$dir" -G Ninja "$@" >/dev/null
-  cmake --build "$dir" -j "$(nproc)"
+  cmake -S "$MIRK_ROOT" -B "$dir" -G Ninja "$@" >/dev/null &&
+    cmake --build "$dir" -j "$(mirk_jobs)"
 }
