@@ -1,0 +1,45 @@
+// Every picture of the MEDIA tree, composed from the text sources.
+#pragma once
+
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "art.h"
+#include "font.h"
+#include "image.h"
+
+namespace mkmedia {
+
+struct Sources {
+  Palette palette;
+  std::map<std::string, Grid> grids;
+  GlyphSet glyphs;
+  Image plain, invert, blue;
+
+  // Reads palette.txt, sprites/ and font.txt of the media folder.
+  bool Load(const std::string& mediaDir, std::string& error);
+  // The grid of a sprite doubled to game size; an empty image when missing.
+  Image Sprite(const std::string& name) const;
+  bool HasGrid(const std::string& name) const { return grids.count(name) != 0; }
+};
+
+struct Picture {
+  std::string path;  // under MEDIA/, '/' separated
+  Image image;
+  int frames = 1;    // frames stacked vertically
+  enum Key { None, Black, White, Magenta } key = None;
+};
+
+// The monsters in the game's table order.
+extern const char* const kMonsterNames[20];
+
+// All pictures and fonts, in a fixed order; error names a missing sprite.
+bool BuildPictures(const Sources& src, std::vector<Picture>& out, std::string& error);
+
+// Review aids: every picture on one sheet, and each sprite placed on the view.
+Image ContactSheet(const Sources& src, const std::vector<Picture>& pictures);
+Image Scenes(const Sources& src, const std::vector<Picture>& pictures);
+
+}  // namespace mkmedia
