@@ -1,6 +1,8 @@
 // The altar, the fountain, the gray cube and the throne: seeded answers and
 // the outcomes a player would notice.
 #include <climits>
+#include <iterator>
+#include <set>
 #include <string>
 
 #include "play/explore_fixture.h"
@@ -441,4 +443,46 @@ TEST_F(FeatureTest, ThronePryJewelsOrTheKing) {
   game.HandlePromptKey('P');
   EXPECT_TRUE(app.Showed("THE ORC KING RETURNS!"));
   EXPECT_EQ(ch.dangerLevel, 10) << "the meeting is with a level 6..13 king on level 2";
+}
+
+// Random play, leaning on RET and the answer letters, meets every feature
+// and object prompt, and none of them stays open for ever.
+TEST_F(FeatureTest, RandomPlayReachesEveryFeatureAndObjectPrompt) {
+  const std::set<int32_t> wanted = {PS_ALTAR,  PS_ALTAR_DONATE, PS_ALTAR_GOLD, PS_FOUNTAIN, PS_CUBE,    PS_CUBE_NUMBER,
+                                    PS_THRONE, PS_BOX,          PS_BOX_BUTTON, PS_TREASURE, PS_CHEST,   PS_ITEM};
+  const uint32_t keys[] = {13, 'W', 'A', 'D', 'X', 'W', 'A', 'D', 'X', 'P', 'P', 'S', 'R', 'I',
+                           'G', 'Y', 'B', 'N', 'F', 'E', '1', '2', '5', '0', 8,   32};
+  std::set<int32_t> seen;
+  CRandom chooser;
+  chooser.Seed(4247);
+  app.random.Seed(104);
+  int32_t lastPrompt = PS_NONE;
+  int samePrompt = 0;
+  for (int frame = 0; frame < 150000 && seen.size() < wanted.size(); ++frame) {
+    if (app.flowPhase == PHASE_MENU) {
+      ch.ResetCharacter();
+      ch.hitPoints = ch.hitPointsMax = 100;
+      app.flowPhase = PHASE_PLAY;
+      game.ShowAdventurer();
+      game.DrawView(0, ch.posX, ch.posY, ch.posZ);
+      game.EnterCell(ch.posX, ch.posY, ch.posZ);
+      continue;
+    }
+    if (app.flowPhase == PHASE_TELEPORT) {
+      Frame(0.5f);
+      continue;
+    }
+    // Inside a prompt RET (taking the offer) is the likeliest answer.
+    uint32_t key = keys[chooser.Mod(static_cast<int>(std::size(keys)))];
+    if (game.promptState != PS_NONE && chooser.Mod(2) == 0) {
+      key = game.promptState == PS_BOX ? 'P' : game.promptState == PS_BOX_BUTTON ? "RGYB"[chooser.Mod(4)] : 13;
+    }
+    app.MapKey(key);
+    Frame();
+    if (wanted.count(game.promptState) != 0) seen.insert(game.promptState);
+    samePrompt = (game.promptState != PS_NONE && game.promptState == lastPrompt) ? samePrompt + 1 : 0;
+    lastPrompt = game.promptState;
+    ASSERT_LT(samePrompt, 2000) << "prompt " << game.promptState << " never closes";
+  }
+  for (int32_t state : wanted) EXPECT_EQ(seen.count(state), 1u) << "never reached prompt " << state;
 }
