@@ -201,6 +201,7 @@ struct CSdlHost::State {
       SDL_SetWindowPosition(window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
     }
     fullScreen.store(toFull);
+    Trace(toFull ? "presenting full screen" : "presenting in a window");
     if (!toFull) SDL_ShowCursor(SDL_ENABLE);
     UpdateCursor();
     Render();

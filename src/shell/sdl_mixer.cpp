@@ -2,10 +2,33 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <dlfcn.h>
+
 #include <mutex>
 #include <vector>
 
 #include "shell/sdl_host.h"
+
+namespace {
+
+// Without a sound card the ALSA library prints a screenful of complaints at
+// every try to open the output, and the game tries many times. Silence its
+// messages (only the library's own printing) when the library is present.
+void QuietAlsaHandler(const char*, int, const char*, int, const char*, ...) {}
+
+void QuietAlsa() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    void* alsa = dlopen("libasound.so.2", RTLD_LAZY | RTLD_LOCAL);
+    if (!alsa) return;
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    using SetHandler = int (*)(Handler);
+    if (auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler"))) set(&QuietAlsaHandler);
+    // Kept loaded: SDL uses the same library and the handler must stay.
+  });
+}
+
+}  // namespace
 
 struct CSdlMixerBackend::State {
   std::mutex mutex;
@@ -40,6 +63,7 @@ CSdlMixerBackend::~CSdlMixerBackend() { Close(); }
 bool CSdlMixerBackend::Open(int rate, int channels) {
   std::lock_guard<std::mutex> lock(state->mutex);
   if (state->open) return true;
+  QuietAlsa();
   if (!state->audioInit) {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
     state->audioInit = true;

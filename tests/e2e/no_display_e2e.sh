@@ -2,7 +2,7 @@
 # Without a display and without an audio device, both programs fail at once
 # with the failing step's text on standard error and status 1: no invisible
 # window, no message box that nobody could close.
-# Usage: no_display_test.sh GAME_DIR
+# Usage: no_display_e2e.sh GAME_DIR
 set -u
 . "$(dirname "$0")/lib.sh"
 cd "$1" || fail "no game folder $1"

@@ -2,11 +2,12 @@
 # The real windowed program under Xvfb and openbox: it shows its text,
 # suspends when minimised, resumes when restored, and ends with status 0 on
 # the window manager's close request.
-# Usage: window_test.sh GAME_DIR SCREENSHOT_PNG
+# Usage: window_e2e.sh GAME_DIR OUT_DIR (the screenshot is OUT_DIR/window.png)
 set -u
 . "$(dirname "$0")/lib.sh"
-game_dir=$1
-shot=$2
+game_dir=${1:?game folder}
+mkdir -p "${2:?folder for the screenshot}"
+shot=$(cd "$2" && pwd)/window.png
 
 start_desktop
 cd "$game_dir" || fail "no game folder $game_dir"
@@ -26,6 +27,16 @@ size=$(identify -format '%wx%h' "$shot")
 # Text on the dark screen: some share of bright pixels.
 bright=$(convert "$shot" -colorspace Gray -threshold 50% -format '%[fx:mean]' info:)
 awk -v b="$bright" 'BEGIN { exit !(b > 0.002) }' || fail "no text on screen (bright share $bright)"
+
+# Alt+Enter switches to full screen and back; the game never sees it.
+geometry() { xdotool getwindowgeometry "$win" | awk '/Geometry/ { print $2 }'; }
+geometry_is() { [ "$(geometry)" = "$1" ]; }
+xdotool key --clearmodifiers alt+Return
+wait_for 10 at_least "$E2E_WORK/game.err" "presenting full screen" 1 || fail "Alt+Enter did not go full screen"
+wait_for 5 geometry_is 1024x768 || fail "full screen is $(geometry)"
+xdotool key --clearmodifiers alt+Return
+wait_for 10 at_least "$E2E_WORK/game.err" "presenting in a window" 1 || fail "Alt+Enter did not go back"
+wait_for 5 geometry_is 640x480 || fail "the window came back as $(geometry)"
 
 xdotool windowminimize "$win" || fail "cannot minimise"
 wait_for 10 at_least "$E2E_WORK/game.err" "display suspended" 1 || fail "no suspension after minimise"
