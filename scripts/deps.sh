@@ -5,6 +5,7 @@ MIRK_PACKAGES=(
   libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libmp3lame-dev zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-dev
   xvfb xdotool openbox wmctrl x11-utils imagemagick sox
+  libmpg123-dev
 )
 
 mirk_install_deps() {

@@ -116,6 +116,7 @@ Image Cube(const Sources& s) {
         const bool front = y >= 9 && y < 34 && x >= 1 && x < 27;
         const bool side = y >= 9 - (x - 26) && y < 34 - (x - 26) && x >= 27 && x < 33 && y >= 2;
         if (!top && !front && !side) continue;
+        if (y >= 33 || x == 0) continue;
         double m = Fractal(x * 0.18 + f * 1.7, y * 0.18 - f * 1.3, 77, 4);
         m = 0.5 + 0.5 * std::sin(m * 9 + x * 0.15 + f * 2.4);
         uint32_t base = top ? Pal(s, '4') : side ? Pal(s, '2') : Pal(s, '3');
@@ -133,8 +134,7 @@ Image Cube(const Sources& s) {
     img.Line(26, oy + 9, 26, oy + 33, Pal(s, '4'));
     img.Line(33, oy + 2, 33, oy + 26, dark);
     img.Line(26, oy + 33, 33, oy + 26, dark);
-    img.Line(0, oy + 9, 0, oy + 34, dark);
-    img.Line(0, oy + 34, 26, oy + 34, dark);
+    img.Line(1, oy + 33, 26, oy + 33, dark);
   }
   LiftBlacks(img);
   return img;
@@ -217,34 +217,37 @@ Image Fire(const Sources& s, int phase) {
 
 // ---- the lift: the hero in an iron cage on a plank floor ----
 Image Elevator(const Sources& s) {
-  Image img(60, 56, kKey);
+  Image img(58, 54, kKey);
   const Image hero = s.Sprite("ADVENTURER");
   const uint32_t iron = Pal(s, '2'), ironLit = Pal(s, '4'), dark = Pal(s, 'o');
   // Back bars, thin and dim, behind the hero.
   for (int x = 10; x < 56; x += 12) img.FillRect(x, 4, 2, 44, Pal(s, '1'));
-  img.Blit(hero, 6, 0, true);
+  img.Blit(hero, 5, -1, true);
   // Front bars and rims.
-  for (int x = 0; x < 60; x += 12) {
-    img.FillRect(x, 0, 4, 50, dark);
-    img.FillRect(x + 1, 0, 2, 50, iron);
-    img.FillRect(x + 1, 0, 1, 50, ironLit);
+  for (int x = 0; x < 54; x += 12) {
+    img.FillRect(x, 0, 4, 48, dark);
+    img.FillRect(x + 1, 0, 2, 48, iron);
+    img.FillRect(x + 1, 0, 1, 48, ironLit);
   }
-  img.FillRect(56, 0, 4, 50, dark);
-  img.FillRect(57, 0, 2, 50, iron);
-  img.FillRect(0, 0, 60, 4, dark);
-  img.FillRect(0, 1, 60, 2, iron);
-  img.FillRect(0, 1, 60, 1, ironLit);
+  img.FillRect(54, 0, 4, 48, dark);
+  img.FillRect(55, 0, 2, 48, iron);
+  img.FillRect(0, 0, 58, 4, dark);
+  img.FillRect(0, 1, 58, 2, iron);
+  img.FillRect(0, 1, 58, 1, ironLit);
   // Platform of planks with an iron rim.
-  img.FillRect(0, 48, 60, 8, dark);
-  for (int x = 1; x < 59; ++x)
-    for (int y = 49; y < 55; ++y) {
+  img.FillRect(0, 46, 58, 8, dark);
+  for (int x = 1; x < 57; ++x)
+    for (int y = 47; y < 53; ++y) {
       uint32_t c = (x % 10 == 0) ? Pal(s, 'k') : Shade(Pal(s, 'K'), 0.9 + 0.3 * ValueNoise(x * 0.3, y * 0.5, 9));
-      if (y == 49) c = Pal(s, 'l');
+      if (y == 47) c = Pal(s, 'l');
       img.Set(x, y, c);
     }
-  for (int x = 3; x < 60; x += 12) img.Set(x, 52, ironLit);
+  for (int x = 3; x < 58; x += 12) img.Set(x, 50, ironLit);
   LiftBlacks(img);
-  return img;
+  // A clear margin all round, as for every keyed sprite.
+  Image framed(60, 56, kKey);
+  framed.Blit(img, 1, 1);
+  return framed;
 }
 
 // ---- teleport sparkle on white (white is the key) ----
@@ -252,7 +255,7 @@ Image Teleport(const Sources& s) {
   Image img(347, 299, 0xFFFFFFFFu);
   Noise rng(4242);
   const uint32_t colours[4] = {Pal(s, 'U'), Pal(s, 'P'), Pal(s, 'D'), Pal(s, 'q')};
-  for (int i = 0; i < 170; ++i) {
+  for (int i = 0; i < 300; ++i) {
     const int x = static_cast<int>(rng.Next() % 347), y = static_cast<int>(rng.Next() % 299);
     const int arm = 1 + static_cast<int>(rng.Next() % 6);
     const uint32_t c = colours[rng.Next() % 4];
@@ -420,18 +423,20 @@ Image InnSign(const Sources& s) {
     const double angle = 0.10 * std::sin(f * 2 * 3.14159265358979 / 6);
     Image fr(96, 26, kKey);
     // Iron bar along the top.
-    fr.FillRect(0, 0, 96, 2, Pal(s, '3'));
-    fr.FillRect(0, 2, 96, 1, Pal(s, 'o'));
+    fr.FillRect(4, 0, 88, 2, Pal(s, '3'));
+    fr.FillRect(4, 2, 88, 1, Pal(s, 'o'));
+    fr.FillRect(2, 0, 2, 3, Pal(s, 'o'));
+    fr.FillRect(92, 0, 2, 3, Pal(s, 'o'));
     // Board and chains turn about the bar's middle.
     for (int y = 3; y < 26; ++y)
       for (int x = 0; x < 96; ++x) {
         const double dx = x - 48.0, dy = y - 2.0;
         const double bx = std::cos(angle) * dx + std::sin(angle) * dy;
         const double by = -std::sin(angle) * dx + std::cos(angle) * dy;
-        const int sx = static_cast<int>(std::floor(bx + 40)), sy = static_cast<int>(std::floor(by - 6));
+        const int sx = static_cast<int>(std::floor(bx + 40)), sy = static_cast<int>(std::floor(by - 5));
         if (sy >= 0 && sy < 18 && sx >= 0 && sx < 80) {
           fr.Set(x, y, board.At(sx, sy));
-        } else if (by >= 0 && by < 6 && (std::abs(bx + 30) < 1 || std::abs(bx - 30) < 1)) {
+        } else if (by >= 0 && by < 5 && (std::abs(bx + 30) < 1 || std::abs(bx - 30) < 1)) {
           fr.Set(x, y, (static_cast<int>(by) % 2) ? Pal(s, '4') : Pal(s, '2'));
         }
       }
