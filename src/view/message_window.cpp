@@ -16,7 +16,8 @@ int32_t LineTop(int32_t line) { return 304 + 16 * line; }
 }  // namespace
 
 void CGameView::ShadowWrite(int32_t line, int32_t column, const char* text) {
-  if (line < 1 || line > 5 || column < 0) return;
+  // Past column 255 nothing can be on the screen; the shadow keeps no more.
+  if (line < 1 || line > 5 || column < 0 || column > 255) return;
   std::string& shadow = messageShadow[line];
   const size_t at = size_t(column);
   const size_t length = std::strlen(text);
