@@ -104,37 +104,42 @@ Image LightMark(const Sources& s) {
   return img;
 }
 
-// ---- the cube: grey glass full of mist ----
+// ---- the cube: grey glass full of mist; thin mist lets the floor show through ----
 Image Cube(const Sources& s) {
   Image img(34, 70, kKey);
   for (int f = 0; f < 2; ++f) {
     const int oy = f * 35;
-    // Front face and top face of a box seen from above-front.
-    for (int y = 0; y < 35; ++y)
-      for (int x = 0; x < 34; ++x) {
-        const bool top = y < 9 && x >= 8 - y && x <= 33 - (8 - y) + 0;
-        const bool front = y >= 9 && y < 34 && x >= 1 && x < 27;
-        const bool side = y >= 9 - (x - 26) && y < 34 - (x - 26) && x >= 27 && x < 33 && y >= 2;
+    for (int y = 1; y < 33; ++y)
+      for (int x = 1; x < 33; ++x) {
+        // Front face 1..25 x 9..32; top face slanting back; right side face.
+        const bool top = y < 9 && x >= 9 - y && x <= 32 - (9 - y) + 1 - 1;
+        const bool front = y >= 9 && x <= 25;
+        const bool side = x > 25 && y >= 9 - (x - 25) && y <= 32 - (x - 25);
         if (!top && !front && !side) continue;
-        if (y >= 33 || x == 0) continue;
-        double m = Fractal(x * 0.18 + f * 1.7, y * 0.18 - f * 1.3, 77, 4);
-        m = 0.5 + 0.5 * std::sin(m * 9 + x * 0.15 + f * 2.4);
-        uint32_t base = top ? Pal(s, '4') : side ? Pal(s, '2') : Pal(s, '3');
-        uint32_t c = Mix(base, Pal(s, '5'), 0.45 * m);
-        img.Set(x, oy + y, c);
+        // Mist curls round the middle; the two phases turn it a little.
+        const double cx = x - 16.0, cy = y - 17.0;
+        const double a = std::atan2(cy, cx) + f * 2.2, r = std::hypot(cx, cy);
+        const double m = 0.55 * Fractal(std::cos(a + r * 0.18) * r * 0.16 + 4, std::sin(a + r * 0.18) * r * 0.16 + 4, 77, 3) +
+                         0.45 * (0.5 + 0.5 * std::sin(a * 2 + r * 0.45));
+        const uint32_t base = top ? Pal(s, '4') : side ? Pal(s, '2') : Pal(s, '3');
+        if (m < 0.42 && ((x + y) & 1)) continue;  // thin mist: see-through
+        img.Set(x, oy + y, Mix(base, Pal(s, '5'), std::clamp((m - 0.3) * 1.4, 0.0, 0.85)));
       }
-    // Edges of the glass.
-    const uint32_t edge = Pal(s, '5'), dark = Pal(s, 'o');
-    img.Line(1, oy + 9, 26, oy + 9, edge);
-    img.Line(1, oy + 9, 9, oy + 1, edge);
-    img.Line(9, oy + 1, 33, oy + 1, edge);
-    img.Line(26, oy + 9, 33, oy + 2, Pal(s, '4'));
-    img.Line(1, oy + 9, 1, oy + 33, Pal(s, '4'));
-    img.Line(1, oy + 33, 26, oy + 33, dark);
-    img.Line(26, oy + 9, 26, oy + 33, Pal(s, '4'));
-    img.Line(33, oy + 2, 33, oy + 26, dark);
-    img.Line(26, oy + 33, 33, oy + 26, dark);
-    img.Line(1, oy + 33, 26, oy + 33, dark);
+    // The glass edges: lit towards the upper left, dark below.
+    const uint32_t lit = Pal(s, '5'), mid = Pal(s, '4'), dark = Pal(s, 'o');
+    img.Line(1, oy + 9, 25, oy + 9, lit);
+    img.Line(1, oy + 9, 9, oy + 1, lit);
+    img.Line(9, oy + 1, 32, oy + 1, lit);
+    img.Line(25, oy + 9, 32, oy + 2, mid);
+    img.Line(1, oy + 9, 1, oy + 32, mid);
+    img.Line(25, oy + 9, 25, oy + 32, mid);
+    img.Line(32, oy + 2, 32, oy + 25, Pal(s, '2'));
+    img.Line(1, oy + 33, 25, oy + 33, dark);
+    img.Line(25, oy + 33, 32, oy + 26, dark);
+    img.Line(32, oy + 26, 32, oy + 25, dark);
+    // A glint on the top edge, moving with the phase.
+    img.Set(12 + f * 9, oy + 1, Rgb(0xf4, 0xf8, 0xff));
+    img.Set(3, oy + 12 + f * 8, Rgb(0xf4, 0xf8, 0xff));
   }
   LiftBlacks(img);
   return img;
@@ -198,10 +203,12 @@ Image Fire(const Sources& s, int phase) {
   for (int y = 0; y < 56; ++y)
     for (int x = 0; x < 100; ++x) {
       const double u = (x - 50) / 50.0, v = y / 55.0;  // v: 0 top, 1 bottom
-      const double body = (1 - u * u) * (0.35 + 0.9 * v);
-      const double n = Fractal(x * 0.09, y * 0.07 + phase * 3.7, 300 + static_cast<uint32_t>(phase), 4);
-      const double tongues = 0.5 + 0.5 * std::sin(x * 0.32 + phase * 2.1 + n * 5);
-      const double heat = body * (0.55 + 0.6 * n) + 0.18 * tongues * v - 0.32 * (1 - v);
+      // A column of fire over the hero's spot, widest and hottest low down,
+      // licking up in tongues to the top of the picture.
+      const double body = (1 - u * u * (1.3 - 0.5 * v)) * (0.62 + 0.5 * v);
+      const double n = Fractal(x * 0.09, y * 0.06 + phase * 3.7, 300 + static_cast<uint32_t>(phase), 4);
+      const double tongues = 0.5 + 0.5 * std::sin(x * 0.28 + phase * 2.1 + n * 6);
+      const double heat = body * (0.5 + 0.6 * n) + 0.22 * tongues - 0.16 * (1 - v);
       if (heat < 0.32) continue;
       const double t = std::min(0.999, (heat - 0.32) / 0.62);
       // Coarse bands, like the sprites: two pixels per step.
@@ -306,7 +313,6 @@ Image Help(const Sources& s) {
   }
   const char* lines[] = {
       "   ~ THE COMMANDS ~",
-      "",
       " w OR UP    NORTH",
       " x OR DOWN  SOUTH",
       " a OR LEFT  WEST",

@@ -16,6 +16,9 @@ std::string Label(const std::string& path) {
       break;
     }
   }
+  // Upper case: the plain font lights lower-case letters.
+  for (char& c : s)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
   return s;
 }
 
