@@ -202,6 +202,7 @@ Image Fire(const Sources& s, int phase) {
   const uint32_t ramp[5] = {Pal(s, 'f'), Pal(s, 'F'), Pal(s, 'y'), Pal(s, 'Y'), Rgb(0xff, 0xf8, 0xd8)};
   for (int y = 0; y < 56; ++y)
     for (int x = 0; x < 100; ++x) {
+      if (x < 2 || x >= 98 || y < 2 || y >= 54) continue;  // a clear margin, like every sprite
       const double u = (x - 50) / 50.0, v = y / 55.0;  // v: 0 top, 1 bottom
       // A column of fire over the hero's spot, widest and hottest low down,
       // licking up in tongues to the top of the picture.
