@@ -489,26 +489,30 @@ void CarvedText(Image& img, const Sources& s, const std::string& text, int x, in
 }
 
 void Torch(Image& img, const Sources& s, int x, int y) {
-  img.Glow(x, y - 6, 90, Pal(s, 'F'), 0.35);
-  img.Glow(x, y - 6, 40, Pal(s, 'y'), 0.35);
-  // Bracket and shaft.
-  img.FillRect(x - 3, y, 6, 26, Pal(s, 'o'));
-  img.FillRect(x - 2, y, 4, 25, Pal(s, 'K'));
-  img.FillRect(x - 2, y, 1, 25, Pal(s, 'l'));
-  img.FillRect(x - 6, y + 16, 12, 4, Pal(s, '2'));
-  img.FillRect(x - 6, y + 16, 12, 1, Pal(s, '4'));
-  // Flame.
-  for (int j = 0; j < 22; ++j)
-    for (int i = -8; i <= 8; ++i) {
-      const double v = j / 21.0;  // 0 top, 1 bottom
-      const double width = 7.5 * std::sqrt(v) * (1.1 - 0.3 * v);
-      const double wobble = 1.6 * std::sin(j * 0.5 + x);
+  img.Glow(x, y - 30, 130, Pal(s, 'F'), 0.45);
+  img.Glow(x, y - 30, 60, Pal(s, 'y'), 0.4);
+  // Drawn on the sprites' half-size grid, then doubled.
+  Image t(20, 40, kKey);
+  const int cx = 10, base = 22;  // flame base in t
+  t.FillRect(cx - 2, base, 4, 16, Pal(s, 'o'));
+  t.FillRect(cx - 1, base, 2, 15, Pal(s, 'K'));
+  t.Set(cx - 1, base + 1, Pal(s, 'l'));
+  t.FillRect(cx - 4, base + 8, 8, 3, Pal(s, 'o'));
+  t.FillRect(cx - 3, base + 8, 6, 2, Pal(s, '2'));
+  t.FillRect(cx - 3, base + 8, 6, 1, Pal(s, '4'));
+  t.FillRect(cx - 3, base - 1, 6, 2, Pal(s, 'k'));
+  for (int j = 0; j < 20; ++j)
+    for (int i = -6; i <= 6; ++i) {
+      const double v = j / 19.0;  // 0 top, 1 bottom
+      const double width = 5.5 * std::sqrt(v) * (1.1 - 0.35 * v);
+      const double wobble = 1.4 * std::sin(j * 0.55 + x * 0.1);
       const double d = std::abs(i - wobble * (1 - v)) / std::max(0.5, width);
       if (d > 1) continue;
-      const double heat = (1 - d) * (0.4 + 0.7 * v);
-      const uint32_t c = heat > 0.75 ? Pal(s, 'Y') : heat > 0.5 ? Pal(s, 'y') : heat > 0.25 ? Pal(s, 'F') : Pal(s, 'f');
-      img.Set(x + i, y - 22 + j, c);
+      const double heat = (1 - d) * (0.35 + 0.75 * v);
+      const uint32_t c = heat > 0.72 ? Pal(s, 'Y') : heat > 0.48 ? Pal(s, 'y') : heat > 0.22 ? Pal(s, 'F') : Pal(s, 'f');
+      t.Set(cx + i, base - 20 + j, c);
     }
+  img.Blit(t.Scaled(2), x - 20, y - 44, true);
 }
 
 Image Title(const Sources& s) {
@@ -523,7 +527,7 @@ Image Title(const Sources& s) {
       StoneBlock(img, x + 1, y + 1, 38, 18, face, 60 + static_cast<uint32_t>(row * 37 + col));
     }
   // The gate: an arch of blocks and a stair down into the dark.
-  const int gx = 320, gy = 300, outer = 120, inner = 92;
+  const int gx = 320, gy = 384, outer = 112, inner = 84;
   for (int y = 262; y < 480; ++y)
     for (int x = gx - outer; x < gx + outer; ++x) {
       const double dx = x - gx, dy = y < gy ? y - gy : 0;
@@ -536,6 +540,7 @@ Image Title(const Sources& s) {
         uint32_t c = Shade(Pal(s, '2'), 0.1 + 0.55 * depth);
         if (y >= gy && (y - gy) % 16 < 3) c = Shade(Pal(s, '3'), 0.2 + 0.6 * depth);
         if (y < gy + 8) c = Rgb(8, 6, 10);
+        if (y >= gy + 8) c = Shade(c, std::clamp((y - gy - 8) / 60.0, 0.15, 1.0));
         const double edge = std::abs(dx) / inner;
         c = Shade(c, 1.0 - 0.5 * edge * edge);
         (void)step;
@@ -552,10 +557,17 @@ Image Title(const Sources& s) {
         img.Set(x, y, c);
       }
     }
-  Torch(img, s, 150, 330);
-  Torch(img, s, 490, 330);
-  // The name in carved stone.
-  CarvedText(img, s, "MIRKHOLME", 36, 44, 8);
+  Torch(img, s, 150, 350);
+  Torch(img, s, 490, 350);
+  // A sunken stone panel carries the name in carved letters.
+  for (int y = 26; y < 170; ++y)
+    for (int x = 16; x < 624; ++x) {
+      uint32_t c = Shade(Pal(s, '1'), 0.7 + 0.3 * Fractal(x * 0.05, y * 0.05, 4321, 3));
+      if (y < 30 || x < 20) c = Pal(s, 'o');
+      else if (y >= 166 || x >= 620) c = Pal(s, '3');
+      img.Set(x, y, c);
+    }
+  CarvedText(img, s, "MIRKHOLME", 32, 62, 9);
   // Torchlight falls on the upper wall as well.
   for (int y = 0; y < 480; ++y)
     for (int x = 0; x < 640; ++x) {
