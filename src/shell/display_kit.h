@@ -51,7 +51,8 @@ class CSurface {
   int32_t CreateSurface(int w, int h);
 
   // Pixels of this colour (0x00RRGGBB) are skipped by keyed copies from this
-  // surface. Black, magenta and white are the keys the game uses.
+  // surface (black until set). Black, magenta and white are the keys the
+  // game uses.
   int32_t SetColorKey(uint32_t rgb);
   uint32_t GetColorKey() const { return colorKey; }
 

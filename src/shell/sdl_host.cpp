@@ -135,6 +135,7 @@ struct CSdlHost::State {
   PresentRect shownRect{0, 0, WIDTH, HEIGHT};
   int outW = WIDTH, outH = HEIGHT;  // renderer output in pixels
   int winW = WIDTH, winH = HEIGHT;  // window in its own coordinates
+  int mouseX = WIDTH / 2, mouseY = HEIGHT / 2;  // last seen over the window
 
   void Push(const ShellMessage& msg) {
     {
@@ -274,6 +275,11 @@ struct CSdlHost::State {
         break;
       }
       case SDL_MOUSEMOTION:
+        {
+          std::lock_guard<std::mutex> lock(frameMutex);
+          mouseX = ev.motion.x;
+          mouseY = ev.motion.y;
+        }
         Push(ShellMessage{MSG_SETCURSOR, 0, MakePointParam(HT_CLIENT, MSG_MOUSEMOVE)});
         Push(ShellMessage{MSG_MOUSEMOVE, 0, MakePointParam(ev.motion.x, ev.motion.y)});
         break;
@@ -432,11 +438,10 @@ void CSdlHost::SetCursorVisible(bool visible) {
 }
 
 void CSdlHost::GetCursorPosition(int& x, int& y) {
-  x = y = 0;
-  // Called from the frame thread; the cached position is good enough.
+  // Called from the frame thread: the position the window thread last saw.
   std::lock_guard<std::mutex> lock(state->frameMutex);
-  x = state->winW / 2;
-  y = state->winH / 2;
+  x = state->mouseX;
+  y = state->mouseY;
 }
 
 int32_t CSdlHost::OpenPresenter(uint32_t) {
