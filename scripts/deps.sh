@@ -24,7 +24,8 @@ mirk_install_deps() {
   DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
-mirk_jobs() { nproc 2>/dev/null || echo 2; }
+# MIRK_JOBS caps the parallel jobs (default: all processors).
+mirk_jobs() { echo "${MIRK_JOBS:-$(nproc 2>/dev/null || echo 2)}"; }
 
 mirk_build() {  # mirk_build DIR [cmake options...]
   local dir=$1; shift
