@@ -23,6 +23,10 @@ int32_t CDungeonApp::InitInstance(CDisplay&, uint32_t) {
   pausedMs = 0;
   deathTimer = 0;
   frameClock = clock.NowMs();
+  // The shell runs this again after a display-mode change. Resources are
+  // made once: loading again would free the strip the view may be showing.
+  if (initialized) return 0;
+  initialized = true;
 
   // The sound output may take a moment to free up: 21 tries, 100 ms apart.
   // The game goes on silent when none succeeds.

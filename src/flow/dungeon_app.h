@@ -106,6 +106,7 @@ class CDungeonApp : public CAppShell, public CGameApp {
   uint32_t pausedMs = 0;
   float frameTime = 0;
   uint64_t flips = 0;
+  bool initialized = false;
   CDungeonGame game;
   CCharacter character;
 };

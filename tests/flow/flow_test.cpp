@@ -270,4 +270,16 @@ TEST(GameFlow, SoundSetUpTriesTwentyOneTimes) {
   EXPECT_EQ(app.StepFrame(app.BackBuffer(), 0), 0);
 }
 
+TEST(GameFlow, StartingAgainAfterADisplayChangeKeepsTheMedia) {
+  GameHarness h;
+  const CAnimStrip* orc = h.game().SpriteTable[SPRITE_MONSTER + 5].get();
+  h.game().ShowSprite(h.game().SpriteTable[SPRITE_MONSTER + 5].get(), -6, 10);
+  const size_t loads = h.sound.Loads().size();
+  h.app.InitInstance(h.display, 1);
+  EXPECT_EQ(h.game().SpriteTable[SPRITE_MONSTER + 5].get(), orc);
+  EXPECT_EQ(h.game().shownSprite, orc);
+  EXPECT_EQ(h.sound.Loads().size(), loads);
+  EXPECT_EQ(h.Frame(), 0);
+}
+
 }  // namespace
