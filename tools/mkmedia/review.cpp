@@ -84,6 +84,7 @@ Image Scenes(const Sources& src, const std::vector<Picture>& pictures) {
   list.push_back({"IMAGES/BOX/animation.png", -4, 4, 16});
   list.push_back({"IMAGES/ELEVATOR/image.png", 0, 0, -1});
   list.push_back({"IMAGES/FIRE/image1.png", 0, 0, -2});
+  list.push_back({"IMAGES/INN/image.png", 0, 0, -3});
 
   const Picture* walls = Find(pictures, "IMAGES/walls.png");
   const Picture* hero = Find(pictures, "IMAGES/adventurer.png");
@@ -109,6 +110,19 @@ Image Scenes(const Sources& src, const std::vector<Picture>& pictures) {
     wallH(15, 12, false);
     wallV(21, 0, false);
     const Picture* p = Find(pictures, list[k].path);
+    if (list[k].frameH == -3) {
+      // The inn screen: picture, sign, the inn's name and the hero before the door.
+      view.Fill(kKey);
+      view.Blit(p->image, 148, 44);
+      const Picture* sign = Find(pictures, "IMAGES/INN/SIGN/animation.png");
+      view.Blit(sign->image.Crop(0, 0, 96, 26), 128, 54, true);
+      DrawText(view, src.plain, 60, 200, "THE SLEEPING");
+      DrawText(view, src.plain, 72, 216, "BADGER");
+      DrawText(view, src.plain, 84, 232, "TAVERN");
+      view.Blit(hero->image, 189, 134, true);
+      out.Blit(view, static_cast<int>(k % cols) * (vw + 8) + 4, static_cast<int>(k / cols) * (vh + 8) + 4);
+      continue;
+    }
     const bool hidesHero = list[k].frameH < 0;
     if (!hidesHero) view.Blit(hero->image, 189, 134, true);
     if (p != nullptr) {
