@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 
 #include "rules/character_file.h"
 
@@ -16,6 +17,21 @@ CDungeonApp::CDungeonApp(const AppConfig& config, IWindowHost& host, IClock& clo
 }
 
 CDungeonApp::~CDungeonApp() { sound.Close(); }
+
+namespace {
+
+constexpr const char* kTitlePath = "MEDIA/IMAGES/TITLE/image.png";
+
+// Missing media are not shown to the player: named on standard error only.
+void NoteMissing(const char* path) { std::fprintf(stderr, "mirkholme: missing media file %s\n", path); }
+
+}  // namespace
+
+int CDungeonApp::LoadSample(const char* path, int mode) {
+  std::error_code error;
+  if (!std::filesystem::exists(path, error)) NoteMissing(path);
+  return sound.SampleLoad(SOUND_FREE, path, mode, 0);
+}
 
 int32_t CDungeonApp::InitInstance(CDisplay&, uint32_t) {
   blinkTimer = 0;
@@ -37,11 +53,9 @@ int32_t CDungeonApp::InitInstance(CDisplay&, uint32_t) {
     if (attempt < 20) clock.SleepMs(100);
   }
 
-  musicSample = sound.SampleLoad(SOUND_FREE, "MEDIA/MUSIC/sound.wav", SOUND_MODE_MUSIC, 0);
-  gongSample = sound.SampleLoad(SOUND_FREE, "MEDIA/SOUNDS/GONG/sound.wav", SOUND_MODE_SAMPLE, 0);
-  if (Failed(titleImage.CreateSurface("MEDIA/IMAGES/TITLE/image.png"))) {
-    std::fprintf(stderr, "mirkholme: missing media file MEDIA/IMAGES/TITLE/image.png\n");
-  }
+  musicSample = LoadSample("MEDIA/MUSIC/sound.wav", SOUND_MODE_MUSIC);
+  gongSample = LoadSample("MEDIA/SOUNDS/GONG/sound.wav", SOUND_MODE_SAMPLE);
+  if (Failed(titleImage.CreateSurface(kTitlePath))) NoteMissing(kTitlePath);
 
   game.LoadMedia();
   game.ShowAdventurer();

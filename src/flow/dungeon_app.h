@@ -94,6 +94,7 @@ class CDungeonApp : public CAppShell, public CGameApp {
   void DrawPlain(int x, int y, const char* text);
   void FillScreen();
   void UpdateFrameTime();
+  int LoadSample(const char* path, int mode);
 
   CSoundKit sound;
   CRandom random;
