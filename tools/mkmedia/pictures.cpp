@@ -638,7 +638,7 @@ bool BuildPictures(const Sources& src, std::vector<Picture>& out, std::string& e
     add(std::string("IMAGES/") + t + "/image.png", src.Sprite(t), Picture::Black);
   const uint32_t glint = Rgb(0xf4, 0xf8, 0xff), core = Rgb(0xff, 0xff, 0xff);
   add("IMAGES/GEMS/animation.png",
-      Strip(src.Sprite("GEMS"), 8, {{7, 5}, {29, 3}, {16, 9}, {39, 6}, {11, 11}, {24, 6}, {34, 10}, {19, 3}}, 4, glint,
+      Strip(src.Sprite("GEMS"), 8, {{8, 7}, {15, 4}, {18, 10}, {29, 6}, {38, 4}, {40, 12}, {10, 5}, {30, 5}}, 4, glint,
             core),
       Picture::Black, 8);
   add("IMAGES/STAIRS/image.png", src.Sprite("STAIRS"), Picture::Black);
