@@ -2,11 +2,12 @@
 # The real windowed program under Xvfb: a new character casts LIGHT on the
 # start cell. The effects line then shows "LGHT:" and the neighbour to the
 # east, which holds a feature, gets its light mark.
-# Usage: spell_e2e.sh GAME_DIR SCREENSHOT_PNG
+# Usage: spell_e2e.sh GAME_DIR OUT_DIR (the screenshot is OUT_DIR/spell_light.png)
 set -u
 . "$(dirname "$0")/lib.sh"
-game_dir=$1
-shot=$2
+game_dir=${1:?game folder}
+mkdir -p "${2:?folder for the screenshot}"
+shot=$(cd "$2" && pwd)/spell_light.png
 
 start_desktop
 cd "$game_dir" || fail "no game folder $game_dir"
@@ -21,11 +22,13 @@ win=$(find_window)
 xdotool windowactivate --sync "$win" >/dev/null 2>&1 || true
 sleep 1
 
-press() {  # press KEY...: one key at a time, as a player types
+# press KEY...: one key at a time, each after the game's pause for the one
+# before (a key typed during a pause replaces the one still waiting).
+press() {
   local key
   for key in "$@"; do
     xdotool key --window "$win" "$key" || fail "cannot type $key"
-    sleep 0.4
+    sleep "${PRESS_GAP:-0.4}"
   done
 }
 
@@ -34,27 +37,57 @@ snap() { import -window "$win" "$1" || fail "no screenshot"; }
 # Share of lit pixels in a region of a screenshot: snap_lit FILE WxH+X+Y
 lit() { convert "$1" -crop "$2" +repage -colorspace Gray -threshold 5% -format '%[fx:mean]' info:; }
 
-# Title: start a new character, keep the first roll, name it, and wait out
-# the descent screen.
-press s Return
-press e l b a Return
-sleep 4
+# Waits until the picture holds still: the game is waiting for a key, not
+# in the middle of a timed scene (keys typed then would be lost).
+wait_quiet() {
+  local i
+  for i in $(seq 12); do
+    snap "$E2E_WORK/q1.png"
+    sleep 0.5
+    snap "$E2E_WORK/q2.png"
+    [ "$(compare -metric AE "$E2E_WORK/q1.png" "$E2E_WORK/q2.png" null: 2>&1)" = "0" ] && return 0
+  done
+  return 0
+}
 
-snap "$E2E_WORK/before.png"
-[ "$(identify -format '%wx%h' "$E2E_WORK/before.png")" = "640x480" ] || fail "the window is not 640x480"
+# From the title: start a new character, keep the first roll, name it, and
+# wait out the descent screen.
+new_character() {
+  press s
+  sleep 1.5
+  press Return
+  sleep 1.5
+  press e l b a Return
+  sleep 3
+}
 
-# The start cell may hold a monster (the cast then goes to the fight menu)
-# or offer its stairway (C answers it with "stay"); so cast until the tag
-# shows, a few times at most.
+# Arrival on the start cell may bring a monster (the cast then goes through
+# the fight menu) or a question. A digit first: it leaves the stairway, an
+# unnoticed monster or a find behind, gives an unfinished cast up at the
+# level question or finishes it at the number question. A weak new
+# character may also die in a fight meanwhile: then try again with another.
 cast=0
-for attempt in 1 2 3 4; do
-  press c 1 4
-  sleep 4
-  snap "$shot"
-  if awk -v l="$(lit "$shot" 80x16+0+304)" 'BEGIN { exit !(l > 0.05) }'; then
-    cast=1
-    break
-  fi
+for life in 1 2 3; do
+  new_character
+  snap "$E2E_WORK/play.png"
+  [ "$(identify -format '%wx%h' "$E2E_WORK/play.png")" = "640x480" ] || fail "the window is not 640x480"
+  for attempt in 1 2 3 4; do
+    wait_quiet
+    PRESS_GAP=1.0 press 4 c 1 4
+    sleep 2.5
+    snap "$shot"
+    if awk -v l="$(lit "$shot" 80x16+0+304)" 'BEGIN { exit !(l > 0.05) }'; then
+      cast=1
+      break 2
+    fi
+    # The status panel is gone on the death screen.
+    if awk -v l="$(lit "$shot" 272x96+368+0)" 'BEGIN { exit !(l < 0.01) }'; then
+      sleep 2
+      press y
+      sleep 1.5
+      break
+    fi
+  done
 done
 [ $cast -eq 1 ] || fail "no LGHT: tag on the effects line after casting"
 
