@@ -211,15 +211,13 @@ const SoundCase kSounds[] = {
 
 class MediaTree : public ::testing::Test {
  protected:
+  // CTest generates the tree once for all checks; run alone, the suite makes its own.
   static void SetUpTestSuite() {
-    root_ = Scratch("a");
-    generated_ = RunGenerator(root_);
+    root_ = MEDIA_TREE;
+    generated_ = fs::exists(root_ / "MEDIA") || RunGenerator(root_);
     mpg123_init();
   }
-  static void TearDownTestSuite() {
-    fs::remove_all(root_);
-    mpg123_exit();
-  }
+  static void TearDownTestSuite() { mpg123_exit(); }
   void SetUp() override { ASSERT_TRUE(generated_) << "the generator failed"; }
   static fs::path Media(const std::string& rel) { return root_ / "MEDIA" / rel; }
 
