@@ -55,6 +55,32 @@ TEST(GameFlow, NewCharacterFromTitleToPlay) {
   EXPECT_EQ(h.ch().level, 1);
 }
 
+TEST(GameFlow, TitleTremblesByTheDrawnShift) {
+  GameHarness h(11);
+  // Columns told apart by colour; the menu lines are drawn over rows 208..256.
+  h.app.titleImage.CreateSurface(640, 480);
+  for (int x = 0; x < 640; ++x) {
+    for (int y = 0; y < 480; ++y) h.app.titleImage.SetPixel(x, y, 0x010000u * uint32_t(x % 200 + 1));
+  }
+  bool sawShift = false, sawCut = false;
+  for (int frame = 0; frame < 40; ++frame) {
+    CRandom probe = h.app.Random();
+    const int shift = probe.Mod(6) - 3;
+    h.Frame();
+    const int left = shift > 0 ? shift : 0;
+    EXPECT_EQ(h.Pixel(0, 100), h.app.titleImage.GetPixel(left, 100));
+    const int width = (shift + 640 < 640 ? shift + 640 : 640) - left;
+    EXPECT_EQ(h.Pixel(width - 1, 100), h.app.titleImage.GetPixel(left + width - 1, 100));
+    if (width < 640) {
+      EXPECT_EQ(h.Pixel(width, 100), 0u);
+    }
+    sawShift |= shift > 0;
+    sawCut |= shift < 0;
+  }
+  EXPECT_TRUE(sawShift);
+  EXPECT_TRUE(sawCut);
+}
+
 TEST(GameFlow, EmptyNameAndBackspaceOnEmptyDoNothing) {
   GameHarness h;
   h.Frame();
