@@ -1,6 +1,8 @@
 // The casting dialogue and the rules of the spells, with seeded draws.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "play/prompt_state.h"
 #include "spell_fixture.h"
 
@@ -382,6 +384,65 @@ TEST_F(SpellTest, WordOfRecallKeepsTheFollowersAndRefusesMelee) {
   EXPECT_EQ(ch.posX, 40);
   EXPECT_EQ(ch.posZ, 7);
   EXPECT_EQ(ch.spellUnits, 100 - 12);
+}
+
+}  // namespace
+
+namespace {
+
+// Random casting against random monsters: whatever the keys, the dialogue
+// and the follow-up prompts leave the game in a consistent state.
+TEST_F(SpellTest, RandomCastingStaysConsistent) {
+  std::vector<uint32_t> keys = {13, 13, 13, 37, 38, 39, 40, 107, 109, 187, 189, 'A', 'C', 'D', 'S', 'W', 'X'};
+  for (uint32_t k = '0'; k <= '9'; ++k) keys.push_back(k);
+  CRandom chooser;
+  chooser.Seed(4242);
+  app.random.Seed(77);
+  int casts = 0;
+  int32_t heldHitPoints = 0;
+  for (int step = 0; step < 10000; ++step) {
+    const int32_t state = game.promptState;
+    const bool spellState = state >= PS_SPELL_LEVEL && state <= PS_TELEPORT_UP;
+    if (!spellState) {
+      // Back on the cell after a death, a victory or a find: a new start.
+      if (app.flowPhase != PHASE_PLAY || ch.hitPoints <= 0) {
+        app.flowPhase = PHASE_PLAY;
+        ch.hitPoints = ch.hitPointsMax;
+      }
+      game.monsterType = -1;
+      game.promptState = PS_NONE;
+      if (ch.spellUnits < 6) ch.spellUnits = 100;
+      if (chooser.Mod(2) == 0) Meet(chooser.Mod(20), chooser.Mod(25) + 1, chooser.Mod(200) + 1);
+      ch.level = chooser.Mod(20) + 1;
+      PlaceAt(chooser.Mod(200) + 1, chooser.Mod(200) + 1, chooser.Mod(50) + 1);
+      game.CastSpell();
+      continue;
+    }
+    const int32_t units = ch.spellUnits;
+    Key(keys[chooser.Mod(static_cast<int>(keys.size()))]);
+    if (ch.spellUnits < units) ++casts;
+
+    const int32_t now = game.promptState;
+    ASSERT_GE(ch.spellUnits, 0);
+    ASSERT_GE(game.monsterType, -1);
+    ASSERT_LT(game.monsterType, 20);
+    ASSERT_TRUE(now == PS_NONE || (now >= PS_PIT && now <= PS_SAVE_CONFIRM)) << now;
+    const bool holding = now >= PS_MONSTER_SLEEPING && now <= PS_MONSTER_HELD;
+    if (holding || now == PS_FIGHT_MENU) {
+      ASSERT_GE(game.monsterType, 0) << "a question about a monster that is gone";
+      ASSERT_GT(game.monsterHitPoints, 0);
+    }
+    // A held monster stays as it was while the question is open.
+    if (holding && state == now) {
+      ASSERT_EQ(game.monsterHitPoints, heldHitPoints);
+    }
+    if (holding) heldHitPoints = game.monsterHitPoints;
+    // The moving spells' questions are never asked in a fight.
+    if (now == PS_SPELL_DIRECTION || (now >= PS_TELEPORT_NORTH && now <= PS_TELEPORT_UP)) {
+      ASSERT_EQ(game.monsterType, -1);
+    }
+  }
+  EXPECT_GT(casts, 300);
 }
 
 }  // namespace
