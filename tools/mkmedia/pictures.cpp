@@ -312,28 +312,29 @@ Image Help(const Sources& s) {
     StoneBlock(img, 0, y, 6, 16, Pal(s, '3'), 902 + static_cast<uint32_t>(y));
     StoneBlock(img, 346, y, 6, 16, Pal(s, '3'), 903 + static_cast<uint32_t>(y));
   }
+  // At most 20 characters a line, inside the frame.
   const char* lines[] = {
-      "   ~ THE COMMANDS ~",
-      " w OR UP    NORTH",
-      " x OR DOWN  SOUTH",
-      " a OR LEFT  WEST",
-      " d OR RIGHT EAST",
-      " s          STAY",
-      " c          CAST",
-      " h          HELP",
-      " q OR esc   QUIT",
+      " ~ THE COMMANDS ~",
+      "w OR UP    NORTH",
+      "x OR DOWN  SOUTH",
+      "a OR LEFT  WEST",
+      "d OR RIGHT EAST",
+      "s          STAY",
+      "c          CAST",
+      "h          HELP",
+      "q OR esc   QUIT",
       "",
-      " f1  SAVE",
-      " f2  SCROLL OF RESCUE",
-      " f3  HEALING POTION",
-      " f4  STRENGTH POTION",
+      "f1 SAVE",
+      "f2 SCROLL OF RESCUE",
+      "f3 HEALING POTION",
+      "f4 STRENGTH POTION",
       "",
-      " LIT LETTERS ANSWER",
-      " A PROMPT: fIGHT",
+      "LIT LETTERS ANSWER",
+      "A PROMPT: fIGHT",
   };
-  int y = 16;
+  int y = 14;
   for (const char* line : lines) {
-    DrawText(img, s.plain, 8, y, line);
+    DrawText(img, s.plain, 16, y, line);
     y += 16;
   }
   return img;
