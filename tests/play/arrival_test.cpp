@@ -145,6 +145,25 @@ TEST_F(ExploreTest, FeaturesOpenTheirPrompts) {
     }
   }
   EXPECT_TRUE(underSeen);
+
+  // Stairs on both sides: both ways are offered.
+  bool bothSeen = false;
+  for (int32_t z = 2; z < 50 && !bothSeen; ++z) {
+    for (int32_t y = 2; y < 200 && !bothSeen; ++y) {
+      for (int32_t x = 2; x < 200 && !bothSeen; ++x) {
+        if (Fold(CellAt(game.coeffs, x, y, z) / 256) != 4) continue;
+        if (Fold(CellAt(game.coeffs, x, y, z - 1) / 256) != 4) continue;
+        bothSeen = true;
+        PlaceAt(x, y, z);
+        game.promptState = PS_NONE;
+        game.FindFeature(x, y, z);
+        EXPECT_EQ(game.MessageText(2), "DO YOU WANT TO GO uP, GO dOWN");
+        EXPECT_EQ(game.stairsUpOffered, 1);
+        EXPECT_EQ(game.stairsDownOffered, 1);
+      }
+    }
+  }
+  EXPECT_TRUE(bothSeen);
 }
 
 // On the deepest level there are no stairs down and the pits lift.

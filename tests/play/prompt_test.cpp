@@ -261,3 +261,45 @@ TEST_F(ExploreTest, RandomKeysNeverLeaveTheGameStuck) {
   fs::remove_all(dir);
   RecordProperty("restarts", restarts);
 }
+
+// Every question the game asks gets the key: with an answer (or a key that
+// every handler of its kind takes), the handler visibly acts: the prompt
+// moves on, or the message window or the screen changes.
+TEST_F(ExploreTest, EveryOpenPromptReachesItsHandler) {
+  struct Case {
+    int32_t state;
+    uint32_t key;
+  } cases[] = {
+      {PS_PIT, 'X'},           {PS_STAIRS, 'X'},          {PS_ALTAR, 'X'},
+      {PS_FOUNTAIN, 'X'},      {PS_CUBE, 'X'},            {PS_THRONE, 'X'},
+      {PS_BOX, 'X'},           {PS_TREASURE, 'X'},        {PS_FIGHT_MENU, 'E'},
+      {PS_INN, 13},            {PS_ALTAR_DONATE, 'X'},    {PS_ALTAR_GOLD, '5'},
+      {PS_CUBE_NUMBER, '5'},   {PS_BOX_BUTTON, 'X'},      {PS_CHEST, 'X'},
+      {PS_ITEM, 'X'},          {PS_APPROACH, 'X'},        {PS_SPELL_LEVEL, '1'},
+      {PS_SPELL_NUMBER, '1'},  {PS_SPELL_LIST, 'X'},      {PS_MONSTER_SLEEPING, 'X'},
+      {PS_MONSTER_WEBBED, 'X'}, {PS_MONSTER_CHARMED, 'X'}, {PS_MONSTER_HELD, 'X'},
+      {PS_SPELL_DIRECTION, 'W'}, {PS_TELEPORT_NORTH, 107}, {PS_TELEPORT_EAST, 109},
+      {PS_TELEPORT_UP, 107},   {PS_QUIT_CONFIRM, 'X'},    {PS_HELP, 'X'},
+      {PS_SAVE_CONFIRM, 'X'},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.state);
+    PlaceAt(40, 50, c.state == PS_INN ? 0 : 3);
+    app.flowPhase = PHASE_PLAY;
+    ch.hitPoints = ch.hitPointsMax = 100;
+    ch.spellUnits = ch.spellUnitsMax = 10;
+    game.monsterType = 3;
+    game.monsterLevel = 1;
+    game.monsterHitPoints = 5;
+    game.ClearMessages();
+    game.PrintLine("QUESTION:");
+    game.promptState = c.state;
+    const std::string before = Messages();
+    const int flipsBefore = app.flips;
+    game.HandlePromptKey(c.key);
+    EXPECT_TRUE(game.promptState != c.state || Messages() != before || app.flips != flipsBefore);
+    game.promptState = PS_NONE;
+    game.HideInnScreen();
+    game.HideHelpScreen();
+  }
+}
