@@ -13,7 +13,10 @@
 #include <vector>
 
 #include "flow/dungeon_app.h"
+#include "flow/game_harness.h"
+#include "play/dungeon_game.h"
 #include "play/prompt_state.h"
+#include "rules/character.h"
 #include "rules/random.h"
 #include "shell/clock.h"
 #include "shell/headless_host.h"
@@ -112,4 +115,88 @@ TEST(KeySoak, RandomKeysNeverLeaveTheGameStuck) {
     EXPECT_GT(plays, 1000) << "the soak reached play";
     fs::remove_all(save);
   }
+}
+
+// Fights, evasions and chases under random play: after every frame the
+// monster of the moment is a real one or none, every follower is a whole
+// entry (or a wholly empty slot), and the hit points shown are never below 0.
+// A follower that catches up comes back with the wounds and level it left with.
+TEST(FightSoak, MonstersAndFollowersStayWellFormed) {
+  const uint32_t moves[] = {'W', 'A', 'X', 'D', 37, 38, 39, 40, 'S', 'S'};
+  const uint32_t answers[] = {13, 13, 'Y', 'N', 'D', 'U', 'R', 'G', 'B', '1', '2', '3', 187};
+  int meetings = 0;
+  int evasions = 0;
+  int returns = 0;
+  for (uint32_t seed = 1; seed <= 40; ++seed) {
+    SCOPED_TRACE(seed);
+    GameHarness h(seed);
+    h.NewCharacter("SOAK");
+    if (h.app.GetFlowPhase() != PHASE_PLAY) continue;  // killed on the first cell
+    CDungeonGame& game = h.game();
+    CCharacter& ch = h.ch();
+    if (seed % 4 != 0) {
+      // Sturdier heroes live to see more evasions and returns.
+      ch.hitPoints = ch.hitPointsMax = 200;
+      if (seed % 2 == 1) ch.dexterity = 18;
+    }
+    CRandom chooser;
+    chooser.Seed(seed * 104729u);
+    int32_t lastType = -1;
+    int32_t front[3] = {-1, -1, -1};
+    int lastFollowers = 0;
+    for (int frame = 0; frame < 4000 && h.app.GetFlowPhase() != PHASE_MENU; ++frame) {
+      const int32_t prompt = game.promptState;
+      if (chooser.Mod(3) != 0) {
+        uint32_t key = 0;
+        if (prompt == PS_FIGHT_MENU) {
+          const int r = chooser.Mod(20);
+          key = r < 8 ? 'F' : r < 16 ? 'E' : r < 18 ? 'W' : r < 19 ? 'C' : 'Z';
+        } else if (prompt == PS_NONE) {
+          key = moves[chooser.Mod(int(std::size(moves)))];
+        } else {
+          key = answers[chooser.Mod(int(std::size(answers)))];
+        }
+        h.Key(key);
+      }
+      h.Frame();
+
+      ASSERT_GE(game.monsterType, -1);
+      ASSERT_LT(game.monsterType, 20);
+      int followers = 0;
+      for (int32_t i = 0; i < CHASE_SLOTS; ++i) {
+        const int32_t type = game.chaseTypes[i];
+        if (type < 0) {
+          ASSERT_EQ(type, -1) << i;
+          ASSERT_EQ(game.chaseLevels[i], -1) << i;
+          ASSERT_EQ(game.chaseHitPoints[i], -1) << i;
+        } else {
+          ASSERT_LT(type, 20) << i;
+          ASSERT_GE(game.chaseLevels[i], 1) << i;
+          ASSERT_GT(game.chaseHitPoints[i], 0) << i;
+          ++followers;
+        }
+      }
+      if (h.app.GetFlowPhase() == PHASE_PLAY) {
+        ASSERT_GE(ch.hitPoints, 0);
+      }
+
+      if (lastType < 0 && game.monsterType >= 0) {
+        ++meetings;
+        if (front[0] == game.monsterType && front[1] == game.monsterLevel && front[2] == game.monsterHitPoints &&
+            game.chaseTypes[0] != front[0]) {
+          ++returns;
+        }
+      }
+      if (followers > lastFollowers && game.chaseTypes[0] >= 0) ++evasions;
+      lastType = game.monsterType;
+      lastFollowers = followers;
+      front[0] = game.chaseTypes[0];
+      front[1] = game.chaseLevels[0];
+      front[2] = game.chaseHitPoints[0];
+    }
+  }
+  // The soak went through what it is for.
+  EXPECT_GT(meetings, 50);
+  EXPECT_GT(evasions, 10);
+  EXPECT_GT(returns, 2);
 }
