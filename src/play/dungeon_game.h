@@ -50,7 +50,6 @@ class CDungeonGame : public CGameView {
 
  public:
 
-
   // --- Arrival ---
   void EnterCell(int32_t x, int32_t y, int32_t z);
   void ResumeCell(int32_t x, int32_t y, int32_t z, bool afterVictory);
@@ -70,7 +69,6 @@ class CDungeonGame : public CGameView {
 
  public:
 
-
   // --- Prompt machine ---
   void HandlePromptKey(uint32_t key);
   void OpenPrompt(int32_t state);
@@ -85,7 +83,6 @@ class CDungeonGame : public CGameView {
   void ShowInnChoices();
 
  public:
-
 
   // --- Altar, fountain, gray cube, throne ---
   void HandleAltar(uint32_t key);
