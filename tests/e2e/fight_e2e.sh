@@ -18,7 +18,11 @@ cleanup() {
   rm -rf "$WORK"
 }
 trap cleanup EXIT
-fail() { echo "fight_e2e: $*" >&2; exit 1; }
+fail() {
+  echo "fight_e2e: $*" >&2
+  [ -f "$WORK/shot.png" ] && cp "$WORK/shot.png" "$OUT_DIR/fight_e2e_last.png"
+  exit 1
+}
 
 for tool in Xvfb xdotool import convert openbox; do
   command -v "$tool" >/dev/null || fail "$tool is missing"
@@ -55,7 +59,7 @@ done
 xdotool windowactivate --sync "$WID" >/dev/null 2>&1 || true
 sleep 1
 
-press() { xdotool key --clearmodifiers "$@"; }
+press() { xdotool key --clearmodifiers --delay 120 "$@"; }
 shot() { import -window "$WID" "$WORK/shot.png" 2>/dev/null; }
 
 # The logical 640x480 picture is scaled into the window and letterboxed.
@@ -105,20 +109,25 @@ for turn in $(seq 300); do
     new_hero
     continue
   fi
+  [ -n "${E2E_TRACE:-}" ] && echo "turn $turn: play $(in_play && echo y) monster $(monster_line && echo y) marker $(chase_marker && echo y) $(brightness 352 0 16 16)" >&2
   if monster_line; then
     if [ $fought -eq 0 ] && monster_picture; then
       cp "$WORK/shot.png" "$OUT_DIR/fight_e2e_fight.png"
       fought=1
     fi
     press e
-    sleep 4
-    shot
-    if chase_marker && ! monster_line; then
-      cp "$WORK/shot.png" "$OUT_DIR/fight_e2e_chase.png"
-      [ $fought -eq 1 ] || fail "evaded, but no fight picture was taken"
-      echo "fight_e2e: fight and chase shown after $turn turns"
-      exit 0
-    fi
+    # An evade ends with the marker drawn after the step's pauses; a failed
+    # one (rooted) costs the monster's blow and asks again.
+    for _ in $(seq 20); do
+      sleep 0.5
+      shot
+      if chase_marker && ! monster_line; then
+        [ $fought -eq 1 ] || break  # the next fight gives the picture
+        cp "$WORK/shot.png" "$OUT_DIR/fight_e2e_chase.png"
+        echo "fight_e2e: fight and chase shown after $turn turns"
+        exit 0
+      fi
+    done
     continue
   fi
   press "${moves[$((RANDOM % ${#moves[@]}))]}"

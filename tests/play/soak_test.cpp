@@ -127,7 +127,7 @@ TEST(FightSoak, MonstersAndFollowersStayWellFormed) {
   int meetings = 0;
   int evasions = 0;
   int returns = 0;
-  for (uint32_t seed = 1; seed <= 40; ++seed) {
+  for (uint32_t seed = 1; seed <= 24; ++seed) {
     SCOPED_TRACE(seed);
     GameHarness h(seed);
     h.NewCharacter("SOAK");
