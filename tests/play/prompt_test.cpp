@@ -165,6 +165,31 @@ TEST_F(InnTest, ClimbingOutOfTheFirstLevelLeadsToTheInn) {
   }
 }
 
+// Stairs found by walking through the outer walls lead to an inn as well;
+// its name digits stay in 0..9 where C's remainder would go negative.
+TEST_F(InnTest, InnNamesOutsideTheWallsStayInTheTables) {
+  struct Case {
+    int32_t x, y;
+    int a, n, k;
+  } cases[] = {
+      {-7, 13, 9, 6, 0},             // -91 % 10 = -1, 6, 70
+      {-1, -1, 1, 8, 0},             // 1, -2, -10
+      {INT32_MIN, INT32_MIN, 0, 0, 0},  // the products wrap to 0
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.x << "," << c.y);
+    PlaceAt(c.x, c.y, 0);
+    app.shown.clear();
+    game.ArriveAtInn();
+    const std::string name =
+        std::string(InnAdjectives[c.a]) + " " + InnNouns[c.n] + " " + InnKinds[c.k];
+    EXPECT_TRUE(app.Showed("YOU HAVE FOUND THE\n" + name));
+    EXPECT_EQ(game.promptState, PS_INN);
+    game.promptState = PS_NONE;
+    game.HideInnScreen();
+  }
+}
+
 // Saving at the inn stores level 0; the player may save as often as liked,
 // and a save that fails says so.
 TEST_F(InnTest, SavingAtTheInn) {
