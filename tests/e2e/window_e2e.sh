@@ -31,6 +31,8 @@ awk -v b="$bright" 'BEGIN { exit !(b > 0.002) }' || fail "no text on screen (bri
 # Alt+Enter switches to full screen and back; the game never sees it.
 geometry() { xdotool getwindowgeometry "$win" | awk '/Geometry/ { print $2 }'; }
 geometry_is() { [ "$(geometry)" = "$1" ]; }
+wmctrl -i -a "$win" || true  # keys go to the focused window
+sleep 0.3
 xdotool key --clearmodifiers alt+Return
 wait_for 10 at_least "$E2E_WORK/game.err" "presenting full screen" 1 || fail "Alt+Enter did not go full screen"
 wait_for 5 geometry_is 1024x768 || fail "full screen is $(geometry)"
