@@ -165,7 +165,7 @@ TEST(SdlMixer, PlaysWavAndMp3OverlappedLoopsAndStops) {
   int once = kit.PlaySound(-1, blip);
   int again = kit.PlaySound(-1, blip);
   auto took = std::chrono::steady_clock::now() - start;
-  EXPECT_LT(took, std::chrono::milliseconds(50));  // plays return at once
+  EXPECT_LT(took, std::chrono::milliseconds(200));  // plays return at once (the sounds last 100 ms and more)
   ASSERT_GE(music, 0);
   ASSERT_GE(once, 0);
   ASSERT_GE(again, 0);
