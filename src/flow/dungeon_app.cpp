@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "flow/final_state.h"
 #include "rules/character_file.h"
 
 CDungeonApp::CDungeonApp(const AppConfig& config, IWindowHost& host, IClock& clock, ISoundBackend& soundBackend,
@@ -16,7 +17,10 @@ CDungeonApp::CDungeonApp(const AppConfig& config, IWindowHost& host, IClock& clo
   screen.CreateSurface(LOGICAL_WIDTH, LOGICAL_HEIGHT);
 }
 
-CDungeonApp::~CDungeonApp() { sound.Close(); }
+CDungeonApp::~CDungeonApp() {
+  FinishRecording();
+  sound.Close();
+}
 
 namespace {
 
@@ -41,8 +45,19 @@ int32_t CDungeonApp::InitInstance(CDisplay&, uint32_t) {
   frameClock = clock.NowMs();
   // The shell runs this again after a display-mode change. Resources are
   // made once: loading again would free the strip the view may be showing.
-  if (initialized) return 0;
+  // The fields above changed, so a replay must do it at the same moment.
+  if (initialized) {
+    recorder.SetUpAgain(frameClock);
+    return 0;
+  }
   initialized = true;
+  if (recordWanted) {
+    if (recordPath.empty()) {
+      recorder.Start(saveFolder + "/RECORDINGS", recordProgram);
+    } else {
+      recorder.StartFile(recordPath, recordProgram);
+    }
+  }
 
   // The sound output may take a moment to free up: 21 tries, 100 ms apart.
   // The game goes on silent when none succeeds.
@@ -60,13 +75,37 @@ int32_t CDungeonApp::InitInstance(CDisplay&, uint32_t) {
   game.LoadMedia();
   game.ShowAdventurer();
   random.Seed(clock.NowMs());
+  recorder.SetOrigin(random.State(), frameClock);
   return 0;
+}
+
+void CDungeonApp::Reseed(uint32_t seed) {
+  random.Seed(seed);
+  recorder.SetOrigin(seed, frameClock);
+}
+
+// --- Recording ---
+
+void CDungeonApp::RecordRun(const std::string& program) {
+  recordWanted = true;
+  recordProgram = program;
+  recordPath.clear();
+}
+
+void CDungeonApp::RecordRunTo(const std::string& path, const std::string& program) {
+  recordWanted = true;
+  recordProgram = program;
+  recordPath = path;
+}
+
+void CDungeonApp::FinishRecording() {
+  if (!recorder.Recording()) return;
+  recorder.Finish(DescribeFinalState(*this));
 }
 
 // --- Time, pauses, the screen ---
 
-void CDungeonApp::UpdateFrameTime() {
-  const uint32_t now = clock.NowMs();
+void CDungeonApp::UpdateFrameTime(uint32_t now) {
   // Time held by PauseMs during the last step is no animation time.
   const int64_t elapsed = int64_t(uint32_t(now - frameClock)) - int64_t(pausedMs);
   frameTime = float(double(std::max<int64_t>(elapsed, 0)) / 1000.0);
@@ -75,7 +114,19 @@ void CDungeonApp::UpdateFrameTime() {
 }
 
 void CDungeonApp::PauseMs(uint32_t ms) {
-  clock.SleepMs(ms);
+  const uint32_t pause = ++pauseCount;
+  if (script != nullptr) {
+    script->Pause(pause, ms);
+  } else {
+    // Wait for the deadline or the next key; a key is the game's at once.
+    const uint32_t start = clock.NowMs();
+    for (;;) {
+      DeliverQueued(pause, clock.NowMs());
+      const uint32_t waited = clock.NowMs() - start;
+      if (waited >= ms) break;
+      clock.WaitMs(ms - waited, keyArrived);
+    }
+  }
   pausedMs += ms;
 }
 
@@ -100,8 +151,41 @@ void CDungeonApp::PlayGong() { sound.PlaySound(SOUND_FREE, gongSample); }
 // --- Keys ---
 
 int32_t CDungeonApp::OnKeyDown(uint32_t key, const KeyList&) {
-  MapKey(key);
+  {
+    std::lock_guard<std::mutex> lock(keyMutex);
+    keyQueue.push_back(key);
+  }
+  keyArrived.Set();
   return 0;
+}
+
+void CDungeonApp::DeliverQueued(uint32_t pause, uint32_t tick) {
+  for (;;) {
+    uint32_t key = 0;
+    {
+      std::lock_guard<std::mutex> lock(keyMutex);
+      if (keyQueue.empty()) return;
+      key = keyQueue.front();
+      keyQueue.pop_front();
+    }
+    if (pause == 0) {
+      recorder.Key(tick, key);
+    } else {
+      recorder.PauseKey(pause, tick, key);
+    }
+    MapKey(key);
+  }
+}
+
+void CDungeonApp::HandOverKeys() { DeliverQueued(0, clock.NowMs()); }
+
+int64_t CDungeonApp::WindowProc(IWindowHost* window, uint32_t message, uint64_t wParam, int64_t lParam) {
+  const bool wasActive = IsActive();
+  const int64_t result = CAppShell::WindowProc(window, message, wParam, lParam);
+  const bool nowActive = IsActive();
+  if (wasActive && !nowActive) recorder.Suspend(clock.NowMs());
+  if (!wasActive && nowActive) recorder.Resume(clock.NowMs());
+  return result;
 }
 
 void CDungeonApp::MapKey(uint32_t key) {
@@ -134,7 +218,12 @@ void CDungeonApp::MapKey(uint32_t key) {
 // --- The frame step ---
 
 int32_t CDungeonApp::StepFrame(CSurface& target, uint32_t) {
-  UpdateFrameTime();
+  // The frame wait is over: the keys that came meanwhile are the game's now.
+  // The hand-over, the recorded step and the frame time share one tick.
+  const uint32_t now = clock.NowMs();
+  if (script == nullptr) DeliverQueued(0, now);
+  recorder.Frame(now);
+  UpdateFrameTime(now);
   int32_t result = 0;
   switch (flowPhase.load()) {
     case PHASE_PLAY:
@@ -364,7 +453,7 @@ void CDungeonApp::StepOldName(uint32_t key) {
     character.ResetCharacter();
     std::snprintf(character.name, sizeof character.name, "%s", nameEntry.c_str());
     char line[256];
-    if (ReadCharacterFile(character, character.name, saveFolder)) {
+    if (ReadStoredCharacter()) {
       // A character saved at the inn starts on the first level.
       if (character.posZ < 1) character.posZ = 1;
       std::snprintf(line, sizeof line, "%s FOUND", character.name);
@@ -381,6 +470,22 @@ void CDungeonApp::StepOldName(uint32_t key) {
     }
   }
   lastKey.store(0);
+}
+
+bool CDungeonApp::ReadStoredCharacter() {
+  if (!IsStorableName(character.name)) return false;
+  std::FILE* file = std::fopen(CharacterFilePath(saveFolder, character.name).c_str(), "rb");
+  if (file == nullptr) {
+    recorder.CharacterRead(character.name, nullptr);
+    return false;
+  }
+  // Nothing past the longest layout is ever read.
+  std::vector<uint8_t> data(kCharacterFileFixedBytes + kMaxStoredNameLength);
+  data.resize(std::fread(data.data(), 1, data.size(), file));
+  const bool readable = std::ferror(file) == 0;
+  std::fclose(file);
+  recorder.CharacterRead(character.name, readable ? &data : nullptr);
+  return readable && DecodeCharacterFile(character, data.data(), data.size());
 }
 
 void CDungeonApp::DescendAndPlay() {

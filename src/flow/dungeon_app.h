@@ -4,20 +4,38 @@
 // its frame step: title menu, stat roll, name entries, play, the teleport
 // sparkle, the death screen and the try-again question.
 //
-// Threads: OnKeyDown (and so MapKey) runs on the window thread; everything
-// else on the frame thread. lastKey, FlowPhase and the character's command
-// flags are the atomic values the two share.
+// Threads: OnKeyDown runs on the window thread and only queues the key; the
+// frame thread hands queued keys to MapKey at its two kinds of wait: right
+// before each frame step (the keys that came during the frame wait) and
+// inside PauseMs (a key that comes during a pause is handed over the moment
+// it comes, and the pause waits on to its end). So the game sees a key only
+// at points that a recording can name, and a replay on virtual time takes
+// exactly the path of the run it replays. lastKey, FlowPhase and the
+// character's command flags stay atomic: the shell and tests read them.
 
 #include <atomic>
 #include <cstdint>
+#include <deque>
+#include <mutex>
 #include <string>
 
+#include "flow/recorder.h"
 #include "play/dungeon_game.h"
 #include "rules/character.h"
 #include "rules/random.h"
 #include "shell/app_shell.h"
 #include "shell/sound_kit.h"
 #include "view/game_app.h"
+
+// Where a replay's keys come from: PauseMs asks it instead of waiting.
+class IKeyScript {
+ public:
+  virtual ~IKeyScript() = default;
+  // Pause number `pause` (counted from 1 over the run) of `ms` milliseconds:
+  // hands the keys recorded in this pause to MapKey, each at its tick, and
+  // leaves the clock at the pause's end.
+  virtual void Pause(uint32_t pause, uint32_t ms) = 0;
+};
 
 class CDungeonApp : public CAppShell, public CGameApp {
  public:
@@ -31,7 +49,10 @@ class CDungeonApp : public CAppShell, public CGameApp {
   int32_t InitInstance(CDisplay& display, uint32_t instance) override;
   // 0, or 1 when the player has declined to try again.
   int32_t StepFrame(CSurface& backBuffer, uint32_t flags) override;
+  // Queues the key for the frame thread (see the top of this file).
   int32_t OnKeyDown(uint32_t key, const KeyList& keyList) override;
+  // Notes suspend and resume in the recording.
+  int64_t WindowProc(IWindowHost* window, uint32_t message, uint64_t wParam, int64_t lParam) override;
   int32_t OnKeyUp(uint32_t, const KeyList&) override { return 0; }
   int32_t OnMouseDown(int, int) override { return 0; }
   int32_t OnMouseUp(int, int) override { return 0; }
@@ -54,6 +75,27 @@ class CDungeonApp : public CAppShell, public CGameApp {
   CSurface& BackBuffer() override { return screen; }
   CCharacter& Character() override { return character; }
   const std::string& SaveFolder() const override { return saveFolder; }
+
+  // --- Recording and replay ---
+  // Records this run into <save folder>/RECORDINGS from InitInstance on;
+  // call before Run. `program` names the program in the header.
+  void RecordRun(const std::string& program);
+  // Records into exactly `path` instead (tests).
+  void RecordRunTo(const std::string& path, const std::string& program);
+  // Writes the final state and closes the recording; after Run, when no
+  // thread steps the game any more. The destructor does it too.
+  void FinishRecording();
+  CRecorder& Recorder() { return recorder; }
+  // Seeds the generator after InitInstance (tests, replays); a recording
+  // not yet begun takes this seed.
+  void Reseed(uint32_t seed);
+  // Hands the queued keys to MapKey now, as the frame thread does right
+  // before a frame step (the headless harness calls it after each key).
+  void HandOverKeys();
+  // Replays: keys come from `script`, not from the queue. Null: live again.
+  void SetKeyScript(IKeyScript* keyScript) { script = keyScript; }
+  // Pauses made so far.
+  uint32_t Pauses() const { return pauseCount; }
 
   CDungeonGame& Game() { return game; }
   uint32_t LastKey() const { return lastKey.load(); }
@@ -93,8 +135,13 @@ class CDungeonApp : public CAppShell, public CGameApp {
   void DescendAndPlay();
   void DrawPlain(int x, int y, const char* text);
   void FillScreen();
-  void UpdateFrameTime();
+  void UpdateFrameTime(uint32_t now);
   int LoadSample(const char* path, int mode);
+  // Hands over the queued keys; `pause` 0 = at the frame wait.
+  void DeliverQueued(uint32_t pause, uint32_t tick);
+  // Reads the character file the way ReadCharacterFile does, noting its
+  // bytes in the recording, so that a replay reads the same.
+  bool ReadStoredCharacter();
 
   CSoundKit sound;
   CRandom random;
@@ -108,6 +155,16 @@ class CDungeonApp : public CAppShell, public CGameApp {
   float frameTime = 0;
   uint64_t flips = 0;
   bool initialized = false;
+  // Keys from the window thread, waiting for the frame thread.
+  std::mutex keyMutex;
+  std::deque<uint32_t> keyQueue;
+  CAutoResetEvent keyArrived;
+  IKeyScript* script = nullptr;
+  uint32_t pauseCount = 0;
+  CRecorder recorder;
+  std::string recordProgram;
+  std::string recordPath;
+  bool recordWanted = false;
   CDungeonGame game;
   CCharacter character;
 };

@@ -2,6 +2,12 @@
 
 #include <thread>
 
+bool IClock::WaitMs(uint32_t ms, CAutoResetEvent& wake) {
+  if (wake.TryWait()) return true;
+  SleepMs(ms);
+  return wake.TryWait();
+}
+
 CRealClock::CRealClock() : start(std::chrono::steady_clock::now()) {}
 
 uint32_t CRealClock::NowMs() {
@@ -11,6 +17,8 @@ uint32_t CRealClock::NowMs() {
 }
 
 void CRealClock::SleepMs(uint32_t ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+bool CRealClock::WaitMs(uint32_t ms, CAutoResetEvent& wake) { return wake.WaitFor(ms); }
 
 void CVirtualClock::SleepMs(uint32_t ms) {
   now.fetch_add(ms);

@@ -6,6 +6,8 @@
 #include <chrono>
 #include <cstdint>
 
+#include "shell/auto_event.h"
+
 class IClock {
  public:
   virtual ~IClock() = default;
@@ -14,6 +16,11 @@ class IClock {
   virtual uint32_t NowMs() = 0;
   // Blocks the calling thread for about `ms` milliseconds.
   virtual void SleepMs(uint32_t ms) = 0;
+  // Blocks for up to `ms` milliseconds, less when `wake` is set meanwhile;
+  // true when woken (the signal is taken). A set signal wakes at once. This
+  // form sleeps through SleepMs and then looks at the signal, which suits
+  // clocks whose sleeps are instant.
+  virtual bool WaitMs(uint32_t ms, CAutoResetEvent& wake);
 };
 
 // Monotonic wall time.
@@ -22,6 +29,7 @@ class CRealClock : public IClock {
   CRealClock();
   uint32_t NowMs() override;
   void SleepMs(uint32_t ms) override;
+  bool WaitMs(uint32_t ms, CAutoResetEvent& wake) override;
 
  private:
   std::chrono::steady_clock::time_point start;

@@ -1,8 +1,10 @@
 #pragma once
 // The whole game headless: CDungeonApp on the headless window host, virtual
 // time, a silent recording sound backend and a seeded generator. Keys go in
-// through OnKeyDown as from the window thread; frames run through StepFrame
-// as the frame thread would. Nothing here starts a thread.
+// through OnKeyDown as from the window thread and are handed over at once, as
+// the frame thread does at the end of its frame wait (between two Frame()
+// calls the game is in that wait); frames run through StepFrame as the frame
+// thread would. Nothing here starts a thread.
 //
 //   GameHarness h;            // started, media loaded, on the title menu
 //   h.Key('S');  h.Frame();   // one key, one 25 ms frame
@@ -40,7 +42,7 @@ class GameHarness {
     // Sounds "load" even where the media are missing, so their plays show.
     sound.AcceptMissingFiles(true);
     app.InitInstance(display, 1);
-    app.Random().Seed(seed);
+    app.Reseed(seed);
   }
 
   ~GameHarness() {
@@ -51,7 +53,10 @@ class GameHarness {
   GameHarness& operator=(const GameHarness&) = delete;
 
   // A key press as the window thread delivers it.
-  void Key(uint32_t key) { app.OnKeyDown(key, KeyList{}); }
+  void Key(uint32_t key) {
+    app.OnKeyDown(key, KeyList{});
+    app.HandOverKeys();
+  }
   // Types the characters of `text` (upper-case letters and digits are their
   // own key codes), one frame after each.
   void Type(const std::string& text) {

@@ -1,0 +1,294 @@
+#include "flow/recorder.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <ctime>
+#include <filesystem>
+#include <system_error>
+
+#include "flow/recording.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The writer's pace: often enough that little is lost if the program dies.
+constexpr auto kWriteInterval = std::chrono::milliseconds(250);
+
+void Say(const std::string& text) { std::fprintf(stderr, "mirkholme: %s\n", text.c_str()); }
+
+std::string Word(const std::string& text) {
+  std::string out;
+  for (char c : text) out += (c == ' ' || c == '\n' || c == '\r' || c == '\t') ? '_' : c;
+  return out.empty() ? "?" : out;
+}
+
+// Removes the oldest recordings so that one more leaves kRecordingsKept.
+void PruneRecordings(const fs::path& folder) {
+  std::error_code error;
+  std::vector<fs::path> found;
+  for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+    if (it->path().extension() == kRecordingSuffix && it->is_regular_file(error)) found.push_back(it->path());
+  }
+  // Names begin with the date and time, so their order is their age.
+  std::sort(found.begin(), found.end());
+  while (found.size() >= kRecordingsKept) {
+    fs::remove(found.front(), error);
+    found.erase(found.begin());
+  }
+}
+
+std::string TimeStamp() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &local);
+  return text;
+}
+
+}  // namespace
+
+CRecorder::~CRecorder() {
+  {
+    std::lock_guard<std::mutex> lock(mutex);
+    active = false;
+    stopping = true;
+  }
+  wake.notify_one();
+  if (writer.joinable()) writer.join();
+  if (file) std::fclose(file);
+}
+
+bool CRecorder::Start(const std::string& folder, const std::string& program) {
+  std::error_code error;
+  fs::create_directories(folder, error);
+  if (!fs::is_directory(folder, error)) {
+    Say("cannot record this run: " + folder + " is not a folder that can be made");
+    return false;
+  }
+  PruneRecordings(folder);
+  const std::string stamp = TimeStamp();
+  fs::path target = fs::path(folder) / (stamp + kRecordingSuffix);
+  // Two starts within a second: _02, _03, ... sort after the first.
+  for (int n = 2; fs::exists(target, error) && n < 100; ++n) {
+    char suffix[8];
+    std::snprintf(suffix, sizeof suffix, "_%02d", n);
+    target = fs::path(folder) / (stamp + suffix + kRecordingSuffix);
+  }
+  return Open(target.string(), program);
+}
+
+bool CRecorder::StartFile(const std::string& filePath, const std::string& program) { return Open(filePath, program); }
+
+bool CRecorder::Open(const std::string& filePath, const std::string& program) {
+  if (file || writer.joinable()) return false;
+  // "x": never write over another recording.
+  file = std::fopen(filePath.c_str(), filePath.rfind("/dev/", 0) == 0 ? "w" : "wx");
+  if (!file) {
+    Say("cannot record this run: " + filePath + ": " + std::error_code(errno, std::generic_category()).message());
+    return false;
+  }
+  path = filePath;
+  char line[128];
+  std::snprintf(line, sizeof line, "%s %d %s %s\n", kRecordingMagic, kRecordingFormat, kGameVersion,
+                Word(program).c_str());
+  headerLine = line;
+  active = true;
+  writer = std::thread([this] { Writer(); });
+  return true;
+}
+
+void CRecorder::SetOrigin(uint32_t seedValue, uint32_t tick) {
+  std::lock_guard<std::mutex> lock(mutex);
+  if (originWritten) return;
+  seed = seedValue;
+  startTick = tick;
+}
+
+bool CRecorder::Recording() const {
+  std::lock_guard<std::mutex> lock(mutex);
+  return active && !failed;
+}
+
+void CRecorder::AppendLocked(const std::string& text) {
+  hash = RecordingHash(text.data(), text.size(), hash);
+  pending += text;
+}
+
+void CRecorder::EnsureOriginLocked() {
+  if (originWritten) return;
+  originWritten = true;
+  char line[64];
+  AppendLocked(headerLine);
+  std::snprintf(line, sizeof line, "seed %u\nstart %u\n", seed, startTick);
+  AppendLocked(line);
+  lastTick = startTick;
+}
+
+void CRecorder::FlushRunLocked() {
+  if (runCount == 0) return;
+  char line[48];
+  if (runCount == 1) {
+    std::snprintf(line, sizeof line, "F %u\n", runStep);
+  } else {
+    std::snprintf(line, sizeof line, "F %u %u\n", runStep, runCount);
+  }
+  runCount = 0;
+  AppendLocked(line);
+}
+
+uint32_t CRecorder::DeltaLocked(uint32_t tick) {
+  // Suspend and resume come from the window thread and may carry a tick a
+  // moment older than the frame thread's last: never go back.
+  if (int32_t(tick - lastTick) < 0) tick = lastTick;
+  const uint32_t delta = tick - lastTick;
+  lastTick = tick;
+  return delta;
+}
+
+void CRecorder::Append(const std::string& text) {
+  std::lock_guard<std::mutex> lock(mutex);
+  if (!active || failed) return;
+  EnsureOriginLocked();
+  FlushRunLocked();
+  AppendLocked(text);
+}
+
+void CRecorder::Key(uint32_t tick, uint32_t key) {
+  char line[48];
+  std::lock_guard<std::mutex> lock(mutex);
+  if (!active || failed) return;
+  EnsureOriginLocked();
+  FlushRunLocked();
+  std::snprintf(line, sizeof line, "K %u %u\n", DeltaLocked(tick), key);
+  AppendLocked(line);
+}
+
+void CRecorder::Frame(uint32_t tick) {
+  std::lock_guard<std::mutex> lock(mutex);
+  if (!active || failed) return;
+  EnsureOriginLocked();
+  const uint32_t delta = DeltaLocked(tick);
+  if (runCount > 0 && delta == runStep && runCount < kMaxFrameRun) {
+    ++runCount;
+    return;
+  }
+  FlushRunLocked();
+  runStep = delta;
+  runCount = 1;
+}
+
+void CRecorder::PauseKey(uint32_t pause, uint32_t tick, uint32_t key) {
+  char line[64];
+  std::lock_guard<std::mutex> lock(mutex);
+  if (!active || failed) return;
+  EnsureOriginLocked();
+  FlushRunLocked();
+  std::snprintf(line, sizeof line, "P %u %u %u\n", pause, DeltaLocked(tick), key);
+  AppendLocked(line);
+}
+
+void CRecorder::CharacterRead(const std::string& name, const std::vector<uint8_t>* bytes) {
+  if (!IsRecordableName(name)) return;
+  std::string line = "C " + name + " ";
+  if (!bytes) {
+    line += "-";
+  } else {
+    static const char digits[] = "0123456789abcdef";
+    for (uint8_t b : *bytes) {
+      line += digits[b >> 4];
+      line += digits[b & 15];
+    }
+  }
+  line += "\n";
+  Append(line);
+}
+
+void CRecorder::SetUpAgain(uint32_t tick) {
+  char line[32];
+  std::lock_guard<std::mutex> lock(mutex);
+  if (!active || failed) return;
+  EnsureOriginLocked();
+  FlushRunLocked();
+  std::snprintf(line, sizeof line, "I %u\n", DeltaLocked(tick));
+  AppendLocked(line);
+}
+
+void CRecorder::Suspend(uint32_t tick) {
+  char line[32];
+  std::lock_guard<std::mutex> lock(mutex);
+  if (!active || failed) return;
+  EnsureOriginLocked();
+  FlushRunLocked();
+  std::snprintf(line, sizeof line, "S %u\n", DeltaLocked(tick));
+  AppendLocked(line);
+}
+
+void CRecorder::Resume(uint32_t tick) {
+  char line[32];
+  std::lock_guard<std::mutex> lock(mutex);
+  if (!active || failed) return;
+  EnsureOriginLocked();
+  FlushRunLocked();
+  std::snprintf(line, sizeof line, "R %u\n", DeltaLocked(tick));
+  AppendLocked(line);
+}
+
+void CRecorder::Finish(const std::vector<std::string>& finalState) {
+  {
+    std::lock_guard<std::mutex> lock(mutex);
+    if (active && !failed) {
+      EnsureOriginLocked();
+      FlushRunLocked();
+      for (const std::string& line : finalState) {
+        std::string clean = line;
+        std::replace(clean.begin(), clean.end(), '\n', ' ');
+        AppendLocked("= " + clean + "\n");
+      }
+      char end[32];
+      std::snprintf(end, sizeof end, "end %08x\n", hash);
+      pending += end;
+    }
+    active = false;
+    stopping = true;
+  }
+  wake.notify_one();
+  if (writer.joinable()) writer.join();
+  if (file) {
+    if (std::fclose(file) != 0) {
+      std::lock_guard<std::mutex> lock(mutex);
+      if (!failed) Say("recording stopped, " + path + ": " + std::error_code(errno, std::generic_category()).message());
+      failed = true;
+    }
+    file = nullptr;
+  }
+}
+
+bool CRecorder::WriteChunk(const std::string& chunk) {
+  if (std::fwrite(chunk.data(), 1, chunk.size(), file) == chunk.size() && std::fflush(file) == 0) return true;
+  Say("recording stopped, " + path + ": " + std::error_code(errno, std::generic_category()).message());
+  return false;
+}
+
+void CRecorder::Writer() {
+  std::unique_lock<std::mutex> lock(mutex);
+  for (;;) {
+    wake.wait_for(lock, kWriteInterval, [this] { return stopping; });
+    // A long run of even frames is written too, so a dying program loses little.
+    if (!stopping) FlushRunLocked();
+    std::string chunk;
+    chunk.swap(pending);
+    const bool stop = stopping;
+    const bool skip = failed;
+    lock.unlock();
+    const bool ok = skip || chunk.empty() || WriteChunk(chunk);
+    lock.lock();
+    if (!ok) {
+      failed = true;
+      pending.clear();
+    }
+    if (stop && pending.empty()) return;
+  }
+}
