@@ -1,0 +1,281 @@
+#pragma once
+// A scripted player for recorded sessions: the whole game headless on
+// virtual time, keys chosen by a seeded chooser that looks at the question on
+// the screen, some of them arriving in the middle of the game's pauses, and
+// the run recorded by the game's own recorder. Used to make the golden
+// recordings and the benchmark's session.
+//
+//   SessionPlan plan;  plan.seed = 5;  plan.name = "ODO";
+//   SessionBot bot(plan, saveFolder, "out.mrec");
+//   bot.Run();          // ends with the try-again "N" (or Esc on a menu)
+
+#include <cstdint>
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "flow/dungeon_app.h"
+#include "play/prompt_state.h"
+#include "rules/random.h"
+#include "shell/clock.h"
+#include "shell/headless_host.h"
+#include "shell/sound_kit.h"
+
+struct SessionPlan {
+  uint32_t seed = 1;         // the game's generator
+  uint32_t chooserSeed = 1;  // the player's choices
+  // Empty: a new character of this name; else read this stored one.
+  std::string name = "ODO";
+  bool readStored = false;
+  int framesOfPlay = 6000;   // then the player heads for the end
+  int triesAgain = 1;        // "Y" this often at the try-again question
+  // Keys per state are taken from these odds (out of 100 frames).
+  int keyOdds = 30;
+};
+
+// What a session went through, for its description.
+struct SessionCoverage {
+  std::set<int32_t> prompts;
+  std::set<uint32_t> menus;
+  bool teleport = false;
+  bool inn = false;
+  int deaths = 0;
+  int32_t deepest = 0;
+  int pauseKeys = 0;
+  int frames = 0;
+};
+
+// Virtual time where a pause may be cut by a key, part of the way in.
+class CPauseKeyClock : public CVirtualClock {
+ public:
+  using CVirtualClock::CVirtualClock;
+  bool WaitMs(uint32_t ms, CAutoResetEvent& wake) override {
+    if (wake.TryWait()) return true;
+    if (duringPause && ms > 1) {
+      const uint32_t part = ms / 2;
+      Advance(part);
+      if (duringPause()) return wake.TryWait();
+      Advance(ms - part);
+      return wake.TryWait();
+    }
+    return CVirtualClock::WaitMs(ms, wake);
+  }
+  // Returns true when it pressed a key.
+  std::function<bool()> duringPause;
+};
+
+inline AppConfig SessionConfig() {
+  AppConfig config;
+  config.instance = 1;
+  config.title = "MIRKHOLME 1.07";
+  config.framesPerSecond = 40;
+  config.displayFlags = 0x10;
+  config.displayMode = 2;
+  config.iconId = 103;
+  return config;
+}
+
+class SessionBot {
+ public:
+  SessionBot(const SessionPlan& sessionPlan, const std::string& saveFolder, const std::string& recordPath)
+      : plan(sessionPlan), app(SessionConfig(), host, clock, sound, saveFolder) {
+    sound.AcceptMissingFiles(true);
+    if (!recordPath.empty()) app.RecordRunTo(recordPath, "session-bot");
+    app.InitInstance(display, 1);
+    app.Reseed(plan.seed);
+    chooser.Seed(plan.chooserSeed);
+    clock.duringPause = [this] {
+      if (ending || app.GetFlowPhase() != PHASE_PLAY || chooser.Mod(8) != 0) return false;
+      const uint32_t key = ChooseKey();
+      if (key == 0) return false;
+      Press(key);
+      ++coverage.pauseKeys;
+      return true;
+    };
+  }
+
+  // Plays to the end; false when the game stuck or the frame budget ran out.
+  bool Run(int maxFrames = 200000) {
+    for (int frame = 0; frame < maxFrames; ++frame) {
+      if (app.IsQuitRequested()) return true;
+      if (frame >= plan.framesOfPlay) ending = true;
+      if (chooser.Mod(100) < plan.keyOdds || Waiting()) {
+        const uint32_t key = ChooseKey();
+        if (key != 0) Press(key);
+      }
+      clock.Advance(FrameGap());
+      ++coverage.frames;
+      if (app.StepFrame(app.BackBuffer(), 0) != 0) return true;
+      Note();
+    }
+    return false;
+  }
+
+  CDungeonApp& App() { return app; }
+  const SessionCoverage& Coverage() const { return coverage; }
+
+ private:
+  void Press(uint32_t key) { app.OnKeyDown(key, KeyList{}); }
+
+  // Mostly even frames; now and then a late one or a long stall, so the
+  // idle stay, the stat re-roll and the death screen's timer all run.
+  uint32_t FrameGap() {
+    static const uint32_t gaps[] = {24, 26, 0, 300, 1600, 5500};
+    if (chooser.Mod(20) != 0) return 25;
+    return gaps[chooser.Mod(int(std::size(gaps)))];
+  }
+
+  // A menu step that wants an answer now.
+  bool Waiting() const {
+    const uint32_t step = app.GetMenuStep();
+    return app.GetFlowPhase() == PHASE_MENU &&
+           (step == MENU_TRY_AGAIN || step == MENU_NEW_NAME || step == MENU_OLD_NAME);
+  }
+
+  uint32_t Pick(std::initializer_list<uint32_t> keys) {
+    const std::vector<uint32_t> list(keys);
+    return list[size_t(chooser.Mod(int(list.size())))];
+  }
+
+  uint32_t ChooseKey() {
+    const int32_t phase = app.GetFlowPhase();
+    if (phase == PHASE_TELEPORT) return chooser.Mod(4) == 0 ? Pick({'W', 'S', 13}) : 0;
+    if (phase == PHASE_MENU) return MenuKey();
+    return PlayKey(app.Game().promptState);
+  }
+
+  uint32_t MenuKey() {
+    switch (app.GetMenuStep()) {
+      case MENU_TITLE:
+        if (ending) return 27;
+        return plan.readStored && !readOnce ? 'R' : 'S';
+      case MENU_STAT_ROLL:
+        return chooser.Mod(3) == 0 ? Pick({'Q', 32, 'B'}) : 13;
+      case MENU_NEW_NAME:
+      case MENU_OLD_NAME:
+        return NameKey();
+      case MENU_DEATH:
+        return 0;
+      case MENU_TRY_AGAIN:
+        if (!ending && coverage.deaths <= plan.triesAgain) return 'Y';
+        return 'N';
+      default:
+        return 0;
+    }
+  }
+
+  uint32_t PlayKey(int32_t prompt) {
+    switch (prompt) {
+      case PS_NONE:
+        if (ending) return 'Q';
+        if (chooser.Mod(12) == 0) return Pick({'S', 'H', 'C', 112, 113, 114, 115, 'C', 'C', 'Q'});
+        return Pick({'W', 'A', 'X', 'D', 38, 40, 37, 39, 'W', 'D'});
+      case PS_FIGHT_MENU:
+        if (ending) return 'F';
+        return Pick({'F', 'F', 'F', 'F', 'E', 'E', 'C', 'W'});
+      case PS_MONSTER_SLEEPING:
+      case PS_MONSTER_WEBBED:
+      case PS_MONSTER_CHARMED:
+      case PS_MONSTER_HELD:
+        return Pick({'F', 'E', 'C', 'W', 13});
+      case PS_APPROACH:
+        return Pick({'F', 'E', 'C', 'W', 13, 'Y', 'N'});
+      case PS_BOX:
+        return chooser.Mod(2) == 0 ? 'P' : FeatureKey();
+      case PS_BOX_BUTTON:
+        return Pick({'R', 'G', 'Y', 'B', 13});
+      case PS_TREASURE:
+      case PS_CHEST:
+      case PS_ITEM:
+      case PS_ALTAR:
+      case PS_FOUNTAIN:
+      case PS_CUBE:
+      case PS_THRONE:
+        return chooser.Mod(2) == 0 ? 13 : FeatureKey();
+      case PS_STAIRS:
+        return Pick({'U', 'D', 'Y', 'N', 13});
+      case PS_PIT:
+        return Pick({'Y', 'N', 13, 'N', 'N', 'N'});
+      case PS_INN:
+        return Pick({13, 'I', 'R', 'S', 13});
+      case PS_SPELL_LEVEL:
+      case PS_SPELL_NUMBER:
+        return Pick({'1', '2', '3', '4', '5', '6', '1', '2', 13, 8});
+      case PS_CUBE_NUMBER:
+      case PS_ALTAR_DONATE:
+      case PS_ALTAR_GOLD:
+        return Pick({'1', '2', '3', '4', '0', '5', 13, 13, 8});
+      case PS_TELEPORT_NORTH:
+      case PS_TELEPORT_EAST:
+      case PS_TELEPORT_UP:
+        return Pick({'1', '2', '0', '5', 107, 109, 187, 189, 13, 13, 8});
+      case PS_SPELL_DIRECTION:
+        return Pick({'W', 'A', 'X', 'D', 38, 13});
+      case PS_QUIT_CONFIRM:
+        return ending ? 'Y' : Pick({'Y', 'N', 'N', 'N'});
+      case PS_SAVE_CONFIRM:
+        return Pick({'Y', 'N', 'N', 'N', 'N', 'N'});
+      case PS_HELP:
+      case PS_SPELL_LIST:
+        return Pick({13, 'X', 32});
+      default:
+        return FeatureKey();
+    }
+  }
+
+  // The answer letters of the features and objects, and a few others.
+  uint32_t FeatureKey() {
+    return Pick({13, 'W', 'A', 'D', 'X', 'P', 'P', 'S', 'R', 'I', 'G', 'Y', 'B', 'N', 'F', 'E', '1', '2', '5', '0', 8,
+                 32});
+  }
+
+  // The name, with one slip put right by backspace when it is a new one;
+  // then RET.
+  uint32_t NameKey() {
+    if (nameKeys.empty()) {
+      const bool fresh = app.GetMenuStep() == MENU_NEW_NAME;
+      for (size_t i = 0; i < plan.name.size(); ++i) {
+        nameKeys.push_back(uint32_t(uint8_t(plan.name[i])));
+        if (fresh && i == 0) {
+          nameKeys.push_back('K');
+          nameKeys.push_back(8);
+        }
+      }
+      nameKeys.push_back(13);
+      if (!fresh) readOnce = true;
+    }
+    const uint32_t key = nameKeys.front();
+    nameKeys.erase(nameKeys.begin());
+    return key;
+  }
+
+  void Note() {
+    const int32_t phase = app.GetFlowPhase();
+    if (phase == PHASE_PLAY) coverage.prompts.insert(app.Game().promptState);
+    if (phase == PHASE_MENU) {
+      const uint32_t step = app.GetMenuStep();
+      if (step == MENU_DEATH && lastMenu != MENU_DEATH) ++coverage.deaths;
+      coverage.menus.insert(step);
+      lastMenu = step;
+    } else {
+      lastMenu = 99;
+    }
+    if (phase == PHASE_TELEPORT) coverage.teleport = true;
+    if (app.Game().promptState == PS_INN) coverage.inn = true;
+    if (app.Character().posZ > coverage.deepest) coverage.deepest = app.Character().posZ;
+  }
+
+  SessionPlan plan;
+  CHeadlessHost host;
+  CPauseKeyClock clock{1000};
+  CRecordingSoundBackend sound;
+  CDisplay display;
+  CDungeonApp app;
+  CRandom chooser;
+  SessionCoverage coverage;
+  bool ending = false;
+  bool readOnce = false;
+  std::vector<uint32_t> nameKeys;
+  uint32_t lastMenu = 99;
+};

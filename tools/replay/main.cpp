@@ -1,0 +1,205 @@
+// mirkholme-replay [--headless] [--speed N] [--partial] [--save DIR] FILE
+//
+// Plays a recording back in a window at the speed it was played (--speed N:
+// N times faster; Esc or closing the window stops), or with --headless as
+// fast as the machine allows, then prints the state the run ended in. When
+// the recording holds the state the real run ended in, the two are compared.
+// --partial also plays a recording that was cut short (a run that died).
+// --save DIR keeps the replay's save folder in DIR (made when missing), for
+// comparing the character files it wrote with the real ones.
+//
+// Exit status: 0 played (and the same final state as recorded), 1 the game
+// left the recorded path or ended elsewhere, 2 the recording was refused
+// (another format version, damaged, cut short) or the command line is wrong.
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "flow/recording.h"
+#include "flow/replay_player.h"
+#include "shell/clock.h"
+#include "shell/sdl_host.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+int Usage(const char* why) {
+  std::fprintf(stderr, "mirkholme-replay: %s\n", why);
+  std::fprintf(stderr, "usage: mirkholme-replay [--headless] [--speed N] [--partial] [--save DIR] FILE\n");
+  return 2;
+}
+
+// A window that shows the replay at a chosen speed of real time.
+class CWindowPacer : public IReplayPacer, private IWindowTarget {
+ public:
+  CWindowPacer(CSdlHost& windowHost, uint32_t firstTick, double pace)
+      : host(windowHost), origin(firstTick), speed(pace) {}
+
+  bool Open() {
+    WindowDesc desc;
+    desc.title = "MIRKHOLME 1.07 REPLAY";
+    desc.flags = WINDOW_RESIZABLE;
+    desc.iconPath = ICON_PATH;
+    if (!host.RegisterWindowClass("MIRKHOLME REPLAY") || !host.CreateMainWindow(desc, this)) return false;
+    host.ShowMainWindow();
+    if (host.OpenPresenter(0x10) < 0) return false;
+    host.SetPresenting(true);
+    started = realClock.NowMs();
+    return true;
+  }
+
+  bool WaitForTick(uint32_t tick) override {
+    const double due = double(uint32_t(tick - origin)) / speed;
+    for (;;) {
+      Pump();
+      if (stop) return false;
+      const double now = double(uint32_t(realClock.NowMs() - started));
+      if (now >= due) return true;
+      const double left = due - now;
+      host.WaitMessage(uint32_t(left < 50 ? left + 1 : 50));
+    }
+  }
+
+  void Show(const CSurface& screen) override {
+    host.Present(screen.Pixels(), screen.GetWidth(), screen.GetHeight());
+    Pump();
+  }
+
+  bool Stopped() const { return stop; }
+
+ private:
+  void Pump() {
+    ShellMessage message;
+    while (host.PeekMessage(message)) host.DispatchMessage(message);
+  }
+  int64_t HandleWindowMessage(uint32_t message, uint64_t wParam, int64_t lParam) override {
+    if (message == MSG_KEYDOWN && wParam == 27) stop = true;
+    if (message == MSG_SYSCOMMAND && (uint32_t(wParam) & 0xFFF0) == SC_CLOSE) stop = true;
+    if (message == MSG_QUIT || message == MSG_DESTROY) stop = true;
+    return host.DefaultWindowProc(message, wParam, lParam);
+  }
+
+  CSdlHost& host;
+  CRealClock realClock;
+  uint32_t origin;
+  uint32_t started = 0;
+  double speed;
+  bool stop = false;
+};
+
+// A save folder of the replay's own, removed at the end unless kept.
+struct ScratchFolder {
+  std::string path;
+  bool keep = false;
+  ~ScratchFolder() {
+    std::error_code error;
+    if (!keep && !path.empty()) fs::remove_all(path, error);
+  }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  bool headless = false;
+  bool partial = false;
+  double speed = 1.0;
+  std::string file;
+  std::string keepFolder;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--headless") {
+      headless = true;
+    } else if (arg == "--partial") {
+      partial = true;
+    } else if (arg == "--speed" && i + 1 < argc) {
+      char* end = nullptr;
+      speed = std::strtod(argv[++i], &end);
+      if (end == argv[i] || *end != '\0' || !(speed > 0) || speed > 1e6) return Usage("--speed takes a number above 0");
+    } else if (arg == "--save" && i + 1 < argc) {
+      keepFolder = argv[++i];
+    } else if (!arg.empty() && arg[0] == '-') {
+      return Usage(("unknown option " + arg).c_str());
+    } else if (file.empty()) {
+      file = arg;
+    } else {
+      return Usage("one recording at a time");
+    }
+  }
+  if (file.empty()) return Usage("no recording named");
+
+  Recording recording;
+  std::string error;
+  if (!LoadRecording(file, recording, error, partial)) {
+    std::fprintf(stderr, "mirkholme-replay: %s: %s\n", file.c_str(), error.c_str());
+    return 2;
+  }
+  if (recording.gameVersion != kGameVersion) {
+    std::fprintf(stderr, "mirkholme-replay: recorded by game version %s, this is %s: it may take another path\n",
+                 recording.gameVersion.c_str(), kGameVersion);
+  }
+
+  ScratchFolder save;
+  std::error_code fsError;
+  if (!keepFolder.empty()) {
+    save.path = keepFolder;
+    save.keep = true;
+    fs::create_directories(save.path, fsError);
+  } else {
+    save.path = (fs::temp_directory_path(fsError) / ("mirkholme-replay-" + std::to_string(::getpid()))).string();
+    fs::remove_all(save.path, fsError);
+    fs::create_directories(save.path, fsError);
+  }
+  if (!fs::is_directory(save.path, fsError)) {
+    std::fprintf(stderr, "mirkholme-replay: cannot make the save folder %s\n", save.path.c_str());
+    return 2;
+  }
+
+  ReplayEnd end = ReplayEnd::Finished;
+  std::vector<std::string> state;
+  std::string problem;
+  if (headless) {
+    CReplayPlayer player(recording, save.path);
+    end = player.Play();
+    state = player.FinalState();
+    problem = player.Problem();
+  } else {
+    CSdlHost host;
+    CSdlMixerBackend sound;
+    CWindowPacer pacer(host, recording.start, speed);
+    if (!pacer.Open()) {
+      std::fprintf(stderr, "mirkholme-replay: no window can be opened here (try --headless)\n");
+      return 2;
+    }
+    CReplayPlayer player(recording, save.path, &sound, &pacer);
+    end = player.Play();
+    state = player.FinalState();
+    problem = player.Problem();
+    host.DestroyMainWindow();
+  }
+
+  for (const std::string& line : state) std::printf("%s\n", line.c_str());
+  std::fflush(stdout);
+  if (end == ReplayEnd::LeftThePath) {
+    std::fprintf(stderr, "mirkholme-replay: %s\n", problem.c_str());
+    return 1;
+  }
+  if (end == ReplayEnd::Stopped) {
+    std::fprintf(stderr, "mirkholme-replay: stopped before the end\n");
+    return 0;
+  }
+  if (!recording.finalState.empty() && recording.finalState != state) {
+    std::fprintf(stderr, "mirkholme-replay: the replay ended elsewhere than the recorded run:\n");
+    const size_t lines = std::max(recording.finalState.size(), state.size());
+    for (size_t i = 0; i < lines; ++i) {
+      const std::string want = i < recording.finalState.size() ? recording.finalState[i] : "";
+      const std::string got = i < state.size() ? state[i] : "";
+      if (want != got) std::fprintf(stderr, "  recorded: %s\n  replayed: %s\n", want.c_str(), got.c_str());
+    }
+    return 1;
+  }
+  return 0;
+}
