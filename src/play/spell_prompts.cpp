@@ -52,16 +52,18 @@ void CDungeonGame::HandleSpellDirection(uint32_t key) {
   int32_t dx = 0;
   int32_t dy = 0;
   const char* word = nullptr;
-  if (key == 37 || IsLetter(key, 'A')) {
+  // The arrows and the movement letters by their own codes only: the codes
+  // 32 above them are keypad digits and function keys.
+  if (key == 37 || key == 'A') {
     dx = -1;
     word = "WEST";
-  } else if (key == 38 || IsLetter(key, 'W')) {
+  } else if (key == 38 || key == 'W') {
     dy = -1;
     word = "NORTH";
-  } else if (key == 39 || IsLetter(key, 'D')) {
+  } else if (key == 39 || key == 'D') {
     dx = 1;
     word = "EAST";
-  } else if (key == 40 || IsLetter(key, 'X')) {
+  } else if (key == 40 || key == 'X') {
     dy = 1;
     word = "SOUTH";
   }

@@ -153,6 +153,22 @@ TEST_F(SpellPromptTest, PassWallAsksAgainAfterAStrayKey) {
   EXPECT_EQ(ch.spellUnits, 96);
 }
 
+// The direction letters count by their own codes only: 32 above them lie
+// keypad 1 and 4 and the keys F8 and F9, which are no directions.
+TEST_F(SpellPromptTest, PassWallTakesNoKeysAboveTheDirectionLetters) {
+  PlaceAt(70, 50, 3);
+  Cast(4, 1);
+  for (const uint32_t key : {97u, 119u, 100u, 120u}) {
+    SCOPED_TRACE(key);
+    app.screens.clear();
+    Key(key);
+    EXPECT_EQ(ch.posX, 70);
+    EXPECT_EQ(ch.posY, 50);
+    EXPECT_TRUE(Saw("???\nDIRECTION->"));
+    EXPECT_EQ(game.promptState, PS_SPELL_DIRECTION);
+  }
+}
+
 TEST_F(SpellPromptTest, HeldMonsterDiesOnReturnWithinItsChance) {
   struct Case {
     int32_t state, level, spread, draw;
