@@ -17,6 +17,9 @@ int32_t WrapInto200(int32_t v) { return v > 200 ? (v - 201) % 200 + 1 : v; }
 }  // namespace
 
 void CDungeonGame::EnterCell(int32_t x, int32_t y, int32_t z) {
+  // A turn that ended in death (a follower's first strike) meets nothing
+  // more: the death screen is up.
+  if (App().GetFlowPhase() != PHASE_PLAY) return;
   CCharacter& ch = Character();
   CRandom& rnd = App().Random();
   promptState = PS_NONE;
@@ -54,6 +57,8 @@ void CDungeonGame::FindObjectAndSettle(int32_t x, int32_t y, int32_t z) {
 void CDungeonGame::ResumeCell(int32_t x, int32_t y, int32_t z, bool afterVictory) {
   CCharacter& ch = Character();
   CRandom& rnd = App().Random();
+  // After a death the ring must not heal the dead, nor the cell go on.
+  if (App().GetFlowPhase() != PHASE_PLAY) return;
   if (!NoPromptPending()) {
     ch.idleSeconds = 0;
     return;

@@ -314,6 +314,27 @@ TEST_F(ExploreTest, ResumeCellWithAPromptPendingOnlyRestartsTheIdleTimer) {
   EXPECT_EQ(app.random.Rand(), untouched.Rand()) << "no number drawn";
 }
 
+// Once the death screen is up (a follower's strike at the end of a prompt)
+// the cell goes no further: the ring does not heal the dead, no effect
+// counts down, nothing is drawn.
+TEST_F(ExploreTest, NoArrivalAfterDeath) {
+  PlaceAt(24, 13, 1);
+  app.flowPhase = PHASE_MENU;
+  ch.hitPoints = -2;
+  ch.items[ITEM_RING_REGENERATION] = 5;
+  ch.effects[EFFECT_LIGHT] = 5;
+  app.random.Seed(3);
+  CRandom untouched;
+  untouched.Seed(3);
+  game.ResumeCell(24, 13, 1, true);
+  game.EnterCell(24, 13, 1);
+  EXPECT_EQ(ch.hitPoints, -2);
+  EXPECT_EQ(ch.effects[EFFECT_LIGHT], 5);
+  EXPECT_EQ(game.promptState, PS_NONE);
+  EXPECT_EQ(app.flowPhase, PHASE_MENU);
+  EXPECT_EQ(app.random.Rand(), untouched.Rand()) << "no number drawn";
+}
+
 // After a victory the hoard is found 58 % of the time, otherwise 30 %.
 TEST_F(ExploreTest, ResumeCellFindsTheHoardMoreOftenAfterAVictory) {
   PlaceAt(24, 13, 1);

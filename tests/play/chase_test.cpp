@@ -179,6 +179,29 @@ TEST_F(ChaseTest, ReturningMonsterStrikesFirst) {
   }
 }
 
+// A stay that a returning monster's first strike ends in death meets
+// nothing more on the cell: no second monster, no second death.
+TEST_F(ChaseTest, DeathOnReturnEndsTheStay) {
+  ch.hitPoints = 1;
+  ch.constitution = 16;
+  game.ChaseAdd(ORC, 30, 40);
+  SeedWhere([](CRandom& r) {
+    r.Mod(100);
+    if (r.Mod(1000) < 820) return false;  // the orc moves first
+    r.Mod(20), r.Mod(8), r.Fraction();    // and its blow kills
+    for (int i = 0; i < 4; ++i) r.Mod(4);  // the box code renewed at death
+    // Were the arrival rolled after all, an orc would come for the fight.
+    if (r.Mod(10) > 5 || r.Mod(20) != ORC) return false;
+    r.Fraction(), r.Mod(20000), r.Fraction();
+    return r.Mod(100) <= 95;
+  });
+  Press('S');
+  EXPECT_EQ(app.deaths, 1);
+  EXPECT_EQ(app.flowPhase, PHASE_MENU);
+  EXPECT_EQ(game.promptState, PS_NONE);
+  EXPECT_EQ(game.monsterType, -1);
+}
+
 // Jumps lose every follower; the column is drawn only in play.
 TEST_F(ChaseTest, ClearingTheQueue) {
   game.ChaseAdd(ORC, 2, 5);
