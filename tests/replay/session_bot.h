@@ -78,10 +78,17 @@ inline AppConfig SessionConfig() {
 
 class SessionBot {
  public:
+  // As a recording path: record into the save folder, as the programs do.
+  static constexpr const char* kIntoSaveFolder = "<save folder>";
+
   SessionBot(const SessionPlan& sessionPlan, const std::string& saveFolder, const std::string& recordPath)
       : plan(sessionPlan), app(SessionConfig(), host, clock, sound, saveFolder) {
     sound.AcceptMissingFiles(true);
-    if (!recordPath.empty()) app.RecordRunTo(recordPath, "session-bot");
+    if (recordPath == kIntoSaveFolder) {
+      app.RecordRun("session-bot");
+    } else if (!recordPath.empty()) {
+      app.RecordRunTo(recordPath, "session-bot");
+    }
     app.InitInstance(display, 1);
     app.Reseed(plan.seed);
     chooser.Seed(plan.chooserSeed);

@@ -1,0 +1,271 @@
+// Recording a run and playing it back: the keys reach the game at the same
+// waits in both, the file survives a full disk and a missing folder, only the
+// newest recordings are kept, and damaged recordings are refused.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "flow/final_state.h"
+#include "flow/recording.h"
+#include "flow/replay_player.h"
+#include "replay/session_bot.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Folder(const std::string& tag) {
+  const fs::path dir = fs::temp_directory_path() / ("mirk_rec_" + std::to_string(::getpid()) + "_" + tag);
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  return dir.string();
+}
+
+std::string ReadText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// Replays `text` headless in a fresh save folder; the final state, or the
+// parse error prefixed with "refused: ".
+std::vector<std::string> Replay(const std::string& text, const std::string& tag) {
+  Recording recording;
+  std::string error;
+  if (!ParseRecording(text, recording, error)) return {"refused: " + error};
+  const std::string save = Folder(tag);
+  std::vector<std::string> state;
+  {
+    CReplayPlayer player(recording, save);
+    if (player.Play() != ReplayEnd::Finished) return {"left: " + player.Problem()};
+    state = player.FinalState();
+  }
+  fs::remove_all(save);
+  return state;
+}
+
+// A complete recording with the given events (the end line made to fit).
+std::string Sealed(const std::string& body) {
+  const std::string text = "MREC 1 1.07 test\nseed 77\nstart 1000\n" + body;
+  char end[32];
+  std::snprintf(end, sizeof end, "end %08x\n", RecordingHash(text.data(), text.size()));
+  return text + end;
+}
+
+std::string StateLine(const std::vector<std::string>& state, const std::string& prefix) {
+  for (const std::string& line : state) {
+    if (line.rfind(prefix, 0) == 0) return line;
+  }
+  return "";
+}
+
+TEST(Recording, ALiveRunWithKeysInItsPausesReplaysToTheSameEnd) {
+  const std::string save = Folder("live");
+  const std::string file = save + "/run.mrec";
+  SessionPlan plan;
+  plan.seed = 21;
+  plan.chooserSeed = 4;
+  plan.name = "TAM";
+  plan.framesOfPlay = 600;
+  plan.triesAgain = 2;
+  plan.keyOdds = 50;
+  std::vector<std::string> live;
+  int pauseKeys = 0;
+  {
+    SessionBot bot(plan, save, file);
+    ASSERT_TRUE(bot.Run());
+    bot.App().FinishRecording();
+    live = DescribeFinalState(bot.App());
+    pauseKeys = bot.Coverage().pauseKeys;
+  }
+  ASSERT_GT(pauseKeys, 0) << "the run should have keys cutting into pauses";
+  const std::string text = ReadText(file);
+  EXPECT_NE(text.find("\nP "), std::string::npos);
+  EXPECT_NE(text.find("\nK "), std::string::npos);
+  EXPECT_EQ(Replay(text, "live_replay"), live);
+  fs::remove_all(save);
+}
+
+// On the title, S holds "START" for a second. A key that comes in that pause
+// is the game's at once, and the title step clears it after the pause; the
+// same key at the next frame wait re-rolls the stats. Both happen at the
+// same tick, and the recording keeps them apart.
+TEST(Recording, AKeyInAPauseAndTheSameKeyAtTheFrameWaitStayApart) {
+  // Title frame, S, the frame that pauses 1000 ms; then 'Q' in that pause
+  // at its last tick, or at the frame wait right after it.
+  const std::string inPause = Sealed("F 25\nK 0 83\nF 25\nP 1 1000 81\nF 0\nF 25\n");
+  const std::string atWait = Sealed("F 25\nK 0 83\nF 25\nK 1000 81\nF 0\nF 25\n");
+  const std::vector<std::string> a = Replay(inPause, "tie_a");
+  const std::vector<std::string> b = Replay(atWait, "tie_b");
+  ASSERT_FALSE(a.empty());
+  ASSERT_FALSE(b.empty());
+  EXPECT_EQ(StateLine(a, "phase"), "phase: menu, stat roll");
+  EXPECT_EQ(StateLine(b, "phase"), "phase: menu, stat roll");
+  EXPECT_NE(StateLine(a, "generator"), StateLine(b, "generator")) << "only the key at the frame wait re-rolls";
+
+  // The live game, keys put in the same places, agrees with each.
+  for (bool duringPause : {true, false}) {
+    SCOPED_TRACE(duringPause);
+    CHeadlessHost host;
+    CPauseKeyClock clock{1000};
+    CRecordingSoundBackend sound;
+    sound.AcceptMissingFiles(true);
+    CDisplay display;
+    const std::string save = Folder("tie_live");
+    CDungeonApp app(SessionConfig(), host, clock, sound, save);
+    app.InitInstance(display, 1);
+    app.Reseed(77);
+    clock.duringPause = [&] {
+      if (!duringPause) return false;
+      clock.Advance(500);  // to the pause's last tick
+      app.OnKeyDown('Q', KeyList{});
+      clock.duringPause = nullptr;
+      return true;
+    };
+    const auto frame = [&](uint32_t ms) {
+      clock.Advance(ms);
+      app.StepFrame(app.BackBuffer(), 0);
+    };
+    frame(25);
+    app.OnKeyDown('S', KeyList{});
+    frame(25);
+    if (!duringPause) app.OnKeyDown('Q', KeyList{});
+    frame(0);
+    frame(25);
+    EXPECT_EQ(StateLine(DescribeFinalState(app), "generator"), StateLine(duringPause ? a : b, "generator"));
+    fs::remove_all(save);
+  }
+}
+
+TEST(Recording, DamagedRecordingsAreRefusedWithOneLine) {
+  const std::string good = Sealed("F 25\nK 0 83\nF 25\nF 25 3\n= phase: menu, stat roll\n");
+  ASSERT_EQ(Replay(good, "good").size(), 16u);
+  struct Case {
+    const char* what;
+    std::string text;
+    const char* error;
+  };
+  const std::string cutAtLine = good.substr(0, good.find("= "));
+  std::string flipped = good;
+  flipped[flipped.find("K 0 83") + 4] = '4';
+  const Case cases[] = {
+      {"empty", "", "not a Mirkholme recording"},
+      {"garbage", "\x89PNG\r\n\x1a\n....", "not a Mirkholme recording"},
+      {"another format", "MREC 2 1.07 test\nseed 1\nstart 0\nend 00000000\n", "format version 2"},
+      {"cut in a line", good.substr(0, good.size() - 5), "cut short"},
+      {"cut between lines", cutAtLine, "cut short (no end line)"},
+      {"no seed", "MREC 1 1.07 test\n", "cut short"},
+      {"a changed key", flipped, "checksum"},
+      {"an unknown entry", Sealed("F 25\nZ 4\n"), "unknown entry"},
+      {"a broken number", Sealed("F 25x\n"), "damaged frame entry"},
+      {"a run too long", Sealed("F 25 99999999\n"), "damaged frame entry"},
+      {"a bad name", Sealed("C ../ETC -\n"), "damaged character entry"},
+      {"odd hex", Sealed("C BOB 0a0\n"), "damaged character entry"},
+      {"pauses out of order", Sealed("P 5 0 13\nP 4 0 13\n"), "pause numbers go back"},
+      {"text after the end", good + "F 25\n", "after the end"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Recording recording;
+    std::string error;
+    EXPECT_FALSE(ParseRecording(c.text, recording, error));
+    EXPECT_NE(error.find(c.error), std::string::npos) << error;
+    EXPECT_EQ(error.find('\n'), std::string::npos);
+  }
+  // A run that died mid-way plays as far as it goes when asked.
+  Recording partial;
+  std::string error;
+  EXPECT_TRUE(ParseRecording(cutAtLine + "F 2", partial, error, true)) << error;
+  EXPECT_FALSE(partial.complete);
+  EXPECT_EQ(partial.events.size(), 4u);
+}
+
+TEST(Recording, AKeyForAPauseTheGameNeverMakesIsNamed) {
+  // On the title no pause comes before S.
+  const std::vector<std::string> state = Replay(Sealed("F 25\nP 1 5 13\nF 25\n"), "astray");
+  ASSERT_EQ(state.size(), 1u);
+  EXPECT_NE(state[0].find("left: the game left the recorded path at line 5"), std::string::npos) << state[0];
+}
+
+TEST(Recording, AFullDiskOrNoFolderStopsTheRecordingNotTheGame) {
+  for (const char* where : {"full disk", "no folder"}) {
+    SCOPED_TRACE(where);
+    const std::string save = Folder("disk");
+    const bool full = std::string(where) == "full disk";
+    if (!full) std::ofstream(save + "/RECORDINGS") << "a file where the folder should be";
+    SessionPlan plan;
+    plan.framesOfPlay = 200;
+    testing::internal::CaptureStderr();
+    SessionBot bot(plan, save, full ? "/dev/full" : SessionBot::kIntoSaveFolder);
+    EXPECT_TRUE(bot.Run());
+    bot.App().FinishRecording();
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(bot.App().Recorder().Recording());
+    EXPECT_NE(said.find(full ? "recording stopped" : "cannot record"), std::string::npos) << said;
+    fs::remove_all(save);
+  }
+}
+
+TEST(Recording, TheNewestFiftyAreKept) {
+  const std::string save = Folder("keep");
+  const fs::path folder = fs::path(save) / "RECORDINGS";
+  fs::create_directories(folder);
+  for (int day = 1; day <= 55; ++day) {
+    char name[32];
+    std::snprintf(name, sizeof name, "2000%02d01-120000.mrec", day);
+    std::ofstream(folder / name) << "old";
+  }
+  std::ofstream(folder / "notes.txt") << "kept";
+  {
+    CRecorder recorder;
+    ASSERT_TRUE(recorder.Start(folder.string(), "test"));
+    recorder.Frame(1);
+    recorder.Finish({});
+  }
+  int recordings = 0;
+  for (const auto& entry : fs::directory_iterator(folder)) recordings += entry.path().extension() == ".mrec";
+  EXPECT_EQ(recordings, 50);
+  EXPECT_FALSE(fs::exists(folder / "20000101-120000.mrec"));
+  EXPECT_FALSE(fs::exists(folder / "20000601-120000.mrec"));
+  EXPECT_TRUE(fs::exists(folder / "20000701-120000.mrec"));
+  EXPECT_TRUE(fs::exists(folder / "notes.txt"));
+  fs::remove_all(save);
+}
+
+TEST(Recording, SuspendAndResumeAreNotedAndChangeNothing) {
+  const std::string save = Folder("suspend");
+  const std::string file = save + "/run.mrec";
+  CHeadlessHost host;
+  CVirtualClock clock{1000};
+  CRecordingSoundBackend sound;
+  sound.AcceptMissingFiles(true);
+  CDisplay display;
+  std::vector<std::string> live;
+  {
+    CDungeonApp app(SessionConfig(), host, clock, sound, save);
+    app.RecordRunTo(file, "test");
+    app.InitInstance(display, 1);
+    for (int i = 0; i < 3; ++i) {
+      clock.Advance(25);
+      app.StepFrame(app.BackBuffer(), 0);
+    }
+    app.WindowProc(&host, SUSPEND_MESSAGE, 0, 0);
+    clock.Advance(4000);
+    app.WindowProc(&host, MSG_ACTIVATE, 1, 0);
+    clock.Advance(25);
+    app.StepFrame(app.BackBuffer(), 0);
+    app.FinishRecording();
+    live = DescribeFinalState(app);
+  }
+  const std::string text = ReadText(file);
+  EXPECT_NE(text.find("\nS 0\nR 4000\nF 25\n"), std::string::npos) << text;
+  EXPECT_EQ(Replay(text, "suspend_replay"), live);
+  fs::remove_all(save);
+}
+
+}  // namespace
