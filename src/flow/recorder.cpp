@@ -73,7 +73,7 @@ bool CRecorder::Start(const std::string& folder, const std::string& program) {
   fs::path target = fs::path(folder) / (stamp + kRecordingSuffix);
   // Two starts within a second: _02, _03, ... sort after the first.
   for (int n = 2; fs::exists(target, error) && n < 100; ++n) {
-    char suffix[8];
+    char suffix[16];
     std::snprintf(suffix, sizeof suffix, "_%02d", n);
     target = fs::path(folder) / (stamp + suffix + kRecordingSuffix);
   }
