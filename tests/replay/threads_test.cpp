@@ -37,6 +37,7 @@ TEST(RecordedThreads, ARealRunReplaysToWhereItEnded) {
       };
       // The title's pause, the stat roll, a name, the descent's pauses, and
       // some steps whose messages hold the screen while keys keep coming.
+      for (int i = 0; i < 10000 && host.Presents() < 4; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
       press('S', 300);
       press('Q', 900);
       press(13, 100);
