@@ -27,8 +27,8 @@ TEST(GameThreads, KeysFromTheWindowThreadLeadIntoPlayAndTheCloseCommandEndsIt) {
 
   bool reachedPlay = false;
   std::thread player([&] {
-    // A key that arrives while a frame step runs is cleared with that step's
-    // own key, as in the game; so a key is pressed again until it shows.
+    // A key handed over during a pause may be cleared by the step that made
+    // the pause, as in the game; so a key is pressed again until it shows.
     const auto pressUntil = [&](uint32_t key, const std::function<bool()>& done, int waitMs) {
       for (int i = 0; i < 20 && !done(); ++i) {
         host.PostMessage(MSG_KEYDOWN, key, 0);
