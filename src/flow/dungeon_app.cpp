@@ -160,6 +160,10 @@ int32_t CDungeonApp::OnKeyDown(uint32_t key, const KeyList&) {
 }
 
 void CDungeonApp::DeliverQueued(uint32_t pause, uint32_t tick) {
+  // The game holds one key at a time. At the frame wait only one is handed
+  // over, the next ones wait for the following steps, so that letters typed
+  // faster than the frame rate all reach the name entry. In a pause each key
+  // is handed over as it comes, as if the player pressed it there.
   for (;;) {
     uint32_t key = 0;
     {
@@ -174,6 +178,7 @@ void CDungeonApp::DeliverQueued(uint32_t pause, uint32_t tick) {
       recorder.PauseKey(pause, tick, key);
     }
     MapKey(key);
+    if (pause == 0) return;
   }
 }
 

@@ -89,7 +89,7 @@ class CDungeonApp : public CAppShell, public CGameApp {
   // Seeds the generator after InitInstance (tests, replays); a recording
   // not yet begun takes this seed.
   void Reseed(uint32_t seed);
-  // Hands the queued keys to MapKey now, as the frame thread does right
+  // Hands the next queued key to MapKey now, as the frame thread does right
   // before a frame step (the headless harness calls it after each key).
   void HandOverKeys();
   // Replays: keys come from `script`, not from the queue. Null: live again.
@@ -137,7 +137,8 @@ class CDungeonApp : public CAppShell, public CGameApp {
   void FillScreen();
   void UpdateFrameTime(uint32_t now);
   int LoadSample(const char* path, int mode);
-  // Hands over the queued keys; `pause` 0 = at the frame wait.
+  // Hands over queued keys: in a pause all that wait, at the frame wait
+  // (`pause` 0) the first one only.
   void DeliverQueued(uint32_t pause, uint32_t tick);
   // Reads the character file the way ReadCharacterFile does, noting its
   // bytes in the recording, so that a replay reads the same.

@@ -96,6 +96,19 @@ TEST(GameFlow, EmptyNameAndBackspaceOnEmptyDoNothing) {
   EXPECT_EQ(h.app.nameEntry, "");
 }
 
+TEST(GameFlow, LettersTypedWithinOneFrameAllReachTheName) {
+  GameHarness h;
+  h.Frame();
+  h.Key('S');
+  h.Frame();
+  h.Key(13);
+  h.Frame();
+  // Four presses during one frame wait: one is handed over per step.
+  for (char c : std::string("HERO")) h.app.OnKeyDown(uint32_t(c), KeyList{});
+  for (int i = 0; i < 4; ++i) h.Frame();
+  EXPECT_EQ(h.app.nameEntry, "HERO");
+}
+
 TEST(GameFlow, StatsRollAgainEverySixSecondsAndOnAnyKey) {
   GameHarness h(3);
   h.Frame();
