@@ -7,6 +7,20 @@
 #include "flow/final_state.h"
 #include "rules/character_file.h"
 
+AppConfig GameConfig(uint32_t displayFlags) {
+  AppConfig config;
+  config.instance = 1;
+  config.title = "MIRKHOLME 1.07";
+  config.framesPerSecond = 40;
+  config.displayFlags = displayFlags;
+  config.displayMode = 2;
+  config.acceptDoubleClicks = 0;
+  config.iconId = 103;
+  config.windowStyle = 0;
+  config.hideCursorInClient = 0;
+  return config;
+}
+
 CDungeonApp::CDungeonApp(const AppConfig& config, IWindowHost& host, IClock& clock, ISoundBackend& soundBackend,
                          std::string saveFolder)
     : CAppShell(config, host, clock),

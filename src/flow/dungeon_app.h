@@ -37,6 +37,10 @@ class IKeyScript {
   virtual void Pause(uint32_t pause, uint32_t ms) = 0;
 };
 
+// The configuration the game runs with; `displayFlags` 0x12 presents full
+// screen, 0x10 in a window.
+AppConfig GameConfig(uint32_t displayFlags = 0x10);
+
 class CDungeonApp : public CAppShell, public CGameApp {
  public:
   CDungeonApp(const AppConfig& config, IWindowHost& host, IClock& clock, ISoundBackend& soundBackend,

@@ -15,16 +15,7 @@
 #endif
 
 int main() {
-  AppConfig config;
-  config.instance = 1;
-  config.title = "MIRKHOLME 1.07";
-  config.framesPerSecond = 40;
-  config.displayFlags = MIRK_DISPLAY_FLAGS;
-  config.displayMode = 2;
-  config.acceptDoubleClicks = 0;
-  config.iconId = 103;
-  config.windowStyle = 0;
-  config.hideCursorInClient = 0;
+  const AppConfig config = GameConfig(MIRK_DISPLAY_FLAGS);
 
   CSdlHost host;
   CRealClock clock;

@@ -6,28 +6,13 @@
 #include "flow/final_state.h"
 #include "rules/character_file.h"
 
-namespace {
-
-AppConfig ReplayConfig() {
-  AppConfig config;
-  config.instance = 1;
-  config.title = "MIRKHOLME 1.07";
-  config.framesPerSecond = 40;
-  config.displayFlags = 0x10;
-  config.displayMode = 2;
-  config.iconId = 103;
-  return config;
-}
-
-}  // namespace
-
 CReplayPlayer::CReplayPlayer(const Recording& rec, const std::string& folder, ISoundBackend* sound,
                              IReplayPacer* replayPacer)
     : recording(rec),
       saveFolder(folder),
       pacer(replayPacer),
       clock(rec.start),
-      app(ReplayConfig(), host, clock, sound ? *sound : silent, folder) {
+      app(GameConfig(), host, clock, sound ? *sound : silent, folder) {
   // As in a game folder with all its media, also where some are missing.
   silent.AcceptMissingFiles(true);
 }

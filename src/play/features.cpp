@@ -40,7 +40,7 @@ bool CDungeonGame::NumberEntryKey(std::string& entry, uint32_t key, int32_t colu
     return false;
   }
   messageColumn = column;
-  CGameView::EraseMessageCells(messageColumn);
+  EraseMessageCells(messageColumn);
   PrintMoreF("%s   ", entry.c_str());
   return true;
 }

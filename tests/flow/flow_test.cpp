@@ -301,7 +301,7 @@ TEST(GameFlow, SoundSetUpTriesTwentyOneTimes) {
   CRecordingSoundBackend sound;
   sound.FailOpens(100);
   CDisplay display;
-  CDungeonApp app(HarnessConfig(), host, clock, sound, GameHarness::FreshSaveFolder());
+  CDungeonApp app(GameConfig(), host, clock, sound, GameHarness::FreshSaveFolder());
   app.InitInstance(display, 1);
   EXPECT_EQ(sound.Opens(), 21);
   EXPECT_EQ(clock.SleptMs(), 2000u);

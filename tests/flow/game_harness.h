@@ -21,24 +21,13 @@
 #include "shell/headless_host.h"
 #include "shell/sound_kit.h"
 
-inline AppConfig HarnessConfig() {
-  AppConfig config;
-  config.instance = 1;
-  config.title = "MIRKHOLME 1.07";
-  config.framesPerSecond = 40;
-  config.displayFlags = 0x10;
-  config.displayMode = 2;
-  config.iconId = 103;
-  return config;
-}
-
 class GameHarness {
  public:
   // `saveFolder` defaults to a fresh folder under the system's temporary one.
   explicit GameHarness(uint32_t seed = 1, const std::string& saveFolder = "")
       : save(saveFolder.empty() ? FreshSaveFolder() : saveFolder),
         ownsSave(saveFolder.empty()),
-        app(HarnessConfig(), host, clock, sound, save) {
+        app(GameConfig(), host, clock, sound, save) {
     // Sounds "load" even where the media are missing, so their plays show.
     sound.AcceptMissingFiles(true);
     app.InitInstance(display, 1);

@@ -23,7 +23,7 @@ TEST(GameThreads, KeysFromTheWindowThreadLeadIntoPlayAndTheCloseCommandEndsIt) {
   CRecordingSoundBackend sound;
   sound.AcceptMissingFiles(true);
   const std::string save = GameHarness::FreshSaveFolder();
-  CDungeonApp app(HarnessConfig(), host, clock, sound, save);
+  CDungeonApp app(GameConfig(), host, clock, sound, save);
 
   bool reachedPlay = false;
   std::thread player([&] {

@@ -37,17 +37,6 @@ class CPausePressClock : public CVirtualClock {
   std::function<void()> duringPause;
 };
 
-AppConfig SoakConfig() {
-  AppConfig config;
-  config.instance = 1;
-  config.title = "MIRKHOLME 1.07";
-  config.framesPerSecond = 40;
-  config.displayFlags = 0x10;
-  config.displayMode = 2;
-  config.iconId = 103;
-  return config;
-}
-
 std::vector<uint32_t> SoakKeys() {
   std::vector<uint32_t> keys = {8, 13, 13, 13, 27, 32, 37, 38, 39, 40, 107, 109, 112, 113, 114, 115, 187, 189};
   for (uint32_t k = '0'; k <= '9'; ++k) keys.push_back(k);
@@ -69,7 +58,7 @@ TEST(KeySoak, RandomKeysNeverLeaveTheGameStuck) {
     CPausePressClock clock{1000};
     CRecordingSoundBackend sound;
     sound.AcceptMissingFiles(true);
-    CDungeonApp app(SoakConfig(), host, clock, sound, save.string());
+    CDungeonApp app(GameConfig(), host, clock, sound, save.string());
     CDisplay display;
     app.InitInstance(display, 1);
     app.Random().Seed(seed);

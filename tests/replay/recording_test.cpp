@@ -117,7 +117,7 @@ TEST(Recording, AKeyInAPauseAndTheSameKeyAtTheFrameWaitStayApart) {
     sound.AcceptMissingFiles(true);
     CDisplay display;
     const std::string save = Folder("tie_live");
-    CDungeonApp app(SessionConfig(), host, clock, sound, save);
+    CDungeonApp app(GameConfig(), host, clock, sound, save);
     app.InitInstance(display, 1);
     app.Reseed(77);
     clock.duringPause = [&] {
@@ -247,7 +247,7 @@ TEST(Recording, SuspendAndResumeAreNotedAndChangeNothing) {
   CDisplay display;
   std::vector<std::string> live;
   {
-    CDungeonApp app(SessionConfig(), host, clock, sound, save);
+    CDungeonApp app(GameConfig(), host, clock, sound, save);
     app.RecordRunTo(file, "test");
     app.InitInstance(display, 1);
     for (int i = 0; i < 3; ++i) {

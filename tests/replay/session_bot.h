@@ -65,24 +65,13 @@ class CPauseKeyClock : public CVirtualClock {
   std::function<bool()> duringPause;
 };
 
-inline AppConfig SessionConfig() {
-  AppConfig config;
-  config.instance = 1;
-  config.title = "MIRKHOLME 1.07";
-  config.framesPerSecond = 40;
-  config.displayFlags = 0x10;
-  config.displayMode = 2;
-  config.iconId = 103;
-  return config;
-}
-
 class SessionBot {
  public:
   // As a recording path: record into the save folder, as the programs do.
   static constexpr const char* kIntoSaveFolder = "<save folder>";
 
   SessionBot(const SessionPlan& sessionPlan, const std::string& saveFolder, const std::string& recordPath)
-      : plan(sessionPlan), app(SessionConfig(), host, clock, sound, saveFolder) {
+      : plan(sessionPlan), app(GameConfig(), host, clock, sound, saveFolder) {
     sound.AcceptMissingFiles(true);
     if (recordPath == kIntoSaveFolder) {
       app.RecordRun("session-bot");

@@ -28,7 +28,7 @@ TEST(RecordedThreads, ARealRunReplaysToWhereItEnded) {
   std::vector<std::string> live;
   std::string file;
   {
-    CDungeonApp app(SessionConfig(), host, clock, sound, save.string());
+    CDungeonApp app(GameConfig(), host, clock, sound, save.string());
     app.RecordRun("test");
     std::thread player([&] {
       const auto press = [&](uint32_t key, int ms) {
