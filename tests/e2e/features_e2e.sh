@@ -57,24 +57,7 @@ EOF
 
 # The game takes one key a frame (40 a second): type slower than that.
 press() { xdotool key --clearmodifiers --delay 150 "$@"; sleep 0.15; }
-shot() { import -window "$WID" "$E2E_WORK/shot.png" 2>/dev/null; }
-
-# The logical 640x480 picture is scaled into the window and letterboxed.
-SCALE=1 OX=0 OY=0
-measure() {
-  local w h
-  read -r w h < <(identify -format "%w %h" "$E2E_WORK/shot.png")
-  SCALE=$(awk -v w="$w" -v h="$h" 'BEGIN { s = w / 640; if (h / 480 < s) s = h / 480; print s }')
-  OX=$(awk -v w="$w" -v s="$SCALE" 'BEGIN { print int((w - 640 * s) / 2) }')
-  OY=$(awk -v h="$h" -v s="$SCALE" 'BEGIN { print int((h - 480 * s) / 2) }')
-}
-# Mean brightness (0..1) of a region of the logical picture: x y w h.
-brightness() {
-  local geometry
-  geometry=$(awk -v x="$1" -v y="$2" -v w="$3" -v h="$4" -v s="$SCALE" -v ox="$OX" -v oy="$OY" \
-    'BEGIN { printf "%dx%d+%d+%d", w * s, h * s, ox + x * s, oy + y * s }')
-  convert "$E2E_WORK/shot.png" -crop "$geometry" +repage -colorspace Gray -format "%[fx:mean]" info:
-}
+SHOT="$E2E_WORK/shot.png"
 lit() { awk -v v="$(brightness "$@")" 'BEGIN { exit !(v > 0.02) }'; }
 # Text on message line n (1..5) within its first ten characters.
 line() { lit 0 $((304 + 16 * $1 + 2)) 160 12; }

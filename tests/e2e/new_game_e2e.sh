@@ -19,24 +19,7 @@ done
 [ -f "$GAME_DIR/MEDIA/FONTS/invert.png" ] || fail "the game folder has no media"
 
 press() { xdotool key --clearmodifiers "$@"; }
-shot() { import -window "$WID" "$E2E_WORK/shot.png" 2>/dev/null; }
-
-# The logical 640x480 picture is scaled into the window and letterboxed.
-SCALE=1 OX=0 OY=0
-measure() {
-  local w h
-  read -r w h < <(identify -format "%w %h" "$E2E_WORK/shot.png")
-  SCALE=$(awk -v w="$w" -v h="$h" 'BEGIN { s = w / 640; if (h / 480 < s) s = h / 480; print s }')
-  OX=$(awk -v w="$w" -v s="$SCALE" 'BEGIN { print int((w - 640 * s) / 2) }')
-  OY=$(awk -v h="$h" -v s="$SCALE" 'BEGIN { print int((h - 480 * s) / 2) }')
-}
-# Mean brightness (0..1) of a region of the logical picture: x y w h.
-brightness() {
-  local geometry
-  geometry=$(awk -v x="$1" -v y="$2" -v w="$3" -v h="$4" -v s="$SCALE" -v ox="$OX" -v oy="$OY" \
-    'BEGIN { printf "%dx%d+%d+%d", w * s, h * s, ox + x * s, oy + y * s }')
-  convert "$E2E_WORK/shot.png" -crop "$geometry" +repage -colorspace Gray -format "%[fx:mean]" info:
-}
+SHOT="$E2E_WORK/shot.png"
 above() { awk -v v="$(brightness "$1" "$2" "$3" "$4")" -v t="$5" 'BEGIN { exit !(v > t) }'; }
 lit() { above "$@" 0.02; }
 dark() { ! lit "$@"; }
