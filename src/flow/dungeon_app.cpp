@@ -491,6 +491,15 @@ void CDungeonApp::StepOldName(uint32_t key) {
   lastKey.store(0);
 }
 
+bool CDungeonApp::SaveCharacter() {
+  // A replay takes the outcome of the run it plays back, so that a save that
+  // failed there (a full disk) fails here too.
+  bool written = WriteCharacterFile(character, saveFolder);
+  if (script != nullptr) written = script->SaveOutcome(written);
+  recorder.CharacterWrite(written);
+  return written;
+}
+
 bool CDungeonApp::ReadStoredCharacter() {
   if (!IsStorableName(character.name)) return false;
   std::FILE* file = std::fopen(CharacterFilePath(saveFolder, character.name).c_str(), "rb");

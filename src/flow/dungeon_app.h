@@ -35,6 +35,9 @@ class IKeyScript {
   // hands the keys recorded in this pause to MapKey, each at its tick, and
   // leaves the clock at the pause's end.
   virtual void Pause(uint32_t pause, uint32_t ms) = 0;
+  // The game saved the character: whether the save counts as written (the
+  // recorded outcome; `written` where the recording has none).
+  virtual bool SaveOutcome(bool written) = 0;
 };
 
 // The configuration the game runs with; `displayFlags` 0x12 presents full
@@ -78,7 +81,8 @@ class CDungeonApp : public CAppShell, public CGameApp {
   // every flip and at the end of every frame step.
   CSurface& BackBuffer() override { return screen; }
   CCharacter& Character() override { return character; }
-  const std::string& SaveFolder() const override { return saveFolder; }
+  const std::string& SaveFolder() const { return saveFolder; }
+  bool SaveCharacter() override;
 
   // --- Recording and replay ---
   // Records this run into <save folder>/RECORDINGS from InitInstance on;

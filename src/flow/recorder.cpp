@@ -190,6 +190,8 @@ void CRecorder::PauseKey(uint32_t pause, uint32_t tick, uint32_t key) {
   AppendLocked(line);
 }
 
+void CRecorder::CharacterWrite(bool written) { Append(written ? "W 1\n" : "W 0\n"); }
+
 void CRecorder::CharacterRead(const std::string& name, const std::vector<uint8_t>* bytes) {
   if (!IsRecordableName(name)) return;
   std::string line = "C " + name + " ";

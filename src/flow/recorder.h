@@ -42,6 +42,7 @@ class CRecorder {
   void PauseKey(uint32_t pause, uint32_t tick, uint32_t key);
   // `bytes` null: no file was there.
   void CharacterRead(const std::string& name, const std::vector<uint8_t>* bytes);
+  void CharacterWrite(bool written);
   void SetUpAgain(uint32_t tick);
   void Suspend(uint32_t tick);
   void Resume(uint32_t tick);

@@ -199,6 +199,11 @@ bool ParseRecording(const std::string& text, Recording& out, std::string& error,
         }
         break;
       }
+      case 'W':
+        if (f.size() != 2 || (f[1] != "0" && f[1] != "1")) return fail("damaged save entry");
+        event.tick = tick;
+        event.present = f[1] == "1";
+        break;
       case 'I':
       case 'S':
       case 'R':

@@ -14,6 +14,7 @@
 //   P 7 310 13                       a key handed over during pause number 7
 //   C HILDA7 0300000048494c...       a character file as it was read (hex),
 //   C NOBODY -                       or "-": there was none to read
+//   W 1 / W 0                        a character file was written / could not be
 //   I 12                             the game set up again (display change)
 //   S 4 / R 9000                     the window was suspended / resumed
 //   = name: HILDA7                   one line of the final state
@@ -44,14 +45,14 @@ inline constexpr uint32_t kMaxFrameRun = 1u << 20;
 
 // One entry of a recording, with its tick made absolute.
 struct RecordedEvent {
-  char kind = 0;        // 'K', 'F', 'P', 'C', 'I', 'S', 'R'
+  char kind = 0;        // 'K', 'F', 'P', 'C', 'W', 'I', 'S', 'R'
   uint32_t tick = 0;    // the (first) step's tick for 'F'
   uint32_t step = 0;    // 'F': milliseconds between the steps of a run
   uint32_t count = 1;   // 'F': steps in the run
   uint32_t key = 0;     // 'K', 'P'
   uint32_t pause = 0;   // 'P'
   std::string name;     // 'C'
-  bool present = false; // 'C': a file was there
+  bool present = false; // 'C': a file was there; 'W': the file was written
   std::vector<uint8_t> bytes;  // 'C'
   int line = 0;         // where it stands in the file, for messages
 };

@@ -38,7 +38,18 @@ void CReplayPlayer::LeavePath(const std::string& why, int line) {
 }
 
 void CReplayPlayer::SkipReads() {
-  while (cursor < recording.events.size() && recording.events[cursor].kind == 'C') ++cursor;
+  // Reads were prepared before their step and saves are answered as they
+  // come (SaveOutcome): neither needs more here.
+  while (cursor < recording.events.size() &&
+         (recording.events[cursor].kind == 'C' || recording.events[cursor].kind == 'W'))
+    ++cursor;
+}
+
+bool CReplayPlayer::SaveOutcome(bool written) {
+  const std::vector<RecordedEvent>& events = recording.events;
+  while (saveCursor < events.size() && events[saveCursor].kind != 'W') ++saveCursor;
+  if (saveCursor == events.size()) return written;  // recorded before saves were
+  return events[saveCursor++].present;
 }
 
 void CReplayPlayer::PrepareReads(size_t from) {

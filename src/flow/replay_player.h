@@ -53,6 +53,7 @@ class CReplayPlayer : private IKeyScript {
 
  private:
   void Pause(uint32_t pause, uint32_t ms) override;
+  bool SaveOutcome(bool written) override;
   void AdvanceTo(uint32_t tick);
   void SkipReads();
   // Writes the files read by the next frame into the replay's save folder.
@@ -70,6 +71,7 @@ class CReplayPlayer : private IKeyScript {
   CDisplay display;  // never opened: the picture stays in the app's back buffer
   CDungeonApp app;
   size_t cursor = 0;
+  size_t saveCursor = 0;  // the next save outcome to look for from here
   uint64_t frames = 0;
   uint64_t keys = 0;
   bool stopped = false;

@@ -6,7 +6,6 @@
 
 #include "play/dungeon_game.h"
 #include "rules/character.h"
-#include "rules/character_file.h"
 #include "rules/numbers.h"
 #include "rules/random.h"
 
@@ -264,7 +263,7 @@ void CDungeonGame::HandleSaveConfirm(uint32_t key) {
   std::copy(std::begin(ch.effects), std::end(ch.effects), effectsBefore);
   ch.ClearEffects();
   PauseMs(1000);
-  if (!WriteCharacterFile(ch, App().SaveFolder())) {
+  if (!App().SaveCharacter()) {
     std::copy(std::begin(effectsBefore), std::end(effectsBefore), ch.effects);
     PrintLineF("%s COULD NOT BE SAVED", ch.name);
     EndPrompt();

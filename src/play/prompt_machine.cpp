@@ -5,7 +5,6 @@
 
 #include "play/dungeon_game.h"
 #include "rules/character.h"
-#include "rules/character_file.h"
 #include "rules/numbers.h"
 #include "rules/tables.h"
 
@@ -209,7 +208,7 @@ void CDungeonGame::HandleInn(uint32_t key) {
     return;
   }
   if (key == KEY_F1) {
-    if (WriteCharacterFile(ch, App().SaveFolder())) {
+    if (App().SaveCharacter()) {
       PrintLineF("%s SAVED", ch.name);
     } else {
       PrintLineF("%s COULD NOT BE SAVED", ch.name);

@@ -46,6 +46,6 @@ class CGameApp {
   virtual CSoundKit& Sound() = 0;
   virtual CSurface& BackBuffer() = 0;
   virtual CCharacter& Character() = 0;
-  // Where characters are saved ("SAVE" in the game folder).
-  virtual const std::string& SaveFolder() const = 0;
+  // Writes the character file into the save folder; whether it was written.
+  virtual bool SaveCharacter() = 0;
 };

@@ -12,6 +12,7 @@
 
 #include "play/dungeon_game.h"
 #include "rules/character.h"
+#include "rules/character_file.h"
 #include "rules/random.h"
 #include "shell/display_kit.h"
 #include "shell/sound_kit.h"
@@ -41,7 +42,7 @@ class CTestApp : public CGameApp {
   CSoundKit& Sound() override { return sound; }
   CSurface& BackBuffer() override { return backBuffer; }
   CCharacter& Character() override { return character; }
-  const std::string& SaveFolder() const override { return saveFolder; }
+  bool SaveCharacter() override { return WriteCharacterFile(character, saveFolder); }
 
   // What the game did to the application.
   uint64_t pausedMs = 0;

@@ -166,6 +166,7 @@ TEST(Recording, DamagedRecordingsAreRefusedWithOneLine) {
       {"a run too long", Sealed("F 25 99999999\n"), "damaged frame entry"},
       {"a bad name", Sealed("C ../ETC -\n"), "damaged character entry"},
       {"odd hex", Sealed("C BOB 0a0\n"), "damaged character entry"},
+      {"a save neither made nor failed", Sealed("W 2\n"), "damaged save entry"},
       {"pauses out of order", Sealed("P 5 0 13\nP 4 0 13\n"), "pause numbers go back"},
       {"text after the end", good + "F 25\n", "after the end"},
   };
@@ -266,6 +267,71 @@ TEST(Recording, SuspendAndResumeAreNotedAndChangeNothing) {
   EXPECT_NE(text.find("\nS 0\nR 4000\nF 25\n"), std::string::npos) << text;
   EXPECT_EQ(Replay(text, "suspend_replay"), live);
   fs::remove_all(save);
+}
+
+// From the title into play as TAM, up the stairs of the start cell to the
+// inn and back down, then F1 and Y; false when the arrival did not offer the
+// stairs.
+bool ToTheInnBackAndSave(CDungeonApp& app, CVirtualClock& clock) {
+  const auto key = [&](uint32_t k) { app.OnKeyDown(k, KeyList{}); };
+  const auto frame = [&] {
+    clock.Advance(25);
+    app.StepFrame(app.BackBuffer(), 0);
+  };
+  frame();
+  key('S');
+  frame();
+  key(13);
+  frame();
+  for (char c : std::string("TAM")) {
+    key(uint32_t(c));
+    frame();
+  }
+  key(13);
+  frame();
+  if (app.Game().promptState != PS_STAIRS) return false;
+  key('U');
+  frame();
+  if (app.Game().promptState != PS_INN) return false;
+  for (uint32_t k : {13u, 112u, uint32_t('Y')}) {
+    key(k);
+    frame();
+  }
+  return true;
+}
+
+TEST(Recording, ASaveThatFailedFailsAgainInTheReplay) {
+  const std::string dir = Folder("failed_save");
+  const std::string blocked = dir + "/SAVE";  // a file where the save folder should be
+  std::ofstream(blocked) << "not a folder";
+  const std::string file = dir + "/run.mrec";
+  const auto run = [&](uint32_t seed, bool record, std::vector<std::string>* state) {
+    CHeadlessHost host;
+    CVirtualClock clock{1000};
+    CRecordingSoundBackend sound;
+    sound.AcceptMissingFiles(true);
+    CDisplay display;
+    CDungeonApp app(GameConfig(), host, clock, sound, blocked);
+    if (record) app.RecordRunTo(file, "test");
+    app.InitInstance(display, 1);
+    app.Reseed(seed);
+    const bool saved = ToTheInnBackAndSave(app, clock);
+    app.FinishRecording();
+    if (state != nullptr) *state = DescribeFinalState(app);
+    return saved;
+  };
+  uint32_t seed = 1;
+  while (seed < 300 && !run(seed, false, nullptr)) ++seed;
+  ASSERT_LT(seed, 300u) << "no seed offers the stairs on arrival";
+  std::vector<std::string> live;
+  ASSERT_TRUE(run(seed, true, &live));
+  // A failed save in the dungeon leaves the adventurer playing.
+  EXPECT_EQ(StateLine(live, "phase"), "phase: play, prompt -1");
+  const std::string text = ReadText(file);
+  EXPECT_NE(text.find("\nW 0\n"), std::string::npos);
+  // The replay's own save folder takes the file, yet the save fails there too.
+  EXPECT_EQ(Replay(text, "failed_save_replay"), live);
+  fs::remove_all(dir);
 }
 
 }  // namespace
