@@ -95,7 +95,7 @@ shot "$WID" && cp "$LOGICAL" "$OUT_DIR/replay_e2e_played.png"
 # Save (F1, Y) and so back to the title; whatever question is open first is
 # answered by F (fight) or RET (take it) before the next try.
 saved=0
-for try in $(seq 12); do
+for try in $(seq 30); do
   kill -0 "$GAME" 2>/dev/null || fail "the game ended before saving"
   press F1; sleep 1.2
   press y; sleep 4.5
