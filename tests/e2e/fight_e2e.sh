@@ -84,7 +84,9 @@ chase_marker() { bright "$(brightness 352 0 16 16)" 0.01; }
 # The part of a monster beside the hero that the hero does not cover, inside
 # the walls of the cell.
 monster_picture() { bright "$(brightness 162 114 26 20)" 0.02; }
-in_play() { bright "$(brightness 368 0 272 128)" 0.01; }  # the status panel
+# In play the status panel is written and the level line shines below it; the
+# death screen has text across the panel's place but nothing there.
+in_play() { bright "$(brightness 368 0 272 128)" 0.01 && bright "$(brightness 368 454 272 16)" 0.3; }
 
 new_hero() {
   press s; sleep 1

@@ -80,8 +80,9 @@ for life in 1 2 3; do
       cast=1
       break 2
     fi
-    # The status panel is gone on the death screen.
-    if awk -v l="$(lit "$shot" 272x96+368+0)" 'BEGIN { exit !(l < 0.01) }'; then
+    # The level line under the status panel is gone on the death screen
+    # (whose text runs across the panel's place).
+    if awk -v l="$(lit "$shot" 272x16+368+454)" 'BEGIN { exit !(l < 0.01) }'; then
       sleep 2
       press y
       sleep 1.5
