@@ -62,7 +62,7 @@ class CExploreApp : public CTestApp {
   std::vector<std::string> shown;
 };
 
-class ExploreTest : public ::testing::Test {
+class ExploreTest : public GameTestBase<CExploreApp> {
  protected:
   void SetUp() override {
     game.LoadMedia();
@@ -90,54 +90,16 @@ class ExploreTest : public ::testing::Test {
     Frame();
   }
 
-  std::string Messages() const {
-    std::string all;
-    for (int line = 1; line <= 5; ++line) {
-      if (line > 1) all += '\n';
-      all += game.MessageText(line);
-    }
-    return all;
-  }
-  bool Shows(const std::string& text) const { return Messages().find(text) != std::string::npos; }
-
-  // Seeds the generator with the first seed whose draws satisfy `wanted`.
-  void SeedWhere(const std::function<bool(CRandom&)>& wanted, uint32_t tries = 200000) {
-    for (uint32_t seed = 1; seed <= tries; ++seed) {
-      CRandom probe;
-      probe.Seed(seed);
-      if (wanted(probe)) {
-        app.random.Seed(seed);
-        return;
-      }
-    }
-    FAIL() << "no seed gives the wanted draws";
-  }
-
-  void PlaceAt(int32_t x, int32_t y, int32_t z) {
-    ch.posX = x;
-    ch.posY = y;
-    ch.posZ = z;
-    game.DrawView(0, x, y, z);
-  }
-
   // The first cell of level z (scanning the playable area) whose folded
   // feature code is `code` and whose cell above has no stairway down.
   bool FindCell(int32_t code, int32_t z, int32_t& x, int32_t& y) const {
-    auto fold = [](int32_t c) {
-      while (c > 9) c -= 9;
-      return c;
-    };
     for (y = 2; y < 200; ++y) {
       for (x = 2; x < 200; ++x) {
-        if (fold(CellAt(game.coeffs, x, y, z) / 256) != code) continue;
-        if (z > 1 && fold(CellAt(game.coeffs, x, y, z - 1) / 256) == 4) continue;
+        if (FoldFeature(CellAt(game.coeffs, x, y, z) / 256) != code) continue;
+        if (z > 1 && FoldFeature(CellAt(game.coeffs, x, y, z - 1) / 256) == 4) continue;
         return true;
       }
     }
     return false;
   }
-
-  CExploreApp app;
-  CDungeonGame& game = app.game;
-  CCharacter& ch = app.character;
 };

@@ -62,15 +62,12 @@ class CTestApp : public CGameApp {
   CDungeonGame game;
 };
 
-class PlayTest : public ::testing::Test {
+// What every play test needs: the application of type `App`, its game and
+// character, and helpers to read the message window, seed the draws and place
+// the adventurer.
+template <typename App>
+class GameTestBase : public ::testing::Test {
  protected:
-  void SetUp() override {
-    game.LoadMedia();
-    // The view at the character's position fills the neighbourhood that
-    // movement and arrival read.
-    game.DrawView(0, ch.posX, ch.posY, ch.posZ);
-  }
-
   // The five message lines, joined by newlines (empty lines kept).
   std::string Messages() const {
     std::string all;
@@ -104,7 +101,17 @@ class PlayTest : public ::testing::Test {
     game.DrawView(0, x, y, z);
   }
 
-  CTestApp app;
+  App app;
   CDungeonGame& game = app.game;
   CCharacter& ch = app.character;
+};
+
+class PlayTest : public GameTestBase<CTestApp> {
+ protected:
+  void SetUp() override {
+    game.LoadMedia();
+    // The view at the character's position fills the neighbourhood that
+    // movement and arrival read.
+    game.DrawView(0, ch.posX, ch.posY, ch.posZ);
+  }
 };
