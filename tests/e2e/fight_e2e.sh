@@ -60,24 +60,8 @@ xdotool windowactivate --sync "$WID" >/dev/null 2>&1 || true
 sleep 1
 
 press() { xdotool key --clearmodifiers --delay 120 "$@"; }
-shot() { import -window "$WID" "$WORK/shot.png" 2>/dev/null; }
-
-# The logical 640x480 picture is scaled into the window and letterboxed.
-SCALE=1 OX=0 OY=0
-measure() {
-  local w h
-  read -r w h < <(identify -format "%w %h" "$WORK/shot.png")
-  SCALE=$(awk -v w="$w" -v h="$h" 'BEGIN { s = w / 640; if (h / 480 < s) s = h / 480; print s }')
-  OX=$(awk -v w="$w" -v s="$SCALE" 'BEGIN { print int((w - 640 * s) / 2) }')
-  OY=$(awk -v h="$h" -v s="$SCALE" 'BEGIN { print int((h - 480 * s) / 2) }')
-}
-# Mean brightness (0..1) of a region of the logical picture: x y w h.
-brightness() {
-  local geometry
-  geometry=$(awk -v x="$1" -v y="$2" -v w="$3" -v h="$4" -v s="$SCALE" -v ox="$OX" -v oy="$OY" \
-    'BEGIN { printf "%dx%d+%d+%d", w * s, h * s, ox + x * s, oy + y * s }')
-  convert "$WORK/shot.png" -crop "$geometry" +repage -colorspace Gray -format "%[fx:mean]" info:
-}
+SHOT="$WORK/shot.png"
+. "$(dirname "$0")/screen.sh"
 bright() { awk -v v="$1" -v t="$2" 'BEGIN { exit !(v > t) }'; }
 monster_line() { bright "$(brightness 368 304 160 16)" 0.2; }  # "LVL'n'NAME", inverted
 chase_marker() { bright "$(brightness 352 0 16 16)" 0.01; }
