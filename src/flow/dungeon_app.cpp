@@ -502,18 +502,14 @@ bool CDungeonApp::SaveCharacter() {
 
 bool CDungeonApp::ReadStoredCharacter() {
   if (!IsStorableName(character.name)) return false;
-  std::FILE* file = std::fopen(CharacterFilePath(saveFolder, character.name).c_str(), "rb");
-  if (file == nullptr) {
+  std::string bytes;
+  if (!ReadCharacterBytes(character.name, saveFolder, bytes)) {
     recorder.CharacterRead(character.name, nullptr);
     return false;
   }
-  // Nothing past the longest layout is ever read.
-  std::vector<uint8_t> data(kCharacterFileFixedBytes + kMaxStoredNameLength);
-  data.resize(std::fread(data.data(), 1, data.size(), file));
-  const bool readable = std::ferror(file) == 0;
-  std::fclose(file);
-  recorder.CharacterRead(character.name, readable ? &data : nullptr);
-  return readable && DecodeCharacterFile(character, data.data(), data.size());
+  const std::vector<uint8_t> data(bytes.begin(), bytes.end());
+  recorder.CharacterRead(character.name, &data);
+  return DecodeCharacterFile(character, data.data(), data.size());
 }
 
 void CDungeonApp::DescendAndPlay() {

@@ -1,11 +1,10 @@
-// The program entry: the game application on the SDL window host, the real
-// clock and the SDL2_mixer sound, recording the run. MIRK_DISPLAY_FLAGS is the build's
+// The program entry: the game application on the platform's window host,
+// real clock and sound, recording the run. MIRK_DISPLAY_FLAGS is the build's
 // presentation (0x12 full screen, 0x10 windowed).
 #include <cstdio>
 
 #include "flow/dungeon_app.h"
-#include "shell/clock.h"
-#include "shell/sdl_host.h"
+#include "shell/platform.h"
 
 #ifndef MIRK_DISPLAY_FLAGS
 #define MIRK_DISPLAY_FLAGS 0x10
@@ -17,12 +16,12 @@
 int main() {
   const AppConfig config = GameConfig(MIRK_DISPLAY_FLAGS);
 
-  CSdlHost host;
-  CRealClock clock;
-  CSdlMixerBackend sound;
+  std::unique_ptr<IWindowHost> host = CreateWindowHost();
+  std::unique_ptr<IClock> clock = CreateRealClock();
+  std::unique_ptr<ISoundBackend> sound = CreateSoundBackend();
   int32_t result = 0;
   {
-    CDungeonApp app(config, host, clock, sound);
+    CDungeonApp app(config, *host, *clock, *sound);
     // Every run is recorded into SAVE/RECORDINGS (mirkholme-replay plays it).
     app.RecordRun(MIRK_PROGRAM);
     result = app.Run();

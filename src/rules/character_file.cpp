@@ -1,15 +1,10 @@
 #include "rules/character_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <array>
-#include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <type_traits>
 
+#include "files/files.h"
 #include "rules/character.h"
 
 namespace {
@@ -39,26 +34,6 @@ int32_t GetInt(const uint8_t* p) {
 }
 
 bool IsNameChar(unsigned char ch) { return (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9'); }
-
-std::string TempPathFor(const std::string& saveDir, const char* name) {
-  return CharacterFilePath(saveDir, name) + ".tmp";
-}
-
-// Creates the save folder when missing; true when it exists afterwards.
-bool EnsureFolder(const std::string& dir) {
-  if (::mkdir(dir.c_str(), 0755) == 0) return true;
-  struct stat info {};
-  return errno == EEXIST && ::stat(dir.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
-
-// Makes the rename itself durable; a folder that cannot be synced is no
-// reason to call the save failed, the file is in place.
-void SyncFolder(const std::string& dir) {
-  const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY);
-  if (fd < 0) return;
-  (void)::fsync(fd);
-  ::close(fd);
-}
 
 }  // namespace
 
@@ -121,22 +96,15 @@ bool WriteCharacterTemp(const CCharacter& character, const std::string& saveDir,
   tempPath.clear();
   const std::string bytes = EncodeCharacterFile(character);
   if (bytes.empty()) return false;
-  if (!EnsureFolder(saveDir)) return false;
-  const std::string path = TempPathFor(saveDir, character.name);
-  FILE* file = std::fopen(path.c_str(), "wb");
-  if (file == nullptr) return false;
-  tempPath = path;  // ours from here on: removed again if the save fails
-  bool ok = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-  ok = std::fflush(file) == 0 && ok;
-  ok = ::fsync(::fileno(file)) == 0 && ok;
-  ok = std::fclose(file) == 0 && ok;
-  return ok;
+  if (!files::MakeFolders(saveDir)) return false;
+  return files::WriteTempBeside(CharacterFilePath(saveDir, character.name), bytes, tempPath);
 }
 
 bool CommitCharacterTemp(const std::string& tempPath, const std::string& saveDir, const char* name) {
   if (!IsStorableName(name)) return false;
-  if (std::rename(tempPath.c_str(), CharacterFilePath(saveDir, name).c_str()) != 0) return false;
-  SyncFolder(saveDir);
+  const std::string target = CharacterFilePath(saveDir, name);
+  if (!files::CommitTemp(tempPath, target)) return false;
+  files::RemoveStaleTemps(target);
   return true;
 }
 
@@ -144,18 +112,31 @@ bool WriteCharacterFile(CCharacter& character, const std::string& saveDir) {
   std::string tempPath;
   const bool written = WriteCharacterTemp(character, saveDir, tempPath) &&
                        CommitCharacterTemp(tempPath, saveDir, character.name);
-  if (!written && !tempPath.empty()) std::remove(tempPath.c_str());
+  if (!written && !tempPath.empty()) files::RemoveFile(tempPath);
   return written;
 }
 
-bool ReadCharacterFile(CCharacter& character, const char* name, const std::string& saveDir) {
+bool ReadCharacterBytes(const char* name, const std::string& saveDir, std::string& bytes) {
+  bytes.clear();
   if (!IsStorableName(name)) return false;
-  FILE* file = std::fopen(CharacterFilePath(saveDir, name).c_str(), "rb");
-  if (file == nullptr) return false;
-  // Nothing past the longest layout is ever read.
-  uint8_t data[kCharacterFileFixedBytes + kMaxStoredNameLength];
-  const size_t size = std::fread(data, 1, sizeof data, file);
-  const bool readable = std::ferror(file) == 0;
-  std::fclose(file);
-  return readable && DecodeCharacterFile(character, data, size);
+  // Nothing past the longest layout is ever read; a larger file is read as
+  // far as that goes, as before.
+  files::CInputFile file;
+  if (file.Open(CharacterFilePath(saveDir, name)) != files::ReadStatus::Ok) return false;
+  bytes.resize(kCharacterFileFixedBytes + kMaxStoredNameLength);
+  size_t have = 0;
+  while (have < bytes.size()) {
+    const int64_t n = file.Read(bytes.data() + have, bytes.size() - have);
+    if (n < 0) return false;
+    if (n == 0) break;
+    have += size_t(n);
+  }
+  bytes.resize(have);
+  return true;
+}
+
+bool ReadCharacterFile(CCharacter& character, const char* name, const std::string& saveDir) {
+  std::string bytes;
+  return ReadCharacterBytes(name, saveDir, bytes) &&
+         DecodeCharacterFile(character, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
 }

@@ -27,11 +27,17 @@ bool IsStorableName(const char* name);
 std::string CharacterFilePath(const std::string& saveDir, const char* name);
 
 // Saves the record under its own name. The folder is created when missing;
-// the bytes go to a temporary file in the same folder, are flushed to disk
-// and renamed over the old file, so an interrupted save leaves the old file
-// whole. Returns whether the character was written; false for a name that
+// the bytes go to a new temporary file of a unique name in the same folder
+// (made for this save alone, so no planted file or link can redirect it), are
+// flushed to disk and moved over the old file, so an interrupted save leaves
+// the old file whole. Returns whether the character was written; false for a name that
 // cannot be stored, a folder that cannot be made or written, a full disk.
 bool WriteCharacterFile(CCharacter& character, const std::string& saveDir = kDefaultSaveFolder);
+
+// The bytes of <saveDir>/<name>.svg as the reader takes them (at most the
+// longest layout); false when the name cannot be stored or the file cannot be
+// read (missing, or not a regular file: a FIFO is refused, never waited on).
+bool ReadCharacterBytes(const char* name, const std::string& saveDir, std::string& bytes);
 
 // Reads <saveDir>/<name>.svg into the record; false when the file cannot be
 // opened or its stored name is refused (length outside 1..19, a character
@@ -50,8 +56,9 @@ std::string EncodeCharacterFile(const CCharacter& character);
 bool DecodeCharacterFile(CCharacter& character, const uint8_t* data, size_t size);
 
 // The two halves of a save, for callers that must know where it stopped:
-// write and flush the temporary file (its path is returned), then rename it
-// over the character's file. WriteCharacterFile runs both and removes the
+// write and flush the temporary file (its path is returned), then move it
+// over the character's file (and clear away temporary files an earlier,
+// interrupted save left). WriteCharacterFile runs both and removes the
 // temporary file when either fails.
 bool WriteCharacterTemp(const CCharacter& character, const std::string& saveDir, std::string& tempPath);
 bool CommitCharacterTemp(const std::string& tempPath, const std::string& saveDir, const char* name);

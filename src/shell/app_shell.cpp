@@ -2,12 +2,10 @@
 // error text.
 #include "shell/app_shell.h"
 
-#include <sys/resource.h>
-#include <sys/syscall.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <system_error>
+
+#include "shell/platform.h"
 
 namespace {
 
@@ -18,14 +16,6 @@ uint32_t LowWord(uint64_t v) { return uint32_t(v & 0xFFFF); }
 // Positions are signed 16-bit words, as the desktop packs them.
 int PointX(int64_t lParam) { return int(int16_t(uint16_t(uint64_t(lParam) & 0xFFFF))); }
 int PointY(int64_t lParam) { return int(int16_t(uint16_t((uint64_t(lParam) >> 16) & 0xFFFF))); }
-
-// Best effort: a raised priority needs rights most players do not have.
-void RaiseThreadPriority() {
-  pid_t tid = pid_t(syscall(SYS_gettid));
-  errno = 0;
-  int current = getpriority(PRIO_PROCESS, id_t(tid));
-  if (errno == 0) (void)setpriority(PRIO_PROCESS, id_t(tid), current - 1);
-}
 
 }  // namespace
 

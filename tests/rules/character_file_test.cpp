@@ -5,9 +5,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "rules/character.h"
 #include "save_folder.h"
@@ -203,6 +205,17 @@ class FailedSave : public testing::Test {
     EXPECT_EQ(c.gold, old.gold);
   }
 
+  // The save's temporary files left in the folder.
+  std::vector<std::string> TempFiles() const {
+    std::vector<std::string> found;
+    for (const auto& entry : fs::directory_iterator(dir.path)) {
+      const std::string name = entry.path().filename().string();
+      if (name.rfind("ODO.svg.", 0) == 0 && name.size() > 4 && name.compare(name.size() - 4, 4, ".tmp") == 0)
+        found.push_back(name);
+    }
+    return found;
+  }
+
   CScratchFolder dir;
   CCharacter old;
   CCharacter changed;
@@ -228,15 +241,36 @@ TEST_F(FailedSave, ReadOnlyFolder) {
   }
   ::chmod(dir.path.c_str(), 0755);
   ExpectOldFileIntact();
-  EXPECT_FALSE(fs::exists(dir.path + "/ODO.svg.tmp"));
+  EXPECT_EQ(TempFiles(), std::vector<std::string>{});
 }
 
-TEST_F(FailedSave, TemporaryFileCannotBeCreated) {
-  // Something that is not ours stands where the temporary file would go.
-  fs::create_directories(dir.path + "/ODO.svg.tmp/KEEP");
-  EXPECT_FALSE(WriteCharacterFile(changed, dir.path));
-  ExpectOldFileIntact();
-  EXPECT_TRUE(fs::exists(dir.path + "/ODO.svg.tmp/KEEP")) << "a failed save removes only its own file";
+TEST_F(FailedSave, PlantedFilesAndLinksCannotRedirectTheSave) {
+  // Whatever stands where a temporary file might go is not ours: a link to a
+  // file elsewhere and a folder. The save writes its own new file instead.
+  const std::string victim = dir.path + "/victim.txt";
+  WriteBytes(victim, "keep me");
+  ASSERT_EQ(::symlink(victim.c_str(), (dir.path + "/ODO.svg.tmp").c_str()), 0);
+  fs::create_directories(dir.path + "/ODO.svg.KEEPKEEP.tmp/KEEP");
+  ASSERT_TRUE(WriteCharacterFile(changed, dir.path));
+  EXPECT_EQ(ReadBytes(victim), "keep me");
+  EXPECT_TRUE(fs::is_symlink(dir.path + "/ODO.svg.tmp"));
+  EXPECT_TRUE(fs::exists(dir.path + "/ODO.svg.KEEPKEEP.tmp/KEEP")) << "a save removes only its own files";
+  CCharacter c;
+  ASSERT_TRUE(ReadCharacterFile(c, "ODO", dir.path));
+  EXPECT_EQ(c.gold, 1);
+  EXPECT_EQ(fs::file_size(dir.path + "/ODO.svg"), 235u);
+}
+
+TEST_F(FailedSave, AFifoIsRefusedAtOnceNotWaitedOn) {
+  const std::string path = dir.path + "/PIPE.svg";
+  ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+  CCharacter c;
+  std::strcpy(c.name, "PIPE");
+  const auto before = Snapshot(c);
+  ::alarm(10);  // a read that blocked would end the test here
+  EXPECT_FALSE(ReadCharacterFile(c, "PIPE", dir.path));
+  ::alarm(0);
+  EXPECT_EQ(Snapshot(c), before);
 }
 
 TEST_F(FailedSave, CrashBetweenWriteAndRename) {
@@ -246,7 +280,9 @@ TEST_F(FailedSave, CrashBetweenWriteAndRename) {
   EXPECT_TRUE(fs::exists(temp));
   ExpectOldFileIntact();
 
-  // The next save runs over the leftover and replaces the old file.
+  // The next save replaces the old file and clears away the leftover, once
+  // it is old enough that no other save can still own it.
+  fs::last_write_time(temp, fs::file_time_type::clock::now() - std::chrono::hours(1));
   ASSERT_TRUE(WriteCharacterFile(changed, dir.path));
   CCharacter c;
   std::strcpy(c.name, "ODO");

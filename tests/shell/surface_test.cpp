@@ -1,7 +1,5 @@
 // The display kit's drawing contracts: copies, keys, clipping, fills, text
 // and picture loading.
-#include <SDL.h>
-#include <SDL_image.h>
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -10,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "png/png_writer.h"
 #include "shell/display_kit.h"
 
 namespace {
@@ -232,15 +231,8 @@ TEST(Font, NotAFontDrawsNothing) {
 
 TEST(Picture, LoadsPngPixelsAndMissingFileLeavesEmptySurface) {
   auto path = std::filesystem::temp_directory_path() / ("mirk_surface_" + std::to_string(getpid()) + ".png");
-  SDL_Surface* img = SDL_CreateRGBSurfaceWithFormat(0, 3, 2, 32, SDL_PIXELFORMAT_ARGB8888);
-  ASSERT_NE(img, nullptr);
   const uint32_t colours[6] = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFF00FF, 0xFFFFFFFF, 0xFF000000};
-  for (int i = 0; i < 6; ++i) {
-    auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(img->pixels) + (i / 3) * img->pitch);
-    row[i % 3] = colours[i];
-  }
-  ASSERT_EQ(IMG_SavePNG(img, path.c_str()), 0);
-  SDL_FreeSurface(img);
+  ASSERT_TRUE(WritePng(path.string(), 3, 2, colours));
 
   CSurface s;
   EXPECT_EQ(s.CreateSurface(path.c_str()), RESULT_OK);

@@ -20,8 +20,7 @@
 
 #include "flow/recording.h"
 #include "flow/replay_player.h"
-#include "shell/clock.h"
-#include "shell/sdl_host.h"
+#include "shell/platform.h"
 
 namespace fs = std::filesystem;
 
@@ -36,7 +35,7 @@ int Usage(const char* why) {
 // A window that shows the replay at a chosen speed of real time.
 class CWindowPacer : public IReplayPacer, private IWindowTarget {
  public:
-  CWindowPacer(CSdlHost& windowHost, uint32_t firstTick, double pace)
+  CWindowPacer(IWindowHost& windowHost, uint32_t firstTick, double pace)
       : host(windowHost), origin(firstTick), speed(pace) {}
 
   bool Open() {
@@ -83,7 +82,7 @@ class CWindowPacer : public IReplayPacer, private IWindowTarget {
     return host.DefaultWindowProc(message, wParam, lParam);
   }
 
-  CSdlHost& host;
+  IWindowHost& host;
   CRealClock realClock;
   uint32_t origin;
   uint32_t started = 0;
@@ -167,18 +166,18 @@ int main(int argc, char** argv) {
     state = player.FinalState();
     problem = player.Problem();
   } else {
-    CSdlHost host;
-    CSdlMixerBackend sound;
-    CWindowPacer pacer(host, recording.start, speed);
+    std::unique_ptr<IWindowHost> host = CreateWindowHost();
+    std::unique_ptr<ISoundBackend> sound = CreateSoundBackend();
+    CWindowPacer pacer(*host, recording.start, speed);
     if (!pacer.Open()) {
       std::fprintf(stderr, "mirkholme-replay: no window can be opened here (try --headless)\n");
       return 2;
     }
-    CReplayPlayer player(recording, save.path, &sound, &pacer);
+    CReplayPlayer player(recording, save.path, sound.get(), &pacer);
     end = player.Play();
     state = player.FinalState();
     problem = player.Problem();
-    host.DestroyMainWindow();
+    host->DestroyMainWindow();
   }
 
   for (const std::string& line : state) std::printf("%s\n", line.c_str());

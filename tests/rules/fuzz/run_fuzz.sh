@@ -15,6 +15,7 @@ clang++ -std=c++20 -O1 -g -fsanitize=fuzzer,address,undefined -fno-sanitize-reco
   -Wall -Wextra -Werror -I "$src/src" \
   "$src/tests/rules/fuzz/character_file_fuzz.cpp" \
   "$src/src/rules/character_file.cpp" "$src/src/rules/character.cpp" \
+  "$src/src/files/files.cpp" "$src/src/files/files_posix.cpp" \
   -o "$out/character_file_fuzz"
 # One well-formed file to start from: name "AB", then 57 zero fields.
 printf '\x02\x00\x00\x00AB' > "$out/corpus/seed_ab"

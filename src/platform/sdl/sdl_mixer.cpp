@@ -7,7 +7,8 @@
 #include <mutex>
 #include <vector>
 
-#include "shell/sdl_host.h"
+#include "files/files.h"
+#include "platform/sdl/sdl_host.h"
 
 namespace {
 
@@ -15,6 +16,9 @@ namespace {
 // every try to open the output, and the game tries many times. Silence its
 // messages (only the library's own printing) when the library is present.
 void QuietAlsaHandler(const char*, int, const char*, int, const char*, ...) {}
+
+// Far above any sound of the game.
+constexpr size_t kMaxSoundBytes = size_t(64) << 20;
 
 void QuietAlsa() {
   static std::once_flag once;
@@ -83,8 +87,12 @@ bool CSdlMixerBackend::Open(int rate, int channels) {
 int CSdlMixerBackend::LoadSample(const char* path, bool loop) {
   std::lock_guard<std::mutex> lock(state->mutex);
   if (!state->open || !path) return -1;
-  // Mix_LoadWAV reads MP3 as well as WAV.
-  Mix_Chunk* chunk = Mix_LoadWAV(path);
+  // Read through the file seam, so a FIFO in place of a sound cannot block.
+  std::string bytes;
+  if (files::ReadWholeFile(path, kMaxSoundBytes, bytes) != files::ReadStatus::Ok) return -1;
+  // Mix_LoadWAV_RW reads MP3 as well as WAV.
+  SDL_RWops* stream = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
+  Mix_Chunk* chunk = stream ? Mix_LoadWAV_RW(stream, 1) : nullptr;
   if (!chunk) return -1;
   state->samples.push_back(State::Sample{chunk, loop});
   return int(state->samples.size() - 1);

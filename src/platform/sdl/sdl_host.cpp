@@ -1,9 +1,8 @@
 // The SDL window host: the main window, event translation into the shell's
 // messages, and presentation of the frames that Flip hands over.
-#include "shell/sdl_host.h"
+#include "platform/sdl/sdl_host.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include <algorithm>
 #include <atomic>
@@ -17,6 +16,7 @@
 #include <vector>
 
 #include "shell/display_kit.h"
+#include "shell/presentation.h"
 
 namespace {
 
@@ -39,41 +39,7 @@ bool FallbackDriver(const char* driver) {
   return driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
 }
 
-void Trace(const char* what) {
-  if (EnvSet("MIRK_TRACE")) {
-    std::fprintf(stderr, "mirkholme: %s\n", what);
-    std::fflush(stderr);
-  }
-}
-
 }  // namespace
-
-void WindowedSize(int deskW, int deskH, int& w, int& h) {
-  // Room for the frame, the title bar and a panel.
-  int scale = std::min((deskW - 32) / WIDTH, (deskH - 64) / HEIGHT);
-  scale = std::max(scale, 1);
-  w = WIDTH * scale;
-  h = HEIGHT * scale;
-}
-
-PresentRect LetterboxRect(int outW, int outH) {
-  if (outW <= 0 || outH <= 0) return PresentRect{0, 0, 0, 0};
-  int scale = std::min(outW / WIDTH, outH / HEIGHT);
-  int w = 0;
-  int h = 0;
-  if (scale >= 1) {
-    w = WIDTH * scale;
-    h = HEIGHT * scale;
-  } else if (int64_t(outW) * HEIGHT <= int64_t(outH) * WIDTH) {
-    // Smaller than the logical screen: shrink, keeping the shape.
-    w = outW;
-    h = int(int64_t(outW) * HEIGHT / WIDTH);
-  } else {
-    h = outH;
-    w = int(int64_t(outH) * WIDTH / HEIGHT);
-  }
-  return PresentRect{(outW - w) / 2, (outH - h) / 2, w, h};
-}
 
 uint32_t VirtualKeyOf(int32_t sym) {
   if (sym >= SDLK_a && sym <= SDLK_z) return uint32_t(65 + (sym - SDLK_a));
@@ -202,7 +168,7 @@ struct CSdlHost::State {
       SDL_SetWindowPosition(window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
     }
     fullScreen.store(toFull);
-    Trace(toFull ? "presenting full screen" : "presenting in a window");
+    TraceHost(toFull ? "presenting full screen" : "presenting in a window");
     if (!toFull) SDL_ShowCursor(SDL_ENABLE);
     UpdateCursor();
     Render();
@@ -225,7 +191,7 @@ struct CSdlHost::State {
             Push(ShellMessage{MSG_SYSCOMMAND, SC_CLOSE, 0});
             break;
           case SDL_WINDOWEVENT_MINIMIZED:
-            Trace("window minimised");
+            TraceHost("window minimised");
             Push(ShellMessage{MSG_SIZE, SIZE_MINIMIZED, 0});
             break;
           case SDL_WINDOWEVENT_RESTORED:
@@ -343,9 +309,14 @@ bool CSdlHost::CreateMainWindow(const WindowDesc& desc, IWindowTarget* target) {
   if (!s.window) return false;
   if (!full) SDL_SetWindowMinimumSize(s.window, WIDTH / 2, HEIGHT / 2);
   if (desc.iconPath) {
-    if (SDL_Surface* icon = IMG_Load(desc.iconPath)) {
-      SDL_SetWindowIcon(s.window, icon);
-      SDL_FreeSurface(icon);
+    CSurface picture;
+    if (Succeeded(picture.CreateSurface(desc.iconPath))) {
+      if (SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(
+              picture.Pixels(), picture.GetWidth(), picture.GetHeight(), 32, picture.GetWidth() * 4,
+              SDL_PIXELFORMAT_RGB888)) {
+        SDL_SetWindowIcon(s.window, icon);
+        SDL_FreeSurface(icon);
+      }
     }
   }
   s.fullScreen.store(full);
@@ -480,7 +451,7 @@ void CSdlHost::Present(const uint32_t* pixels, int width, int height) {
 
 void CSdlHost::SetPresenting(bool presenting) {
   bool was = state->presenting.exchange(presenting);
-  if (was != presenting) Trace(presenting ? "display resumed" : "display suspended");
+  if (was != presenting) TraceHost(presenting ? "display resumed" : "display suspended");
 }
 
 void CSdlHost::ClosePresenter() {

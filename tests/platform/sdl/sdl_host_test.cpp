@@ -5,7 +5,7 @@
 
 #include <cstdlib>
 
-#include "shell/sdl_host.h"
+#include "platform/sdl/sdl_host.h"
 
 namespace {
 

@@ -1,11 +1,12 @@
 #pragma once
-// The real window host on SDL2 (the only place with SDL video), and the
-// SDL2_mixer sound backend. SDL types stay inside the .cpp files.
+// The SDL2 backend: the window host and the SDL2_mixer sound backend. SDL
+// types stay inside the .cpp files.
 
 #include <cstdint>
 #include <memory>
 
 #include "shell/sound_kit.h"
+#include "shell/presentation.h"
 #include "shell/window_host.h"
 
 class CSdlHost : public IWindowHost {
@@ -45,15 +46,6 @@ class CSdlHost : public IWindowHost {
   std::unique_ptr<State> state;
 };
 
-// The first window size: the largest whole multiple of 640x480 that leaves
-// room on a desktop of deskW x deskH (at least 1x).
-void WindowedSize(int deskW, int deskH, int& w, int& h);
-// Where the logical screen lies in an output of outW x outH: the largest
-// whole-number scale that fits, else the largest fractional one, centred.
-struct PresentRect {
-  int x, y, w, h;
-};
-PresentRect LetterboxRect(int outW, int outH);
 // Design-order key mapping: the virtual-key code of an SDL keycode, 0 when
 // the game has no use for the key.
 uint32_t VirtualKeyOf(int32_t sdlKeycode);

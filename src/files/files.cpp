@@ -1,0 +1,91 @@
+// The parts of the file seam that need no platform call of their own.
+#include <cstring>
+
+#include "files/files.h"
+
+namespace files {
+
+namespace {
+
+// Leftover temporary files younger than this may belong to a save in progress.
+constexpr int64_t kStaleTempSeconds = 600;
+constexpr size_t kTempTagLength = 8;
+
+std::string BaseName(const std::string& path) {
+  const size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// <target>.<tag>.tmp, as WriteTempBeside names them.
+bool IsTempNameOf(const std::string& name, const std::string& targetName) {
+  const size_t suffix = std::strlen(kTempNameSuffix);
+  return name.size() == targetName.size() + 1 + kTempTagLength + suffix &&
+         name.compare(0, targetName.size(), targetName) == 0 && name[targetName.size()] == '.' &&
+         name.compare(name.size() - suffix, suffix, kTempNameSuffix) == 0;
+}
+
+}  // namespace
+
+const char* Describe(ReadStatus status) {
+  switch (status) {
+    case ReadStatus::Ok: return "read";
+    case ReadStatus::Missing: return "missing";
+    case ReadStatus::NotAFile: return "not a regular file";
+    case ReadStatus::TooLarge: return "too large";
+    case ReadStatus::Failed: break;
+  }
+  return "cannot be read";
+}
+
+ReadStatus ReadWholeFile(const std::string& path, size_t maxBytes, std::string& bytes) {
+  bytes.clear();
+  CInputFile file;
+  const ReadStatus status = file.Open(path);
+  if (status != ReadStatus::Ok) return status;
+  if (file.Size() > maxBytes) return ReadStatus::TooLarge;
+  // The size may have changed since the open: read to the end, within the cap.
+  bytes.resize(size_t(file.Size()) + 1);
+  size_t have = 0;
+  for (;;) {
+    if (have == bytes.size()) bytes.resize(have + 4096);
+    const int64_t n = file.Read(bytes.data() + have, bytes.size() - have);
+    if (n < 0) return ReadStatus::Failed;
+    if (n == 0) break;
+    have += size_t(n);
+    if (have > maxBytes) return ReadStatus::TooLarge;
+  }
+  bytes.resize(have);
+  return ReadStatus::Ok;
+}
+
+bool ReplaceFile(const std::string& target, const std::string& bytes) {
+  std::string tempPath;
+  const bool written = WriteTempBeside(target, bytes, tempPath) && CommitTemp(tempPath, target);
+  if (!written && !tempPath.empty()) RemoveFile(tempPath);
+  return written;
+}
+
+void RemoveStaleTemps(const std::string& target) {
+  const std::string folder = ParentFolder(target);
+  const std::string targetName = BaseName(target);
+  for (const std::string& name : ListFolder(folder)) {
+    if (!IsTempNameOf(name, targetName)) continue;
+    const std::string path = JoinPath(folder, name);
+    if (IsPlainFile(path) && AgeSeconds(path) >= kStaleTempSeconds) RemoveFile(path);
+  }
+}
+
+std::string JoinPath(const std::string& folder, const std::string& name) {
+  if (folder.empty()) return name;
+  if (folder.back() == '/') return folder + name;
+  return folder + "/" + name;
+}
+
+std::string ParentFolder(const std::string& path) {
+  const size_t slash = path.find_last_of('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+}  // namespace files

@@ -1,0 +1,118 @@
+#pragma once
+// The file seam: the few file operations the game needs, written once per
+// platform (files_posix.cpp, files_win32.cpp). Paths are UTF-8 and use '/'
+// (the Win32 side turns them into wide paths with its own separator).
+//
+// Everything that reads outside input opens it so that it cannot block: a
+// FIFO, a device or a folder where a file is expected is refused at once,
+// never waited on. Everything that writes a file the player keeps writes it
+// new beside the target under a unique name and moves it into place, so a
+// planted link cannot redirect the write and an interrupted write leaves the
+// old file whole.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace files {
+
+enum class ReadStatus {
+  Ok,
+  Missing,    // nothing there
+  NotAFile,   // a folder, a FIFO, a device: refused without blocking
+  TooLarge,   // larger than the caller allows
+  Failed,     // could not be opened or read
+};
+
+// A short text for a status, in the game's words ("missing", "not a file").
+const char* Describe(ReadStatus status);
+
+// Reads a whole regular file of at most `maxBytes` into `bytes`.
+ReadStatus ReadWholeFile(const std::string& path, size_t maxBytes, std::string& bytes);
+
+// A regular file opened for reading in pieces (recordings). Not copyable.
+class CInputFile {
+ public:
+  CInputFile() = default;
+  ~CInputFile();
+  CInputFile(const CInputFile&) = delete;
+  CInputFile& operator=(const CInputFile&) = delete;
+
+  // Opens a regular file without blocking; its size is then Size().
+  ReadStatus Open(const std::string& path);
+  uint64_t Size() const { return size; }
+  // Up to `count` bytes; 0 at the end, -1 on a read error.
+  int64_t Read(void* data, size_t count);
+  void Close();
+
+ private:
+  intptr_t handle = -1;
+  uint64_t size = 0;
+};
+
+// A file created new for writing (recordings). Never opens an existing file
+// or follows a link; not copyable.
+class COutputFile {
+ public:
+  COutputFile() = default;
+  ~COutputFile();
+  COutputFile(const COutputFile&) = delete;
+  COutputFile& operator=(const COutputFile&) = delete;
+
+  // False when the file exists already or cannot be made; the reason is
+  // then LastError().
+  bool CreateNew(const std::string& path);
+  bool IsOpen() const { return handle != -1; }
+  // Writes all of it; false on a short write (a full disk).
+  bool Write(const void* data, size_t count);
+  // Pushes the bytes to the disk itself.
+  bool Sync();
+  bool Close();
+  const std::string& LastError() const { return error; }
+
+ private:
+  intptr_t handle = -1;
+  std::string error;
+};
+
+// Temporary files of WriteTempBeside are named <target>.<8 letters>.tmp.
+inline constexpr const char* kTempNameSuffix = ".tmp";
+
+// Writes `bytes` to a new file beside `target` with a unique name (made for
+// this call only, owner-only access), flushed to the disk. The path is left
+// in `tempPath` when the file was made, also when writing it failed.
+bool WriteTempBeside(const std::string& target, const std::string& bytes, std::string& tempPath);
+// Moves `tempPath` over `target` in one step and makes the move durable.
+bool CommitTemp(const std::string& tempPath, const std::string& target);
+// Both steps; the temporary file is removed again when either fails.
+bool ReplaceFile(const std::string& target, const std::string& bytes);
+// Removes temporary files that an interrupted ReplaceFile of `target` left
+// behind, once they are old enough that no other save can still own them.
+void RemoveStaleTemps(const std::string& target);
+// Writes `bytes` into `path` only when nothing is there yet.
+bool WriteNewFile(const std::string& path, const std::string& bytes);
+
+// Creates the folder (and its parents) when missing; owner-only access when
+// `ownerOnly`. True when it is a folder afterwards.
+bool MakeFolders(const std::string& path, bool ownerOnly = false);
+bool IsFolder(const std::string& path);
+// A regular file (links are followed).
+bool IsFile(const std::string& path);
+// Anything at all is there, a dangling link included.
+bool Exists(const std::string& path);
+// The names in a folder (no "." or ".."); empty when it cannot be read.
+std::vector<std::string> ListFolder(const std::string& path);
+// A regular file that is not a link.
+bool IsPlainFile(const std::string& path);
+// Removes a file (a link itself, never what it points at).
+bool RemoveFile(const std::string& path);
+// Seconds since the file was last written; -1 when it cannot be told.
+int64_t AgeSeconds(const std::string& path);
+
+// `folder` + '/' + `name`.
+std::string JoinPath(const std::string& folder, const std::string& name);
+// The folder part of a path ("." when there is none).
+std::string ParentFolder(const std::string& path);
+
+}  // namespace files

@@ -1,0 +1,212 @@
+// The file seam on POSIX calls.
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+#include <random>
+
+#include "files/files.h"
+
+namespace files {
+
+namespace {
+
+
+// Opens for reading without ever blocking: O_NONBLOCK keeps a FIFO from
+// waiting for a writer, and only a regular file is kept.
+ReadStatus OpenRegular(const std::string& path, int& fd, uint64_t& size) {
+  fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return errno == ENOENT || errno == ENOTDIR ? ReadStatus::Missing : ReadStatus::Failed;
+  struct stat info {};
+  const bool known = ::fstat(fd, &info) == 0;
+  if (!known || !S_ISREG(info.st_mode)) {
+    ::close(fd);
+    fd = -1;
+    return known ? ReadStatus::NotAFile : ReadStatus::Failed;
+  }
+  // Reads of a regular file never block; plain mode from here on.
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags >= 0) (void)::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+  size = uint64_t(info.st_size);
+  return ReadStatus::Ok;
+}
+
+bool WriteAll(int fd, const void* data, size_t count) {
+  const auto* p = static_cast<const char*>(data);
+  while (count > 0) {
+    const ssize_t n = ::write(fd, p, count);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    p += n;
+    count -= size_t(n);
+  }
+  return true;
+}
+
+void SyncFolder(const std::string& folder) {
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  (void)::fsync(fd);
+  ::close(fd);
+}
+
+std::string UniqueTag() {
+  static thread_local std::mt19937_64 generator(std::random_device{}() ^ uint64_t(::getpid()) << 32 ^
+                                                 uint64_t(std::time(nullptr)));
+  static constexpr char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  std::string tag;
+  for (int i = 0; i < 8; ++i) tag += kDigits[generator() % (sizeof kDigits - 1)];
+  return tag;
+}
+
+// Creates a new file that no link can redirect, owner-only.
+int CreateExclusive(const std::string& path) {
+  return ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+}
+
+}  // namespace
+
+CInputFile::~CInputFile() { Close(); }
+
+ReadStatus CInputFile::Open(const std::string& path) {
+  Close();
+  int fd = -1;
+  const ReadStatus status = OpenRegular(path, fd, size);
+  handle = fd;
+  return status;
+}
+
+int64_t CInputFile::Read(void* data, size_t count) {
+  if (handle < 0) return -1;
+  for (;;) {
+    const ssize_t n = ::read(int(handle), data, count);
+    if (n < 0 && errno == EINTR) continue;
+    return n;
+  }
+}
+
+void CInputFile::Close() {
+  if (handle >= 0) ::close(int(handle));
+  handle = -1;
+  size = 0;
+}
+
+COutputFile::~COutputFile() { Close(); }
+
+bool COutputFile::CreateNew(const std::string& path) {
+  Close();
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    error = std::strerror(errno);
+    return false;
+  }
+  handle = fd;
+  error.clear();
+  return true;
+}
+
+bool COutputFile::Write(const void* data, size_t count) {
+  if (handle < 0) return false;
+  if (WriteAll(int(handle), data, count)) return true;
+  error = std::strerror(errno);
+  return false;
+}
+
+bool COutputFile::Sync() { return handle >= 0 && ::fsync(int(handle)) == 0; }
+
+bool COutputFile::Close() {
+  if (handle < 0) return true;
+  const bool ok = ::close(int(handle)) == 0;
+  handle = -1;
+  return ok;
+}
+
+bool WriteTempBeside(const std::string& target, const std::string& bytes, std::string& tempPath) {
+  tempPath.clear();
+  int fd = -1;
+  std::string path;
+  for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
+    path = target + "." + UniqueTag() + kTempNameSuffix;
+    fd = CreateExclusive(path);
+    if (fd < 0 && errno != EEXIST) return false;
+  }
+  if (fd < 0) return false;
+  tempPath = path;
+  bool ok = WriteAll(fd, bytes.data(), bytes.size());
+  ok = ::fsync(fd) == 0 && ok;
+  ok = ::close(fd) == 0 && ok;
+  return ok;
+}
+
+bool CommitTemp(const std::string& tempPath, const std::string& target) {
+  if (::rename(tempPath.c_str(), target.c_str()) != 0) return false;
+  SyncFolder(ParentFolder(target));
+  return true;
+}
+
+bool WriteNewFile(const std::string& path, const std::string& bytes) {
+  const int fd = CreateExclusive(path);
+  if (fd < 0) return false;
+  bool ok = WriteAll(fd, bytes.data(), bytes.size());
+  ok = ::fsync(fd) == 0 && ok;
+  ok = ::close(fd) == 0 && ok;
+  if (!ok) ::unlink(path.c_str());
+  return ok;
+}
+
+bool MakeFolders(const std::string& path, bool ownerOnly) {
+  if (path.empty()) return false;
+  if (IsFolder(path)) return true;
+  const std::string parent = ParentFolder(path);
+  if (parent != path && parent != "." && parent != "/" && !IsFolder(parent) && !MakeFolders(parent, ownerOnly))
+    return false;
+  if (::mkdir(path.c_str(), ownerOnly ? 0700 : 0755) == 0) return true;
+  return errno == EEXIST && IsFolder(path);
+}
+
+bool IsFolder(const std::string& path) {
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+bool IsFile(const std::string& path) {
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+bool IsPlainFile(const std::string& path) {
+  struct stat info {};
+  return ::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+bool Exists(const std::string& path) {
+  struct stat info {};
+  return ::lstat(path.c_str(), &info) == 0;
+}
+
+std::vector<std::string> ListFolder(const std::string& path) {
+  std::vector<std::string> names;
+  DIR* dir = ::opendir(path.c_str());
+  if (!dir) return names;
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string name = entry->d_name;
+    if (name != "." && name != "..") names.push_back(name);
+  }
+  ::closedir(dir);
+  return names;
+}
+
+bool RemoveFile(const std::string& path) { return ::unlink(path.c_str()) == 0; }
+
+int64_t AgeSeconds(const std::string& path) {
+  struct stat info {};
+  if (::lstat(path.c_str(), &info) != 0) return -1;
+  return int64_t(std::time(nullptr) - info.st_mtime);
+}
+
+
+}  // namespace files

@@ -1,0 +1,48 @@
+#include "shell/presentation.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+
+#include "shell/display_kit.h"
+
+namespace {
+constexpr int WIDTH = LOGICAL_WIDTH;
+constexpr int HEIGHT = LOGICAL_HEIGHT;
+}  // namespace
+
+void WindowedSize(int deskW, int deskH, int& w, int& h) {
+  // Room for the frame, the title bar and a panel.
+  int scale = std::min((deskW - 32) / WIDTH, (deskH - 64) / HEIGHT);
+  scale = std::max(scale, 1);
+  w = WIDTH * scale;
+  h = HEIGHT * scale;
+}
+
+PresentRect LetterboxRect(int outW, int outH) {
+  if (outW <= 0 || outH <= 0) return PresentRect{0, 0, 0, 0};
+  int scale = std::min(outW / WIDTH, outH / HEIGHT);
+  int w = 0;
+  int h = 0;
+  if (scale >= 1) {
+    w = WIDTH * scale;
+    h = HEIGHT * scale;
+  } else if (int64_t(outW) * HEIGHT <= int64_t(outH) * WIDTH) {
+    // Smaller than the logical screen: shrink, keeping the shape.
+    w = outW;
+    h = int(int64_t(outW) * HEIGHT / WIDTH);
+  } else {
+    h = outH;
+    w = int(int64_t(outH) * WIDTH / HEIGHT);
+  }
+  return PresentRect{(outW - w) / 2, (outH - h) / 2, w, h};
+}
+
+void TraceHost(const char* what) {
+  const char* trace = std::getenv("MIRK_TRACE");
+  if (trace && *trace) {
+    std::fprintf(stderr, "mirkholme: %s\n", what);
+    std::fflush(stderr);
+  }
+}

@@ -1,0 +1,169 @@
+// The file seam: safe reads, durable replaces, new files only, folders. The
+// same tests hold for every platform's side of it.
+#include "files/files.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Scratch {
+  fs::path root = fs::temp_directory_path() /
+                  ("mirk_files_" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
+  Scratch() { fs::create_directories(root); }
+  ~Scratch() {
+    std::error_code error;
+    fs::remove_all(root, error);
+  }
+  std::string Path(const std::string& name) const { return (root / name).generic_string(); }
+  void Write(const std::string& name, const std::string& bytes) const {
+    std::ofstream(root / name, std::ios::binary) << bytes;
+  }
+  std::string Read(const std::string& name) const {
+    std::ifstream in(root / name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  size_t Count() const { return size_t(std::distance(fs::directory_iterator(root), fs::directory_iterator())); }
+};
+
+TEST(Files, ReadWholeFileTellsWhatItFound) {
+  Scratch dir;
+  dir.Write("six", "abcdef");
+  fs::create_directories(dir.root / "folder");
+  std::string bytes = "old";
+  EXPECT_EQ(files::ReadWholeFile(dir.Path("six"), 6, bytes), files::ReadStatus::Ok);
+  EXPECT_EQ(bytes, "abcdef");
+  EXPECT_EQ(files::ReadWholeFile(dir.Path("six"), 5, bytes), files::ReadStatus::TooLarge);
+  EXPECT_EQ(files::ReadWholeFile(dir.Path("none"), 99, bytes), files::ReadStatus::Missing);
+  EXPECT_EQ(files::ReadWholeFile(dir.Path("none/deeper"), 99, bytes), files::ReadStatus::Missing);
+  EXPECT_EQ(files::ReadWholeFile(dir.Path("folder"), 99, bytes), files::ReadStatus::NotAFile);
+  EXPECT_TRUE(bytes.empty());
+  dir.Write("empty", "");
+  EXPECT_EQ(files::ReadWholeFile(dir.Path("empty"), 99, bytes), files::ReadStatus::Ok);
+  EXPECT_STREQ(files::Describe(files::ReadStatus::NotAFile), "not a regular file");
+}
+
+#ifndef _WIN32
+TEST(Files, AFifoIsRefusedWithoutWaitingForAWriter) {
+  Scratch dir;
+  ASSERT_EQ(::mkfifo(dir.Path("pipe").c_str(), 0600), 0);
+  std::string bytes;
+  ::alarm(10);  // a read that blocked would end the test here
+  EXPECT_EQ(files::ReadWholeFile(dir.Path("pipe"), 99, bytes), files::ReadStatus::NotAFile);
+  files::CInputFile file;
+  EXPECT_EQ(file.Open(dir.Path("pipe")), files::ReadStatus::NotAFile);
+  ::alarm(0);
+}
+#endif
+
+TEST(Files, ReplaceFileWritesNewAndReplacesOld) {
+  Scratch dir;
+  const std::string target = dir.Path("HERO.svg");
+  ASSERT_TRUE(files::ReplaceFile(target, "first"));
+  ASSERT_TRUE(files::ReplaceFile(target, "second, longer"));
+  EXPECT_EQ(dir.Read("HERO.svg"), "second, longer");
+  EXPECT_EQ(dir.Count(), 1u) << "no temporary file is left behind";
+  EXPECT_FALSE(files::ReplaceFile(dir.Path("no/such/folder/X"), "x"));
+}
+
+TEST(Files, TheTwoStepsOfAReplaceAndTheirLeftovers) {
+  Scratch dir;
+  const std::string target = dir.Path("HERO.svg");
+  dir.Write("HERO.svg", "old");
+  std::string temp;
+  ASSERT_TRUE(files::WriteTempBeside(target, "new", temp));
+  EXPECT_EQ(files::ParentFolder(temp), dir.root.generic_string());
+  EXPECT_EQ(dir.Read("HERO.svg"), "old");
+  // A leftover of an interrupted save is kept while it may still be in use,
+  // and cleared once it is old; other files are never touched.
+  dir.Write("HERO.svg.mine.tmp", "player's");
+  files::RemoveStaleTemps(target);
+  EXPECT_TRUE(files::IsFile(temp));
+  fs::last_write_time(temp, fs::file_time_type::clock::now() - std::chrono::hours(1));
+  fs::last_write_time(dir.root / "HERO.svg.mine.tmp", fs::file_time_type::clock::now() - std::chrono::hours(1));
+  files::RemoveStaleTemps(target);
+  EXPECT_FALSE(files::Exists(temp));
+  EXPECT_TRUE(files::IsFile(dir.Path("HERO.svg.mine.tmp")));
+
+  ASSERT_TRUE(files::WriteTempBeside(target, "newer", temp));
+  ASSERT_TRUE(files::CommitTemp(temp, target));
+  EXPECT_EQ(dir.Read("HERO.svg"), "newer");
+  EXPECT_FALSE(files::Exists(temp));
+}
+
+TEST(Files, NewFilesNeverReplaceWhatIsThere) {
+  Scratch dir;
+  dir.Write("kept", "mine");
+  EXPECT_FALSE(files::WriteNewFile(dir.Path("kept"), "theirs"));
+  EXPECT_EQ(dir.Read("kept"), "mine");
+  EXPECT_TRUE(files::WriteNewFile(dir.Path("fresh"), "new"));
+  EXPECT_EQ(dir.Read("fresh"), "new");
+
+  files::COutputFile out;
+  EXPECT_FALSE(out.CreateNew(dir.Path("kept")));
+  EXPECT_FALSE(out.LastError().empty());
+  ASSERT_TRUE(out.CreateNew(dir.Path("log")));
+  EXPECT_TRUE(out.Write("abc", 3));
+  EXPECT_TRUE(out.Sync());
+  EXPECT_TRUE(out.Close());
+  EXPECT_EQ(dir.Read("log"), "abc");
+}
+
+#ifndef _WIN32
+TEST(Files, LinksAreNeverFollowedWhenWriting) {
+  Scratch dir;
+  dir.Write("victim", "keep me");
+  ASSERT_EQ(::symlink(dir.Path("victim").c_str(), dir.Path("link").c_str()), 0);
+  EXPECT_FALSE(files::WriteNewFile(dir.Path("link"), "x"));
+  files::COutputFile out;
+  EXPECT_FALSE(out.CreateNew(dir.Path("link")));
+  EXPECT_EQ(dir.Read("victim"), "keep me");
+  EXPECT_TRUE(files::Exists(dir.Path("link")));
+  EXPECT_FALSE(files::IsPlainFile(dir.Path("link")));
+  EXPECT_TRUE(files::RemoveFile(dir.Path("link")));
+  EXPECT_EQ(dir.Read("victim"), "keep me");
+}
+#endif
+
+TEST(Files, FoldersAndPaths) {
+  Scratch dir;
+  const std::string deep = dir.Path("a/b/c");
+  EXPECT_TRUE(files::MakeFolders(deep, true));
+  EXPECT_TRUE(files::IsFolder(deep));
+  EXPECT_TRUE(files::MakeFolders(deep));  // already there
+  dir.Write("a/file", "x");
+  EXPECT_FALSE(files::MakeFolders(dir.Path("a/file")));
+  EXPECT_FALSE(files::MakeFolders(dir.Path("a/file/sub")));
+#ifndef _WIN32
+  struct stat info {};
+  ASSERT_EQ(::stat(deep.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0700u);
+#endif
+  auto names = files::ListFolder(dir.Path("a"));
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"b", "file"}));
+  EXPECT_TRUE(files::ListFolder(dir.Path("none")).empty());
+  EXPECT_GE(files::AgeSeconds(dir.Path("a/file")), 0);
+  EXPECT_EQ(files::AgeSeconds(dir.Path("none")), -1);
+
+  EXPECT_EQ(files::JoinPath("SAVE", "HERO.svg"), "SAVE/HERO.svg");
+  EXPECT_EQ(files::JoinPath("SAVE/", "HERO.svg"), "SAVE/HERO.svg");
+  EXPECT_EQ(files::JoinPath("", "HERO.svg"), "HERO.svg");
+  EXPECT_EQ(files::ParentFolder("SAVE/HERO.svg"), "SAVE");
+  EXPECT_EQ(files::ParentFolder("HERO.svg"), ".");
+  EXPECT_EQ(files::ParentFolder("/HERO.svg"), "/");
+}
+
+}  // namespace
