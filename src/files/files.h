@@ -110,6 +110,16 @@ bool RemoveFile(const std::string& path);
 // Seconds since the file was last written; -1 when it cannot be told.
 int64_t AgeSeconds(const std::string& path);
 
+// The running program's own file, absolute; "" when it cannot be told.
+std::string ExecutablePath();
+// An environment variable's value; "" when it is not set.
+std::string Environment(const char* name);
+// Where this user's programs keep their data and their settings: on Linux
+// $XDG_DATA_HOME (default ~/.local/share) and $XDG_CONFIG_HOME (default
+// ~/.config), on Windows %APPDATA% for both. "" when neither can be told.
+std::string UserDataHome();
+std::string UserConfigHome();
+
 // `folder` + '/' + `name`.
 std::string JoinPath(const std::string& folder, const std::string& name);
 // The folder part of a path ("." when there is none).

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <random>
@@ -201,6 +202,35 @@ std::vector<std::string> ListFolder(const std::string& path) {
 }
 
 bool RemoveFile(const std::string& path) { return ::unlink(path.c_str()) == 0; }
+
+std::string ExecutablePath() {
+  std::string path(4096, '\0');
+  const ssize_t n = ::readlink("/proc/self/exe", path.data(), path.size());
+  if (n <= 0 || size_t(n) >= path.size()) return "";
+  path.resize(size_t(n));
+  return path;
+}
+
+std::string Environment(const char* name) {
+  const char* value = std::getenv(name);
+  return value ? value : "";
+}
+
+namespace {
+// An XDG base folder: the variable when it holds an absolute path, else the
+// fallback under the home folder.
+std::string XdgHome(const char* variable, const char* fallback) {
+  const std::string value = Environment(variable);
+  if (!value.empty() && value[0] == '/') return value;
+  const std::string home = Environment("HOME");
+  if (home.empty() || home[0] != '/') return "";
+  return JoinPath(home, fallback);
+}
+}  // namespace
+
+std::string UserDataHome() { return XdgHome("XDG_DATA_HOME", ".local/share"); }
+
+std::string UserConfigHome() { return XdgHome("XDG_CONFIG_HOME", ".config"); }
 
 int64_t AgeSeconds(const std::string& path) {
   struct stat info {};

@@ -166,4 +166,40 @@ TEST(Files, FoldersAndPaths) {
   EXPECT_EQ(files::ParentFolder("/HERO.svg"), "/");
 }
 
+#ifndef _WIN32
+TEST(Files, UserFoldersFollowTheXdgRules) {
+  struct Case {
+    const char* home;
+    const char* dataHome;
+    const char* configHome;
+    std::string data, config;
+  } cases[] = {
+      {"/home/ann", nullptr, nullptr, "/home/ann/.local/share", "/home/ann/.config"},
+      {"/home/ann", "/data", "/conf", "/data", "/conf"},
+      {"/home/ann", "relative", "", "/home/ann/.local/share", "/home/ann/.config"},  // only absolute paths count
+      {nullptr, nullptr, nullptr, "", ""},
+  };
+  const std::string saved[3] = {files::Environment("HOME"), files::Environment("XDG_DATA_HOME"),
+                                files::Environment("XDG_CONFIG_HOME")};
+  auto set = [](const char* name, const char* value) { value ? ::setenv(name, value, 1) : ::unsetenv(name); };
+  for (const Case& c : cases) {
+    set("HOME", c.home);
+    set("XDG_DATA_HOME", c.dataHome);
+    set("XDG_CONFIG_HOME", c.configHome);
+    EXPECT_EQ(files::UserDataHome(), c.data);
+    EXPECT_EQ(files::UserConfigHome(), c.config);
+  }
+  set("HOME", saved[0].empty() ? nullptr : saved[0].c_str());
+  set("XDG_DATA_HOME", saved[1].empty() ? nullptr : saved[1].c_str());
+  set("XDG_CONFIG_HOME", saved[2].empty() ? nullptr : saved[2].c_str());
+}
+#endif
+
+TEST(Files, TheProgramKnowsWhereItIs) {
+  const std::string self = files::ExecutablePath();
+  ASSERT_FALSE(self.empty());
+  EXPECT_TRUE(files::IsFile(self));
+  EXPECT_NE(self.find("files_test"), std::string::npos);
+}
+
 }  // namespace
