@@ -32,3 +32,16 @@ mirk_build() {  # mirk_build DIR [cmake options...]
   cmake -S "$MIRK_ROOT" -B "$dir" -G Ninja "$@" >/dev/null &&
     cmake --build "$dir" -j "$(mirk_jobs)"
 }
+
+# mirk_build_quietly DIR LOG TARGET...: configures DIR and builds only the
+# targets named, its output kept in LOG and shown only when the build fails.
+mirk_build_quietly() {
+  local dir=$1 log=$2; shift 2
+  mkdir -p "$dir"
+  if cmake -S "$MIRK_ROOT" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >"$log" 2>&1 &&
+    cmake --build "$dir" -j "$(mirk_jobs)" --target "$@" >>"$log" 2>&1; then
+    return 0
+  fi
+  cat "$log" >&2
+  return 1
+}
