@@ -39,6 +39,13 @@ bool FallbackDriver(const char* driver) {
   return driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
 }
 
+// The shell's box says only that the window could not be made; the reason
+// goes to standard error beside it.
+bool RefuseWindow(const char* why) {
+  std::fprintf(stderr, "mirkholme: no window: %s\n", why);
+  return false;
+}
+
 }  // namespace
 
 uint32_t VirtualKeyOf(int32_t sym) {
@@ -282,13 +289,14 @@ bool CSdlHost::RegisterWindowClass(const char* className) {
 bool CSdlHost::CreateMainWindow(const WindowDesc& desc, IWindowTarget* target) {
   State& s = *state;
   if (!s.classRegistered || s.window) return false;
-  if (!DisplayAvailable()) return false;
+  if (!DisplayAvailable()) return RefuseWindow("no display (neither DISPLAY nor WAYLAND_DISPLAY is set)");
   if (!s.videoReady) {
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return RefuseWindow(SDL_GetError());
     s.videoReady = true;
-    if (FallbackDriver(SDL_GetCurrentVideoDriver()) && !EnvSet("SDL_VIDEODRIVER")) return false;
+    if (FallbackDriver(SDL_GetCurrentVideoDriver()) && !EnvSet("SDL_VIDEODRIVER"))
+      return RefuseWindow("only an invisible fallback display is available");
     uint32_t first = SDL_RegisterEvents(2);
-    if (first == uint32_t(-1)) return false;
+    if (first == uint32_t(-1)) return RefuseWindow(SDL_GetError());
     s.wakeEvent = first;
     s.frameEvent = first + 1;
   }
@@ -306,7 +314,7 @@ bool CSdlHost::CreateMainWindow(const WindowDesc& desc, IWindowTarget* target) {
   }
   s.window = SDL_CreateWindow(desc.title ? desc.title : "", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
                               flags);
-  if (!s.window) return false;
+  if (!s.window) return RefuseWindow(SDL_GetError());
   if (!full) SDL_SetWindowMinimumSize(s.window, WIDTH / 2, HEIGHT / 2);
   if (desc.iconPath) {
     CSurface picture;

@@ -70,7 +70,10 @@ TEST(SdlHost, RefusesToCreateAWindowWithoutAScreen) {
   ASSERT_TRUE(host.RegisterWindowClass("MIRKHOLME 1.07 WndCls"));
   WindowDesc desc;
   desc.title = "MIRKHOLME 1.07";
+  testing::internal::CaptureStderr();
   EXPECT_FALSE(host.CreateMainWindow(desc, nullptr));
+  EXPECT_NE(testing::internal::GetCapturedStderr().find("no window: no display"), std::string::npos)
+      << "the reason is named";
   EXPECT_FALSE(host.HasWindow());
   EXPECT_LT(host.OpenPresenter(0x10), 0);
   // Messages still queue and the wait still times out: nothing hangs.
