@@ -60,6 +60,11 @@ struct Pcm {
   int channels = 0;
   std::vector<int16_t> s;
   double Seconds() const { return rate > 0 ? static_cast<double>(s.size()) / rate : 0; }
+  // Sample i of the sound played round and round: -1 is the last.
+  int Round(long i) const {
+    const long n = static_cast<long>(s.size());
+    return s[static_cast<size_t>(((i % n) + n) % n)];
+  }
   double PeakRms() const {  // loudest quarter second
     double best = 0;
     const size_t win = static_cast<size_t>(rate / 4);
@@ -350,6 +355,41 @@ TEST_F(MediaTree, TitleMusicLoopsWithoutAJump) {
   for (size_t i = 1; i < pcm.s.size(); ++i) largest = std::max(largest, std::abs(pcm.s[i] - pcm.s[i - 1]));
   EXPECT_LE(std::abs(pcm.s.front() - pcm.s.back()), largest);
   EXPECT_LT(std::abs(pcm.s.front() - pcm.s.back()), 400);
+}
+
+// Loudness in dB of full scale of samples from..to-1, counted round the loop.
+double LoopLoudness(const Pcm& pcm, long from, long to) {
+  double sum = 0;
+  for (long i = from; i < to; ++i) {
+    const double x = pcm.Round(i) / 32768.0;
+    sum += x * x;
+  }
+  return 10 * std::log10(sum / static_cast<double>(to - from) + 1e-12);
+}
+
+// The title music has no ending: played round, its join is neither quieter
+// nor louder than the music about it, and it moves no more than the music
+// ordinarily moves from one sample to the next.
+TEST_F(MediaTree, TitleMusicRunsOnAcrossItsJoin) {
+  Pcm pcm;
+  ASSERT_TRUE(DecodeWav(Media("MUSIC/sound.wav"), pcm));
+  const long second = pcm.rate;
+  ASSERT_GT(static_cast<long>(pcm.s.size()), 10 * second);
+  const double around = LoopLoudness(pcm, -4 * second, 4 * second);
+  const struct { const char* what; long from, to; } kWindows[] = {
+      {"the second before the join", -second, 0},
+      {"the second across the join", -second / 2, second / 2},
+      {"the second after the join", 0, second},
+  };
+  for (const auto& w : kWindows) EXPECT_NEAR(LoopLoudness(pcm, w.from, w.to), around, 1.0) << w.what;
+
+  // The ordinary step: the median of those in the second either side.
+  std::vector<int> steps;
+  for (long i = -second; i < second; ++i)
+    if (i != 0) steps.push_back(std::abs(pcm.Round(i) - pcm.Round(i - 1)));
+  const auto middle = steps.begin() + static_cast<long>(steps.size() / 2);
+  std::nth_element(steps.begin(), middle, steps.end());
+  EXPECT_LE(std::abs(pcm.Round(0) - pcm.Round(-1)), *middle);
 }
 
 TEST_F(MediaTree, SameSourcesGiveTheSameBytes) {

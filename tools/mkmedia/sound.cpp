@@ -130,7 +130,9 @@ void RenderLayer(const Layer& L, std::vector<float>& out, bool wrap) {
       const double m = fmRatio > 0 ? fmIndex * env * std::sin(kTau * modPhase) : 0;
       s = std::sin(kTau * phase + m);
     } else if (L.wave == "square") {
-      s = (phase < duty ? 1.0 : -1.0) + PolyBlep(phase, dt) - PolyBlep(std::fmod(phase + 1 - duty, 1.0), dt);
+      // Less its mean: a narrow pulse would otherwise lift the whole mix off centre.
+      s = (phase < duty ? 1.0 : -1.0) + PolyBlep(phase, dt) - PolyBlep(std::fmod(phase + 1 - duty, 1.0), dt) -
+          (2 * duty - 1);
     } else if (L.wave == "tri") {
       s = 4 * std::abs(phase - 0.5) - 1;
     } else if (L.wave == "saw") {
@@ -182,6 +184,26 @@ void Fade(std::vector<float>& v, double in, double out) {
   const size_t b = std::min(n, static_cast<size_t>(out * kRate));
   for (size_t i = 0; i < a; ++i) v[i] *= static_cast<float>(i) / static_cast<float>(a);
   for (size_t i = 0; i < b; ++i) v[n - 1 - i] *= static_cast<float>(i) / static_cast<float>(b);
+}
+
+// The first play after silence starts at sample 0, so the loop is turned to
+// begin where the wave sits near its centre line and moves slowly, at most
+// 10 ms before the first beat. Turning a loop round keeps its join seamless.
+void StartNearTheCentreLine(std::vector<float>& v) {
+  const size_t n = v.size();
+  if (n < 2) return;
+  const size_t reach = std::min(n - 1, static_cast<size_t>(kRate / 100));
+  size_t best = 0;
+  double bestCost = std::abs(v[0]) + std::abs(v[0] - v[n - 1]);
+  for (size_t back = 1; back <= reach; ++back) {
+    const size_t i = n - back;
+    const double cost = std::abs(v[i]) + std::abs(v[i] - v[i - 1]);
+    if (cost < bestCost) {
+      bestCost = cost;
+      best = i;
+    }
+  }
+  std::rotate(v.begin(), v.begin() + static_cast<long>(best), v.end());
 }
 
 // A comment starts at a '#' that begins a word ("C#4" is a note, not a comment).
@@ -329,17 +351,19 @@ bool RenderMusic(const std::string& path, Samples& out, std::string& error) {
     if (beats >= 0 && std::abs(b - beats) > 1e-9) return fail("voices differ in length");
     beats = b;
   }
-  const double secondsPerBeat = 60 / tempo;
-  std::vector<float> v(static_cast<size_t>(std::lround(beats * secondsPerBeat * kRate)), 0.0f);
+  const double secondsPerBeat = 60 / tempo, seconds = beats * secondsPerBeat;
+  std::vector<float> v(static_cast<size_t>(std::lround(seconds * kRate)), 0.0f);
   for (const Voice& voice : voices) {
-    double at = 0;
+    // A voice may begin later in the piece and run on round the loop, so that
+    // one held note spans the join instead of ending and starting again.
+    double at = voice.sound.Get("from", 0) * secondsPerBeat;
     const double legato = voice.sound.Get("legato", 0.92);
     for (const auto& [hz, b] : voice.notes) {
       if (hz > 0) {
         Layer note = voice.sound;
         note.p["f0"] = hz;
         note.p["f1"] = hz;
-        note.p["start"] = at;
+        note.p["start"] = std::fmod(at, seconds);
         note.p["len"] = b * secondsPerBeat * legato;
         RenderLayer(note, v, true);
       }
@@ -358,6 +382,7 @@ bool RenderMusic(const std::string& path, Samples& out, std::string& error) {
     for (size_t i = 0; i < n; ++i) v[i] += wet[i];
   }
   Normalise(v, kLoudness);
+  StartNearTheCentreLine(v);
   out.v = std::move(v);
   return true;
 }
