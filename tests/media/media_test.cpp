@@ -269,6 +269,93 @@ TEST_F(MediaTree, EveryPictureHasItsSizeFramesAndKeyedSurround) {
   }
 }
 
+int Luma(uint32_t c) { return (299 * int(c >> 16 & 0xFF) + 587 * int(c >> 8 & 0xFF) + 114 * int(c & 0xFF)) / 1000; }
+
+// The hue in degrees of the drawn pixels of a picture, each weighted by how
+// coloured it is.
+double MeanHue(const Pixels& p) {
+  double x = 0, y = 0;
+  for (int j = 0; j < p.h; ++j)
+    for (int i = 0; i < p.w; ++i) {
+      const uint32_t c = p.At(i, j);
+      const double r = c >> 16 & 0xFF, g = c >> 8 & 0xFF, b = c & 0xFF;
+      const double hx = r - (g + b) / 2, hy = std::sqrt(3.0) / 2 * (g - b);
+      x += hx;  // the chroma vector: long for strong colours, none for greys
+      y += hy;
+    }
+  return std::atan2(y, x) * 180 / 3.14159265358979;
+}
+
+// Cues the player reads at a glance, at the size the game draws them.
+TEST_F(MediaTree, ChaseMarkerIsAHoodWithTwoGlowingEyes) {
+  Pixels p;
+  ASSERT_TRUE(LoadPng(Media("IMAGES/CHASEMARKER/image.png"), p));
+  int hood = 0;
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 16; ++x) hood += Luma(p.At(x, y)) >= 24;
+  EXPECT_GT(hood, 256 / 2) << "the figure fills its cell";
+  // Along the brightest row: two separate bright eyes, dark between and about them.
+  int row = 0, best = 0;
+  for (int y = 0; y < 16; ++y) {
+    int sum = 0;
+    for (int x = 0; x < 16; ++x) sum += Luma(p.At(x, y)) >= 160;
+    if (sum > best) best = sum, row = y;
+  }
+  std::string runs;
+  for (int x = 0; x < 16; ++x) {
+    const char c = Luma(p.At(x, row)) >= 160 ? '#' : '.';
+    if (runs.empty() || runs.back() != c) runs += c;
+  }
+  EXPECT_EQ(runs, ".#.#.") << "row " << row;
+}
+
+TEST_F(MediaTree, KoboldAndDemonAreOfOtherColours) {
+  Pixels kobold, demon;
+  ASSERT_TRUE(LoadPng(Media("IMAGES/KOBOLD/image.png"), kobold));
+  ASSERT_TRUE(LoadPng(Media("IMAGES/DEMON/image.png"), demon));
+  double apart = std::abs(MeanHue(kobold) - MeanHue(demon));
+  apart = std::min(apart, 360 - apart);
+  EXPECT_GT(apart, 30) << "kobold " << MeanHue(kobold) << ", demon " << MeanHue(demon);
+}
+
+TEST_F(MediaTree, TitleNameHasNineSeparateLettersOverAPlainMenuBand) {
+  Pixels p;
+  ASSERT_TRUE(LoadPng(Media("IMAGES/TITLE/image.png"), p));
+  // Columns with a lit letter face in the name's panel, counted in runs.
+  int letters = 0;
+  bool inLetter = false;
+  for (int x = 0; x < 640; ++x) {
+    bool lit = false;
+    for (int y = 30; y < 166; ++y) lit = lit || Luma(p.At(x, y)) >= 110;
+    letters += lit && !inLetter;
+    inLetter = lit;
+  }
+  EXPECT_EQ(letters, 9) << "MIRKHOLME";
+  // The menu text is written over y 200..259: one dark colour there.
+  const uint32_t band = p.At(0, 200);
+  EXPECT_LT(Luma(band), 24);
+  for (int y = 200; y < 260; ++y)
+    for (int x = 0; x < 640; ++x) ASSERT_EQ(p.At(x, y), band) << x << "," << y;
+}
+
+// The floor is black: the box's edge, the drawn pixels beside the key, is light.
+TEST_F(MediaTree, BoxStandsOutOnTheBlackFloor) {
+  Pixels p;
+  ASSERT_TRUE(LoadPng(Media("IMAGES/BOX/animation.png"), p));
+  for (int f = 0; f < 4; ++f) {
+    const auto keyed = [&](int x, int y) { return x < 0 || x >= 16 || y < 0 || y >= 16 || p.At(x, 16 * f + y) == 0; };
+    int edge = 0, light = 0;
+    for (int y = 0; y < 16; ++y)
+      for (int x = 0; x < 16; ++x)
+        if (!keyed(x, y) && (keyed(x - 1, y) || keyed(x + 1, y) || keyed(x, y - 1) || keyed(x, y + 1))) {
+          ++edge;
+          light += Luma(p.At(x, 16 * f + y)) >= 96;
+        }
+    EXPECT_GT(edge, 30) << "frame " << f << " is a box, not a speck";
+    EXPECT_GE(light * 4, edge * 3) << "frame " << f;
+  }
+}
+
 TEST_F(MediaTree, WallTilesAndMessageBlank) {
   Pixels p;
   ASSERT_TRUE(LoadPng(Media("IMAGES/walls.png"), p));

@@ -83,16 +83,15 @@ Image Walls(const Sources& s) {
 
 // ---- small markers ----
 Image ChaseMarker(const Sources& s) {
-  Image img(16, 16, kKey);
-  const uint32_t eye = Pal(s, 'R'), hot = Pal(s, 'Y');
-  img.Glow(4.5, 8, 5, Pal(s, 'b'), 0.9);
-  img.Glow(11.5, 8, 5, Pal(s, 'b'), 0.9);
-  for (int ex : {3, 10}) {
-    img.FillRect(ex, 7, 3, 2, eye);
-    img.Set(ex + 1, 7, hot);
-    img.Set(ex - 1, 8, Pal(s, 'B'));
-    img.Set(ex + 3, 7, Pal(s, 'B'));
-  }
+  // Drawn at screen size: a doubled grid leaves no room for two eyes.
+  const Grid& grid = s.grids.at("CHASEMARKER");
+  const Image hood = RenderGrid(grid, s.palette);
+  Image img = hood;
+  // The eyes glow into the dark of the hood and stay bright themselves.
+  for (const double ex : {6.0, 10.0}) img.Glow(ex, 8.0, 3.4, Pal(s, 'R'), 0.6);
+  for (int y = 0; y < grid.h; ++y)
+    for (int x = 0; x < grid.w; ++x)
+      if (grid.At(x, y) == 'Y' || grid.At(x, y) == 'y') img.Set(x, y, hood.At(x, y));
   return img;
 }
 
@@ -162,22 +161,22 @@ Image Strip(const Image& frame, int frames, const std::vector<std::pair<int, int
 }
 
 Image BoxStrip(const Sources& s) {
-  Image base = s.Sprite("BOX");
+  // A pale iron box, so it shows on the black floor; the lit lamp throws its
+  // colour over the box.
+  const Image base = RenderGrid(s.grids.at("BOX"), s.palette);
   const char lamps[4] = {'R', 'h', 'z', 'v'};
   const char dim[4] = {'b', 'g', 'd', 'u'};
-  const int lx[4] = {3, 9, 3, 9}, ly[4] = {6, 6, 10, 10};
+  const int lx[4] = {3, 9, 3, 9}, ly[4] = {3, 3, 9, 9};
   Image strip(16, 64, kKey);
   for (int f = 0; f < 4; ++f) {
     Image fr = base;
-    for (int k = 0; k < 4; ++k) {
-      const uint32_t c = Pal(s, k == f ? lamps[k] : dim[k]);
-      fr.FillRect(lx[k], ly[k], 3, 3, c);
-      if (k == f) {
-        fr.Set(lx[k], ly[k], Rgb(0xff, 0xff, 0xf0));
-        fr.Blend(lx[k] - 1, ly[k] + 1, c, 0.6);
-        fr.Blend(lx[k] + 3, ly[k] + 1, c, 0.6);
-      }
-    }
+    fr.Glow(lx[f] + 2, ly[f] + 2, 6.5, Pal(s, lamps[f]), 0.7);
+    for (size_t i = 0; i < fr.px.size(); ++i)
+      if (base.px[i] == kKey) fr.px[i] = kKey;
+    for (int k = 0; k < 4; ++k) fr.FillRect(lx[k], ly[k], 4, 4, Pal(s, k == f ? lamps[k] : dim[k]));
+    fr.Set(lx[f], ly[f], Rgb(0xff, 0xff, 0xf0));
+    fr.Blend(lx[f] + 1, ly[f], Rgb(0xff, 0xff, 0xf0), 0.6);
+    fr.Blend(lx[f], ly[f] + 1, Rgb(0xff, 0xff, 0xf0), 0.6);
     strip.Blit(fr, 0, f * 16);
   }
   LiftBlacks(strip);
@@ -455,15 +454,43 @@ Image InnSign(const Sources& s) {
 }
 
 // ---- the title ----
+// The columns a glyph inks: the first and one past the last; a blank glyph
+// counts as half a cell.
+std::pair<int, int> InkColumns(const Glyph& g) {
+  int first = 8, end = 0;
+  for (const std::string& row : g)
+    for (int x = 0; x < 8; ++x)
+      if (row[static_cast<size_t>(x)] == '#') {
+        first = std::min(first, x);
+        end = std::max(end, x + 1);
+      }
+  return first < end ? std::pair{first, end} : std::pair{0, 4};
+}
+
+// Carved letters stand one block apart, however wide each is, so that no two
+// run together.
+int CarvedWidth(const Sources& s, const std::string& text, int scale) {
+  int blocks = -1;
+  for (const char c : text)
+    if (const Glyph* g = GlyphFor(s.glyphs, static_cast<unsigned char>(c))) {
+      const auto [first, end] = InkColumns(*g);
+      blocks += end - first + 1;
+    }
+  return std::max(0, blocks) * scale;
+}
+
 void CarvedText(Image& img, const Sources& s, const std::string& text, int x, int y, int scale) {
   const int cell = 8 * scale;
-  for (size_t k = 0; k < text.size(); ++k) {
-    const Glyph* g = GlyphFor(s.glyphs, static_cast<unsigned char>(text[k]));
+  int left = x;
+  for (const char c : text) {
+    const Glyph* g = GlyphFor(s.glyphs, static_cast<unsigned char>(c));
     if (g == nullptr) continue;
     auto ink = [&](int gx, int gy) {
       return gx >= 0 && gy >= 0 && gx < 8 && gy < 8 && (*g)[static_cast<size_t>(gy)][static_cast<size_t>(gx)] == '#';
     };
-    const int ox = x + static_cast<int>(k) * (cell - scale);
+    const auto [first, end] = InkColumns(*g);
+    const int ox = left - first * scale;
+    left += (end - first + 1) * scale;
     for (int py = -scale; py < cell + scale; ++py)
       for (int px = -scale; px < cell + scale; ++px) {
         const int gx = px >= 0 ? px / scale : -1, gy = py >= 0 ? py / scale : -1;
@@ -568,7 +595,9 @@ Image Title(const Sources& s) {
       else if (y >= 166 || x >= 620) c = Pal(s, '3');
       img.Set(x, y, c);
     }
-  CarvedText(img, s, "MIRKHOLME", 32, 62, 9);
+  // Centred in the panel (y 26..169): the glyphs ink their rows 1 to 6.
+  const int nameScale = 8;
+  CarvedText(img, s, "MIRKHOLME", (640 - CarvedWidth(s, "MIRKHOLME", nameScale)) / 2, 98 - 4 * nameScale, nameScale);
   // Torchlight falls on the upper wall as well.
   for (int y = 0; y < 480; ++y)
     for (int x = 0; x < 640; ++x) {
@@ -606,8 +635,8 @@ Image Icon(const Sources& s) {
 }  // namespace
 
 bool BuildPictures(const Sources& src, std::vector<Picture>& out, std::string& error) {
-  std::vector<std::string> needed = {"ADVENTURER", "FOUNTAIN", "REFUSE", "SILVER", "GOLD",  "GEMS",
-                                     "STAIRS",     "CHEST",    "THRONE", "ALTAR",  "BOX"};
+  std::vector<std::string> needed = {"ADVENTURER", "CHASEMARKER", "FOUNTAIN", "REFUSE", "SILVER", "GOLD",
+                                     "GEMS",       "STAIRS",      "CHEST",    "THRONE", "ALTAR",  "BOX"};
   for (const char* m : kMonsterNames) needed.push_back(m);
   for (const auto& n : needed)
     if (!src.HasGrid(n)) {
