@@ -4,6 +4,7 @@
 
 #include <dlfcn.h>
 
+#include <cstdint>
 #include <mutex>
 #include <vector>
 
@@ -32,6 +33,40 @@ void QuietAlsa() {
   });
 }
 
+// A stopped channel fades to silence over this long instead of being cut,
+// which the ear hears as a click.
+constexpr int kStopRampMs = 10;
+
+// The fade of one channel. Set up before its effect is registered (which
+// takes the mixer's lock); from then on only the mixing thread touches it.
+struct StopRamp {
+  int frames = 0;    // the whole fade
+  int left = 0;      // frames of it still to come
+  int channels = 2;  // samples a frame
+  bool halting = false;
+};
+
+// A channel effect: scales each frame by what is left of the fade, then
+// silence, and has the channel halted at the next mix. The halt is asked of
+// the mixer by time rather than done here, because halting a channel from
+// inside its own effect frees the effect while it runs.
+void RampDown(int channel, void* stream, int bytes, void* data) {
+  StopRamp& ramp = *static_cast<StopRamp*>(data);
+  int16_t* samples = static_cast<int16_t*>(stream);
+  const int frames = bytes / int(sizeof(int16_t)) / ramp.channels;
+  for (int f = 0; f < frames; ++f) {
+    const int32_t gain = ramp.left > 0 ? ramp.left-- : 0;
+    for (int c = 0; c < ramp.channels; ++c) {
+      int16_t& x = samples[f * ramp.channels + c];
+      x = int16_t(int32_t(x) * gain / ramp.frames);
+    }
+  }
+  if (ramp.left == 0 && !ramp.halting) {
+    ramp.halting = true;
+    Mix_ExpireChannel(channel, 1);
+  }
+}
+
 }  // namespace
 
 struct CSdlMixerBackend::State {
@@ -43,10 +78,18 @@ struct CSdlMixerBackend::State {
     bool loop;
   };
   std::vector<Sample> samples;
+  // Per channel: its fade, and whether it has been stopped (a fading channel
+  // counts as stopped). The fades are sized once at open and never move.
+  std::vector<StopRamp> ramps;
+  std::vector<bool> stopped;
+  int rampFrames = 0;  // 0: the output's format takes no fade; stops cut
+  int frameChannels = 2;
 
   void CloseLocked() {
     if (open) {
       Mix_HaltChannel(-1);
+      ramps.clear();
+      stopped.clear();
       for (Sample& sample : samples) Mix_FreeChunk(sample.chunk);
       samples.clear();
       Mix_CloseAudio();
@@ -79,7 +122,15 @@ bool CSdlMixerBackend::Open(int rate, int channels) {
     state->audioInit = false;
     return false;
   }
-  Mix_AllocateChannels(channels > 0 ? channels : SOUND_CHANNELS);
+  const int count = Mix_AllocateChannels(channels > 0 ? channels : SOUND_CHANNELS);
+  state->ramps.assign(size_t(count), StopRamp{});
+  state->stopped.assign(size_t(count), false);
+  int frequency = 0, outputChannels = 0;
+  Uint16 format = 0;
+  Mix_QuerySpec(&frequency, &format, &outputChannels);
+  const bool fades = format == AUDIO_S16SYS && outputChannels > 0 && frequency > 0;
+  state->rampFrames = fades ? frequency * kStopRampMs / 1000 : 0;
+  state->frameChannels = outputChannels;
   state->open = true;
   return true;
 }
@@ -102,13 +153,32 @@ int CSdlMixerBackend::Play(int sample) {
   std::lock_guard<std::mutex> lock(state->mutex);
   if (!state->open || sample < 0 || size_t(sample) >= state->samples.size()) return -1;
   const State::Sample& s = state->samples[size_t(sample)];
-  return Mix_PlayChannel(-1, s.chunk, s.loop ? -1 : 0);
+  // A channel still fading plays on to the mixer, so no new sound lands on it.
+  int channel = 0;
+  while (size_t(channel) < state->stopped.size() && Mix_Playing(channel)) ++channel;
+  if (size_t(channel) >= state->stopped.size()) return -1;
+  // A fade set up just as the channel's last sound ended would never have run.
+  Mix_UnregisterAllEffects(channel);
+  channel = Mix_PlayChannel(channel, s.chunk, s.loop ? -1 : 0);
+  if (channel >= 0) state->stopped[size_t(channel)] = false;
+  return channel;
 }
 
 void CSdlMixerBackend::Stop(int channel) {
   std::lock_guard<std::mutex> lock(state->mutex);
-  if (!state->open || channel < 0 || channel >= Mix_AllocateChannels(-1)) return;
-  Mix_HaltChannel(channel);
+  if (!state->open || channel < 0 || size_t(channel) >= state->ramps.size()) return;
+  if (state->stopped[size_t(channel)]) return;  // already fading out
+  state->stopped[size_t(channel)] = true;
+  if (state->rampFrames <= 0) {
+    Mix_HaltChannel(channel);
+    return;
+  }
+  if (!Mix_Playing(channel)) return;
+  // No fade of this channel runs now (its last one ended with its sound), and
+  // registering takes the mixer's lock, so the mixing thread sees this setup.
+  StopRamp& ramp = state->ramps[size_t(channel)];
+  ramp = StopRamp{state->rampFrames, state->rampFrames, state->frameChannels, false};
+  if (!Mix_RegisterEffect(channel, RampDown, nullptr, &ramp)) Mix_HaltChannel(channel);
 }
 
 void CSdlMixerBackend::Close() {
@@ -118,6 +188,6 @@ void CSdlMixerBackend::Close() {
 
 bool CSdlMixerBackend::IsPlaying(int channel) const {
   std::lock_guard<std::mutex> lock(state->mutex);
-  if (!state->open || channel < 0 || channel >= Mix_AllocateChannels(-1)) return false;
-  return Mix_Playing(channel) != 0;
+  if (!state->open || channel < 0 || size_t(channel) >= state->stopped.size()) return false;
+  return Mix_Playing(channel) != 0 && !state->stopped[size_t(channel)];
 }

@@ -1,14 +1,19 @@
 // The SDL2_mixer backend on SDL's dummy driver, playing a WAV and an MP3 file
-// made here, and silent without a device.
+// made here, and silent without a device; on SDL's disk driver, which writes
+// the mixed output to a file, stops that ramp down instead of clicking.
 #include <SDL.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/sdl/sdl_host.h"
 #include "platform/sound_files.h"
@@ -77,6 +82,94 @@ TEST(SdlMixer, PlaysWavAndMp3OverlappedLoopsAndStops) {
   kit.StopSound(99);  // not a channel: ignored
   kit.Close();
   EXPECT_EQ(kit.PlaySound(-1, blip), -1);
+}
+
+// One stretch of sound in the mixed output: its largest step from one sample
+// to the next while it plays on, and in its last 20 ms into the silence, and
+// its last sample before the silence.
+struct Heard {
+  int steady = 0;
+  int stopping = 0;
+  int last = 0;
+};
+
+// The left channel of 16-bit stereo, cut into the stretches between silences.
+std::vector<Heard> StretchesOf(const std::vector<int16_t>& stereo, int rate) {
+  std::vector<Heard> heard;
+  const size_t frames = stereo.size() / 2;
+  auto left = [&](size_t f) { return f < frames ? int(stereo[2 * f]) : 0; };
+  size_t f = 0;
+  while (f < frames) {
+    while (f < frames && left(f) == 0) ++f;
+    if (f >= frames) break;
+    size_t end = f;  // comes to rest one past the last sound before 10 ms of silence
+    for (size_t quiet = 0; end + quiet < frames && quiet < size_t(rate / 100);) {
+      if (left(end + quiet) == 0) {
+        ++quiet;
+      } else {
+        end += quiet + 1;
+        quiet = 0;
+      }
+    }
+    Heard h;
+    h.last = std::abs(left(end - 1));
+    const size_t tail = std::max(f, end - std::min(end, size_t(rate / 50)));
+    for (size_t i = f; i <= end; ++i) {
+      const int step = std::abs(left(i) - (i == 0 ? 0 : left(i - 1)));
+      int& kind = i >= tail ? h.stopping : h.steady;
+      kind = std::max(kind, step);
+    }
+    heard.push_back(h);
+    f = end + 1;
+  }
+  return heard;
+}
+
+TEST(SdlMixer, StopsRampDownInTheMixedOutput) {
+  ScratchDir dir;
+  const int rate = 22050;
+  const std::string tone = dir.File("tone.wav"), mixed = dir.File("mixed.raw");
+  WriteWav(tone, rate, Tone(rate, 1000, 441));  // 441 whole waves: it loops without a join
+  setenv("SDL_AUDIODRIVER", "disk", 1);
+  setenv("SDL_DISKAUDIOFILE", mixed.c_str(), 1);
+  // Stops at several points of the wave, as the title and the throne stop theirs.
+  const int playMs[] = {130, 170, 95, 210, 150};
+  {
+    CSdlMixerBackend backend;
+    CSoundKit kit(backend);
+    ASSERT_TRUE(kit.Init(rate, SOUND_CHANNELS, 2)) << SDL_GetError();
+    const int sample = kit.SampleLoad(-1, tone.c_str(), SOUND_MODE_MUSIC, 0);
+    ASSERT_GE(sample, 0) << SDL_GetError();
+    int first = -1;
+    for (const int ms : playMs) {
+      const int channel = kit.PlaySound(-1, sample);
+      ASSERT_GE(channel, 0);
+      if (first < 0) first = channel;
+      EXPECT_EQ(channel, first) << "the faded channel was halted and is free again";
+      std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+      kit.StopSound(channel);
+      EXPECT_FALSE(backend.IsPlaying(channel)) << "a stopped channel counts as stopped at once";
+      std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    }
+    kit.Close();
+  }
+  unsetenv("SDL_DISKAUDIOFILE");
+  unsetenv("SDL_AUDIODRIVER");
+
+  std::ifstream in(mixed, std::ios::binary);
+  const std::vector<char> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  std::vector<int16_t> stereo(bytes.size() / 2);
+  std::copy_n(bytes.data(), stereo.size() * 2, reinterpret_cast<char*>(stereo.data()));
+  const std::vector<Heard> heard = StretchesOf(stereo, rate);
+  ASSERT_EQ(heard.size(), std::size(playMs)) << "each play heard, each stop silent";
+  for (size_t i = 0; i < heard.size(); ++i) {
+    SCOPED_TRACE("stop " + std::to_string(i + 1));
+    EXPECT_GT(heard[i].steady, 800) << "the tone itself";
+    // A cut lands anywhere on the wave, up to 8000; a fade moves no faster
+    // than the wave (give or take the rounding) and ends in a whisper.
+    EXPECT_LE(heard[i].stopping, heard[i].steady + heard[i].steady / 50);
+    EXPECT_LE(heard[i].last, heard[i].steady / 8);
+  }
 }
 
 TEST(SdlMixer, StaysSilentWithoutADevice) {
