@@ -1,33 +1,78 @@
 #include "flow/recording.h"
 
-#include <fstream>
-#include <iterator>
-#include <sstream>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "rules/character_file.h"
 
 namespace {
 
-// A character file is a few hundred bytes; anything far larger is damage.
-constexpr size_t kMaxCharacterBytes = 4096;
-// Recordings of a long evening stay well below this.
-constexpr std::streamsize kMaxRecordingBytes = std::streamsize(1) << 30;
+// The game reads at most this much of a character file; a longer entry is damage.
+constexpr size_t kMaxCharacterBytes = size_t(kCharacterFileFixedBytes + kMaxStoredNameLength);
 
-std::vector<std::string> Fields(const std::string& line) {
-  std::vector<std::string> out;
-  size_t at = 0;
-  while (at <= line.size()) {
-    const size_t space = line.find(' ', at);
-    if (space == std::string::npos) {
-      out.push_back(line.substr(at));
-      break;
-    }
-    out.push_back(line.substr(at, space - at));
-    at = space + 1;
+// The file calls of the reader, kept together so that they can move behind
+// the game's file seam. A FIFO or a device would hold the replay in open()
+// or read(): the file is opened without waiting, and only a regular file of
+// a sane size is read.
+int OpenRegularFile(const std::string& path, std::string& why) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) {
+    why = std::string("cannot open it: ") + std::strerror(errno);
+    return -1;
   }
-  return out;
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    why = "not a regular file";
+  } else if (uint64_t(info.st_size) > kMaxRecordingBytes) {
+    why = "larger than 1 GiB, which no run records";
+  } else {
+    return fd;
+  }
+  ::close(fd);
+  return -1;
 }
 
+// -1 on an error, with `why`.
+long ReadSome(int fd, char* into, size_t size, std::string& why) {
+  for (;;) {
+    const ssize_t got = ::read(fd, into, size);
+    if (got >= 0) return long(got);
+    if (errno == EINTR) continue;
+    why = std::string("cannot read it: ") + std::strerror(errno);
+    return -1;
+  }
+}
+
+// A line's fields, split at single spaces; more than four are not kept.
+struct Fields {
+  std::string_view field[4];
+  size_t count = 0;  // 5 stands for "more than four"
+
+  explicit Fields(std::string_view line) {
+    size_t at = 0;
+    for (;;) {
+      const size_t space = line.find(' ', at);
+      const std::string_view one = line.substr(at, space == std::string_view::npos ? space : space - at);
+      if (count == 4) {
+        count = 5;
+        return;
+      }
+      field[count++] = one;
+      if (space == std::string_view::npos) return;
+      at = space + 1;
+    }
+  }
+  std::string_view operator[](size_t i) const { return i < count && i < 4 ? field[i] : std::string_view(); }
+  size_t size() const { return count; }
+};
+
 // Plain decimal, no sign, within 32 bits.
-bool Number(const std::string& text, uint32_t& out) {
+bool Number(std::string_view text, uint32_t& out) {
   if (text.empty() || text.size() > 10) return false;
   uint64_t value = 0;
   for (char c : text) {
@@ -55,7 +100,7 @@ uint32_t RecordingHash(const char* data, size_t size, uint32_t hash) {
   return hash;
 }
 
-bool IsRecordableName(const std::string& name) {
+bool IsRecordableName(std::string_view name) {
   if (name.empty() || name.size() > 19) return false;
   for (char c : name) {
     if (!((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))) return false;
@@ -63,136 +108,229 @@ bool IsRecordableName(const std::string& name) {
   return true;
 }
 
-bool ParseRecording(const std::string& text, Recording& out, std::string& error, bool allowCutShort) {
-  out = Recording{};
-  int lineNumber = 0;
-  size_t at = 0;
-  uint32_t tick = 0;
-  enum { HEADER, SEED, START, EVENTS, STATE, DONE } part = HEADER;
-  const auto fail = [&](const std::string& why) {
-    error = "line " + std::to_string(lineNumber) + ": " + why;
-    return false;
-  };
-  const auto advance = [&](uint32_t delta) {
-    tick += delta;
-    return tick;
-  };
+CRecordingReader::CRecordingReader(bool allowCutShort, size_t chunkBytes)
+    : allowCut(allowCutShort), chunk(std::max<size_t>(chunkBytes, 1)) {}
 
-  while (at < text.size()) {
-    const size_t newline = text.find('\n', at);
-    ++lineNumber;
-    if (part == DONE) return fail("text after the end line");
-    if (newline == std::string::npos) {
-      // A last line without its newline: the file was cut in the middle.
-      if (allowCutShort && part != HEADER) break;
-      error = "the recording is cut short (line " + std::to_string(lineNumber) + " is incomplete)";
+CRecordingReader::~CRecordingReader() {
+  if (fd >= 0) ::close(fd);
+}
+
+bool CRecordingReader::OpenFile(const std::string& path) {
+  fd = OpenRegularFile(path, problem);
+  if (fd < 0) return false;
+  return ReadHeader();
+}
+
+bool CRecordingReader::OpenText(std::string_view all) {
+  text = all;
+  return ReadHeader();
+}
+
+bool CRecordingReader::Fill() {
+  if (eof) return false;
+  // What was taken goes; the rest of a line moves to the front.
+  buffer.erase(0, bufferAt);
+  bufferAt = 0;
+  if (fd < 0) {
+    const size_t n = std::min(chunk, text.size() - textAt);
+    buffer.append(text.substr(textAt, n));
+    textAt += n;
+    eof = textAt == text.size() && n == 0;
+    return n > 0;
+  }
+  const size_t before = buffer.size();
+  buffer.resize(before + chunk);
+  const long got = ReadSome(fd, buffer.data() + before, chunk, problem);
+  buffer.resize(before + size_t(std::max(got, 0L)));
+  if (got < 0) return false;
+  // A file that grows while it is read (a run still recording) is held to the same size.
+  fileBytes += uint64_t(got);
+  if (fileBytes > kMaxRecordingBytes) {
+    problem = "larger than 1 GiB, which no run records";
+    return false;
+  }
+  eof = got == 0;
+  return got > 0;
+}
+
+bool CRecordingReader::NextLine() {
+  cut = false;
+  line.clear();
+  size_t scanned = bufferAt;
+  for (;;) {
+    const size_t newline = buffer.find('\n', scanned);
+    if (newline != std::string::npos && newline - bufferAt <= kMaxRecordingLine) {
+      line.assign(buffer, bufferAt, newline - bufferAt);
+      bufferAt = newline + 1;
+      return true;
+    }
+    if (buffer.size() - bufferAt > kMaxRecordingLine) {
+      problem = "line " + std::to_string(lineNumber + 1) + ": longer than " + std::to_string(kMaxRecordingLine) +
+                " characters";
       return false;
     }
-    const std::string line = text.substr(at, newline - at);
-    const size_t lineStart = at;
-    at = newline + 1;
-    const std::vector<std::string> f = Fields(line);
-    const std::string& kind = f[0];
+    // Fill moves the rest of the line to the front of the buffer.
+    scanned = buffer.size() - bufferAt;
+    if (!Fill()) {
+      if (!problem.empty()) return false;
+      line.assign(buffer, bufferAt, std::string::npos);
+      bufferAt = buffer.size();
+      cut = !line.empty();
+      return false;
+    }
+  }
+}
 
-    if (part == HEADER) {
-      if (kind != kRecordingMagic || f.size() != 4) {
-        error = "not a Mirkholme recording";
-        return false;
+bool CRecordingReader::Fail(const std::string& why) { return Refuse("line " + std::to_string(lineNumber) + ": " + why); }
+
+bool CRecordingReader::Refuse(const std::string& why) {
+  problem = why;
+  part = ENDED;
+  if (fd >= 0) ::close(fd);
+  fd = -1;
+  return false;
+}
+
+bool CRecordingReader::ReadHeader() {
+  for (int want = 0; want < 3; ++want) {
+    if (!NextLine()) {
+      if (!problem.empty()) return Refuse(problem);
+      ++lineNumber;
+      if (want == 0 && !cut) return Refuse("not a Mirkholme recording (empty)");
+      if (cut && (want == 0 || !allowCut)) {
+        return Refuse("the recording is cut short (line " + std::to_string(lineNumber) + " is incomplete)");
       }
+      return Refuse("the recording is cut short (no seed and start)");
+    }
+    ++lineNumber;
+    const Fields f(line);
+    if (want == 0) {
       uint32_t version = 0;
-      if (!Number(f[1], version)) {
-        error = "not a Mirkholme recording";
-        return false;
+      if (f[0] != kRecordingMagic || f.size() != 4 || !Number(f[1], version)) {
+        return Refuse("not a Mirkholme recording");
       }
       if (version != uint32_t(kRecordingFormat)) {
-        error = "recording format version " + f[1] + " is not read by this game (it reads version " +
-                std::to_string(kRecordingFormat) + ")";
-        return false;
+        return Refuse("recording format version " + std::string(f[1]) + " is not read by this game (it reads version " +
+                      std::to_string(kRecordingFormat) + ")");
       }
-      out.gameVersion = f[2];
-      out.program = f[3];
-      part = SEED;
-      continue;
+      summary.gameVersion = f[2];
+      summary.program = f[3];
+    } else if (want == 1) {
+      if (f[0] != "seed" || f.size() != 2 || !Number(f[1], summary.seed)) return Fail("expected the seed");
+    } else {
+      if (f[0] != "start" || f.size() != 2 || !Number(f[1], summary.start)) return Fail("expected the start tick");
+      tick = summary.start;
     }
-    if (part == SEED) {
-      if (kind != "seed" || f.size() != 2 || !Number(f[1], out.seed)) return fail("expected the seed");
-      part = START;
-      continue;
+    hash = RecordingHash(line.data(), line.size(), hash);
+    hash = RecordingHash("\n", 1, hash);
+  }
+  part = EVENTS;
+  return true;
+}
+
+bool CRecordingReader::Finish() {
+  if (!summary.complete && !allowCut) return Refuse("the recording is cut short (no end line)");
+  part = ENDED;
+  if (fd >= 0) ::close(fd);
+  fd = -1;
+  return false;
+}
+
+bool CRecordingReader::NextEvent(RecordedEvent& event) {
+  if (part == ENDED || part == HEADER) return false;
+  const auto advance = [&](uint32_t delta, uint32_t times) {
+    elapsedMs += uint64_t(delta) * times;
+    tick += uint32_t(uint64_t(delta) * times);
+  };
+  for (;;) {
+    if (!NextLine()) {
+      if (!problem.empty()) return Refuse(problem);
+      if (!cut) return Finish();
+      ++lineNumber;
+      if (part == DONE) return Fail("text after the end line");
+      // A last line without its newline: the file was cut in the middle.
+      if (allowCut) return Finish();
+      return Refuse("the recording is cut short (line " + std::to_string(lineNumber) + " is incomplete)");
     }
-    if (part == START) {
-      if (kind != "start" || f.size() != 2 || !Number(f[1], out.start)) return fail("expected the start tick");
-      tick = out.start;
-      part = EVENTS;
-      continue;
-    }
+    ++lineNumber;
+    if (part == DONE) return Fail("text after the end line");
+    const Fields f(line);
+    const std::string_view kind = f[0];
+
     if (kind == "end") {
+      const std::string_view digits = f.size() == 2 ? f[1] : std::string_view();
       uint32_t want = 0;
-      const std::string& digits = f.size() == 2 ? f[1] : std::string();
-      if (digits.size() != 8) return fail("damaged end line");
+      if (digits.size() != 8) return Fail("damaged end line");
       for (char c : digits) {
         const int d = HexDigit(c);
-        if (d < 0) return fail("damaged end line");
+        if (d < 0) return Fail("damaged end line");
         want = (want << 4) | uint32_t(d);
       }
-      if (RecordingHash(text.data(), lineStart) != want) {
-        error = "the recording is damaged (its checksum does not match)";
-        return false;
-      }
-      out.complete = true;
+      if (hash != want) return Refuse("the recording is damaged (its checksum does not match)");
+      summary.complete = true;
       part = DONE;
       continue;
     }
+    hash = RecordingHash(line.data(), line.size(), hash);
+    hash = RecordingHash("\n", 1, hash);
     if (kind == "=") {
-      out.finalState.push_back(line.size() > 2 ? line.substr(2) : std::string());
+      if (summary.finalState.size() == kMaxFinalStateLines) {
+        return Fail("more than " + std::to_string(kMaxFinalStateLines) + " lines of final state");
+      }
+      summary.finalState.push_back(line.size() > 2 ? line.substr(2) : std::string());
       part = STATE;
       continue;
     }
-    if (part == STATE) return fail("an event after the final state");
+    if (part == STATE) return Fail("an event after the final state");
 
-    RecordedEvent event;
+    event = RecordedEvent{};
     event.line = lineNumber;
     event.kind = kind.size() == 1 ? kind[0] : '?';
     uint32_t delta = 0;
     switch (event.kind) {
       case 'K':
         if (f.size() != 3 || !Number(f[1], delta) || !Number(f[2], event.key) || event.key == 0)
-          return fail("damaged key entry");
-        event.tick = advance(delta);
+          return Fail("damaged key entry");
+        advance(delta, 1);
+        event.tick = tick;
         break;
       case 'F':
-        if ((f.size() != 2 && f.size() != 3) || !Number(f[1], delta)) return fail("damaged frame entry");
+        if ((f.size() != 2 && f.size() != 3) || !Number(f[1], delta)) return Fail("damaged frame entry");
         if (f.size() == 3 && (!Number(f[2], event.count) || event.count == 0 || event.count > kMaxFrameRun))
-          return fail("damaged frame entry");
+          return Fail("damaged frame entry");
         event.step = delta;
-        event.tick = advance(delta);
+        advance(delta, 1);
+        event.tick = tick;
         // The run's last step is where the next entry counts from.
-        advance(uint32_t(uint64_t(delta) * (event.count - 1)));
+        advance(delta, event.count - 1);
+        steps += event.count;
+        if (steps > kMaxRecordedSteps) {
+          return Fail("more than " + std::to_string(kMaxRecordedSteps) +
+                      " frame steps (twelve hours of play), more than a replay takes");
+        }
         break;
       case 'P':
         if (f.size() != 4 || !Number(f[1], event.pause) || event.pause == 0 || !Number(f[2], delta) ||
             !Number(f[3], event.key) || event.key == 0)
-          return fail("damaged pause key entry");
-        if (!out.events.empty()) {
-          // Pauses are numbered in the order they were made.
-          for (auto it = out.events.rbegin(); it != out.events.rend(); ++it) {
-            if (it->kind != 'P') continue;
-            if (it->pause > event.pause) return fail("pause numbers go back");
-            break;
-          }
-        }
-        event.tick = advance(delta);
+          return Fail("damaged pause key entry");
+        // Pauses are numbered in the order they were made.
+        if (event.pause < lastPause) return Fail("pause numbers go back");
+        lastPause = event.pause;
+        advance(delta, 1);
+        event.tick = tick;
         break;
       case 'C': {
-        if (f.size() != 3 || !IsRecordableName(f[1])) return fail("damaged character entry");
+        if (f.size() != 3 || !IsRecordableName(f[1])) return Fail("damaged character entry");
         event.name = f[1];
         event.tick = tick;
-        if (f[2] != "-") {
-          const std::string& hex = f[2];
-          if (hex.size() % 2 != 0 || hex.size() / 2 > kMaxCharacterBytes) return fail("damaged character entry");
+        const std::string_view hex = f[2];
+        if (hex != "-") {
+          if (hex.size() % 2 != 0 || hex.size() / 2 > kMaxCharacterBytes) return Fail("damaged character entry");
+          event.bytes.reserve(hex.size() / 2);
           for (size_t i = 0; i < hex.size(); i += 2) {
             const int hi = HexDigit(hex[i]);
             const int lo = HexDigit(hex[i + 1]);
-            if (hi < 0 || lo < 0) return fail("damaged character entry");
+            if (hi < 0 || lo < 0) return Fail("damaged character entry");
             event.bytes.push_back(uint8_t(hi * 16 + lo));
           }
           event.present = true;
@@ -200,54 +338,64 @@ bool ParseRecording(const std::string& text, Recording& out, std::string& error,
         break;
       }
       case 'W':
-        if (f.size() != 2 || (f[1] != "0" && f[1] != "1")) return fail("damaged save entry");
+        if (f.size() != 2 || (f[1] != "0" && f[1] != "1")) return Fail("damaged save entry");
         event.tick = tick;
         event.present = f[1] == "1";
         break;
       case 'I':
       case 'S':
       case 'R':
-        if (f.size() != 2 || !Number(f[1], delta)) return fail("damaged entry");
-        event.tick = advance(delta);
+        if (f.size() != 2 || !Number(f[1], delta)) return Fail("damaged entry");
+        advance(delta, 1);
+        event.tick = tick;
         break;
       default:
-        return fail("unknown entry '" + kind.substr(0, 12) + "'");
+        return Fail("unknown entry '" + std::string(kind.substr(0, 12)) + "'");
     }
-    out.events.push_back(std::move(event));
+    if (elapsedMs > kMaxRecordedMs) return Fail("the recording spans more than 24 days, more than a replay takes");
+    // Whatever a step or a key brings follows it; a crafted run of entries
+    // without either would have to be held at once by a replay.
+    if (event.kind == 'F' || event.kind == 'K' || event.kind == 'I') {
+      sinceStep = 0;
+    } else if (++sinceStep > kMaxEntriesPerStep) {
+      return Fail("more than " + std::to_string(kMaxEntriesPerStep) + " entries without a frame step or a key");
+    }
+    return true;
   }
-  if (part == HEADER) {
-    error = "not a Mirkholme recording (empty)";
-    return false;
+}
+
+namespace {
+
+bool ReadAll(CRecordingReader& reader, bool opened, bool keepEvents, Recording& out, std::string& error) {
+  std::vector<RecordedEvent> events;
+  if (opened) {
+    RecordedEvent event;
+    while (reader.NextEvent(event)) {
+      if (keepEvents) events.push_back(std::move(event));
+    }
   }
-  if (part == SEED || part == START) {
-    error = "the recording is cut short (no seed and start)";
-    return false;
-  }
-  if (!out.complete && !allowCutShort) {
-    error = "the recording is cut short (no end line)";
-    return false;
-  }
-  error.clear();
-  return true;
+  out = reader.Summary();
+  out.events = std::move(events);
+  error = reader.Problem();
+  return error.empty();
+}
+
+}  // namespace
+
+bool ParseRecording(std::string_view text, Recording& out, std::string& error, bool allowCutShort) {
+  CRecordingReader reader(allowCutShort);
+  const bool opened = reader.OpenText(text);
+  return ReadAll(reader, opened, true, out, error);
 }
 
 bool LoadRecording(const std::string& path, Recording& out, std::string& error, bool allowCutShort) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = "cannot open " + path;
-    return false;
-  }
-  in.seekg(0, std::ios::end);
-  const std::streamsize size = in.tellg();
-  if (size < 0 || size > kMaxRecordingBytes) {
-    error = "cannot read " + path;
-    return false;
-  }
-  in.seekg(0, std::ios::beg);
-  std::string text(size_t(size), '\0');
-  if (!in.read(text.data(), size)) {
-    error = "cannot read " + path;
-    return false;
-  }
-  return ParseRecording(text, out, error, allowCutShort);
+  CRecordingReader reader(allowCutShort);
+  const bool opened = reader.OpenFile(path);
+  return ReadAll(reader, opened, true, out, error);
+}
+
+bool CheckRecording(const std::string& path, Recording& out, std::string& error, bool allowCutShort) {
+  CRecordingReader reader(allowCutShort);
+  const bool opened = reader.OpenFile(path);
+  return ReadAll(reader, opened, false, out, error);
 }

@@ -29,9 +29,15 @@
 // resume change nothing in the game (the frame steps carry the time) and are
 // kept for the reader. The final state lines and the end line are written
 // when the program ends; a recording without them was cut short.
+//
+// A recording is outside input: it is read as a stream, line by line, in a
+// few hundred kilobytes whatever its size, and refused beyond the limits
+// below, which lie far above anything a run writes.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 inline constexpr int kRecordingFormat = 1;
@@ -42,6 +48,18 @@ inline constexpr const char* kRecordingSuffix = ".mrec";
 inline constexpr size_t kRecordingsKept = 50;
 // One "F" line holds at most this many steps (also the reader's limit).
 inline constexpr uint32_t kMaxFrameRun = 1u << 20;
+
+// What a reader takes. A frame step costs a replay real work (every step
+// draws, and most draw from the generator), so the steps are capped: twelve
+// hours of play at 40 a second. The ticks are 32-bit milliseconds, compared
+// as differences, so a recording spans at most 24 days.
+inline constexpr uint64_t kMaxRecordedSteps = 12ull * 3600 * 40;
+inline constexpr uint64_t kMaxRecordedMs = 24ull * 24 * 3600 * 1000;
+// A step's keys, reads, saves, suspends and resumes all follow its "F" line.
+inline constexpr size_t kMaxEntriesPerStep = 4096;
+inline constexpr size_t kMaxRecordingLine = 4096;  // bytes, without the newline
+inline constexpr size_t kMaxFinalStateLines = 64;
+inline constexpr uint64_t kMaxRecordingBytes = uint64_t(1) << 30;
 
 // One entry of a recording, with its tick made absolute.
 struct RecordedEvent {
@@ -62,19 +80,89 @@ struct Recording {
   std::string program;
   uint32_t seed = 0;
   uint32_t start = 0;
-  std::vector<RecordedEvent> events;
+  std::vector<RecordedEvent> events;    // empty when only checked
   std::vector<std::string> finalState;  // empty when cut short
   bool complete = false;                // the end line is there and sound
 };
 
-// Reads a recording. A foreign format version, a damaged line, a broken
-// checksum or (unless `allowCutShort`) a missing end make it fail, with one
-// line of explanation in `error`.
-bool ParseRecording(const std::string& text, Recording& out, std::string& error, bool allowCutShort = false);
+// Entries one by one, in the order of the file.
+class IRecordedEvents {
+ public:
+  virtual ~IRecordedEvents() = default;
+  // The next entry; false at the end, or when no more can be read, and then
+  // ReadProblem() says why.
+  virtual bool NextEvent(RecordedEvent& event) = 0;
+  virtual std::string ReadProblem() const { return {}; }
+};
+
+// Reads a recording as a stream. Every refusal is one line that names the
+// line of the recording where it was found: a foreign format version, a
+// damaged or over-long line, a count beyond the limits above, a broken
+// checksum, or (unless `allowCutShort`) a missing end.
+class CRecordingReader : public IRecordedEvents {
+ public:
+  // `chunkBytes`: how much is read at a time (tests read in tiny chunks).
+  explicit CRecordingReader(bool allowCutShort = false, size_t chunkBytes = 64 * 1024);
+  ~CRecordingReader() override;
+  CRecordingReader(const CRecordingReader&) = delete;
+  CRecordingReader& operator=(const CRecordingReader&) = delete;
+
+  // Start reading, and read the header (format, seed, start); false, with
+  // Problem(), when that fails. Only a regular file is opened, without
+  // waiting on it. `text` must outlive the reader.
+  bool OpenFile(const std::string& path);
+  bool OpenText(std::string_view text);
+
+  // False at the end of the recording; Problem() is empty when it was sound.
+  bool NextEvent(RecordedEvent& event) override;
+  std::string ReadProblem() const override { return problem; }
+  const std::string& Problem() const { return problem; }
+
+  // The header; the final state and `complete` once NextEvent has said the end.
+  const Recording& Summary() const { return summary; }
+
+ private:
+  bool Fill();
+  // The next whole line into `line`; false at the end of the input (a last
+  // line without its newline is left in `line`, with `cut` set).
+  bool NextLine();
+  bool ReadHeader();
+  bool Fail(const std::string& why);
+  bool Refuse(const std::string& why);
+  bool Finish();
+
+  bool allowCut;
+  size_t chunk;
+  int fd = -1;
+  std::string_view text;
+  size_t textAt = 0;
+  std::string buffer;  // read, not yet taken
+  size_t bufferAt = 0;
+  bool eof = false;
+  uint64_t fileBytes = 0;
+  std::string line;
+  bool cut = false;
+  int lineNumber = 0;
+  uint32_t hash = 2166136261u;
+  uint32_t tick = 0;
+  uint64_t elapsedMs = 0;
+  uint64_t steps = 0;
+  size_t sinceStep = 0;
+  uint32_t lastPause = 0;
+  enum { HEADER, EVENTS, STATE, DONE, ENDED } part = HEADER;
+  Recording summary;
+  std::string problem;
+};
+
+// A whole recording with all its events in memory (tests, benchmarks, small
+// files). The replay tool reads with CRecordingReader instead.
+bool ParseRecording(std::string_view text, Recording& out, std::string& error, bool allowCutShort = false);
 bool LoadRecording(const std::string& path, Recording& out, std::string& error, bool allowCutShort = false);
+// Reads a whole recording file and keeps all but its events.
+bool CheckRecording(const std::string& path, Recording& out, std::string& error, bool allowCutShort = false);
 
 // FNV-1a over `size` bytes, continuing from `hash`.
 uint32_t RecordingHash(const char* data, size_t size, uint32_t hash = 2166136261u);
 
 // Character names as files hold them: 1 to 19 of A-Z and 0-9.
-bool IsRecordableName(const std::string& name);
+bool IsRecordableName(std::string_view name);

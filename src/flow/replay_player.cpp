@@ -6,9 +6,38 @@
 #include "flow/final_state.h"
 #include "rules/character_file.h"
 
+namespace {
+
+// The events of a recording held in memory.
+class CEventList : public IRecordedEvents {
+ public:
+  explicit CEventList(const std::vector<RecordedEvent>& all) : events(all) {}
+  bool NextEvent(RecordedEvent& event) override {
+    if (next == events.size()) return false;
+    event = events[next++];
+    return true;
+  }
+
+ private:
+  const std::vector<RecordedEvent>& events;
+  size_t next = 0;
+};
+
+}  // namespace
+
 CReplayPlayer::CReplayPlayer(const Recording& rec, const std::string& folder, ISoundBackend* sound,
                              IReplayPacer* replayPacer)
+    : CReplayPlayer(rec, std::make_unique<CEventList>(rec.events), nullptr, folder, sound, replayPacer) {}
+
+CReplayPlayer::CReplayPlayer(const Recording& rec, IRecordedEvents& source, const std::string& folder,
+                             ISoundBackend* sound, IReplayPacer* replayPacer)
+    : CReplayPlayer(rec, nullptr, &source, folder, sound, replayPacer) {}
+
+CReplayPlayer::CReplayPlayer(const Recording& rec, std::unique_ptr<IRecordedEvents> own, IRecordedEvents* source,
+                             const std::string& folder, ISoundBackend* sound, IReplayPacer* replayPacer)
     : recording(rec),
+      ownEvents(std::move(own)),
+      events(source != nullptr ? *source : *ownEvents),
       saveFolder(folder),
       pacer(replayPacer),
       clock(rec.start),
@@ -37,26 +66,47 @@ void CReplayPlayer::LeavePath(const std::string& why, int line) {
   problem = "the game left the recorded path at line " + std::to_string(line) + ": " + why;
 }
 
+void CReplayPlayer::TakeStep() {
+  step.clear();
+  cursor = 0;
+  saveCursor = 0;
+  haveHead = false;
+  RecordedEvent e;
+  while (events.NextEvent(e)) {
+    if (e.kind == 'F' || e.kind == 'K' || e.kind == 'I') {
+      head = std::move(e);
+      haveHead = true;
+      return;
+    }
+    step.push_back(std::move(e));
+  }
+}
+
+void CReplayPlayer::EndStep() {
+  for (; cursor < step.size() && problem.empty(); ++cursor) {
+    if (step[cursor].kind == 'P') {
+      LeavePath("a key for pause " + std::to_string(step[cursor].pause) + ", which the game never made",
+                step[cursor].line);
+    }
+  }
+}
+
 void CReplayPlayer::SkipReads() {
   // Reads were prepared before their step and saves are answered as they
   // come (SaveOutcome): neither needs more here.
-  while (cursor < recording.events.size() &&
-         (recording.events[cursor].kind == 'C' || recording.events[cursor].kind == 'W'))
-    ++cursor;
+  while (cursor < step.size() && (step[cursor].kind == 'C' || step[cursor].kind == 'W')) ++cursor;
 }
 
 bool CReplayPlayer::SaveOutcome(bool written) {
-  const std::vector<RecordedEvent>& events = recording.events;
-  while (saveCursor < events.size() && events[saveCursor].kind != 'W') ++saveCursor;
-  if (saveCursor == events.size()) return written;  // recorded before saves were
-  return events[saveCursor++].present;
+  // A save is noted in the step that makes it.
+  while (saveCursor < step.size() && step[saveCursor].kind != 'W') ++saveCursor;
+  if (saveCursor == step.size()) return written;  // recorded before saves were
+  return step[saveCursor++].present;
 }
 
-void CReplayPlayer::PrepareReads(size_t from) {
+void CReplayPlayer::PrepareReads() {
   namespace fs = std::filesystem;
-  for (size_t i = from; i < recording.events.size(); ++i) {
-    const RecordedEvent& e = recording.events[i];
-    if (e.kind == 'F' || e.kind == 'K' || e.kind == 'I') break;
+  for (const RecordedEvent& e : step) {
     if (e.kind != 'C') continue;
     const std::string path = CharacterFilePath(saveFolder, e.name.c_str());
     std::error_code error;
@@ -81,66 +131,75 @@ void CReplayPlayer::Pause(uint32_t pause, uint32_t ms) {
   const uint32_t start = clock.NowMs();
   if (pacer != nullptr && !stopped) pacer->Show(app.BackBuffer());
   SkipReads();
-  while (cursor < recording.events.size() && recording.events[cursor].kind == 'P' &&
-         recording.events[cursor].pause == pause) {
-    const RecordedEvent& e = recording.events[cursor++];
+  while (cursor < step.size() && step[cursor].kind == 'P' && step[cursor].pause == pause) {
+    const RecordedEvent& e = step[cursor++];
     Pace(e.tick);
     Deliver(e);
     SkipReads();
   }
-  if (cursor < recording.events.size() && recording.events[cursor].kind == 'P' &&
-      recording.events[cursor].pause < pause) {
-    LeavePath("the game never made pause " + std::to_string(recording.events[cursor].pause) +
-                  " (it is at pause " + std::to_string(pause) + ")",
-              recording.events[cursor].line);
+  if (cursor < step.size() && step[cursor].kind == 'P' && step[cursor].pause < pause) {
+    LeavePath("the game never made pause " + std::to_string(step[cursor].pause) + " (it is at pause " +
+                  std::to_string(pause) + ")",
+              step[cursor].line);
   }
   Pace(start + ms);
   AdvanceTo(start + ms);
 }
 
+ReplayEnd CReplayPlayer::PlayFrames(const RecordedEvent& run) {
+  PrepareReads();
+  for (uint32_t i = 0; i < run.count; ++i) {
+    const uint32_t tick = run.tick + run.step * i;
+    if (!Pace(tick)) return ReplayEnd::Stopped;
+    AdvanceTo(tick);
+    app.StepFrame(app.BackBuffer(), 0);
+    ++frames;
+    if (stopped) return ReplayEnd::Stopped;
+    if (pacer != nullptr) pacer->Show(app.BackBuffer());
+  }
+  SkipReads();
+  if (cursor < step.size() && step[cursor].kind == 'P') {
+    LeavePath("a key for pause " + std::to_string(step[cursor].pause) + ", which the game never made",
+              step[cursor].line);
+  }
+  return ReplayEnd::Finished;
+}
+
 ReplayEnd CReplayPlayer::Play() {
-  if (played) return problem.empty() ? ReplayEnd::Finished : ReplayEnd::LeftThePath;
+  if (played) {
+    if (refused) return ReplayEnd::Refused;
+    return problem.empty() ? ReplayEnd::Finished : ReplayEnd::LeftThePath;
+  }
   played = true;
   app.InitInstance(display, 1);
   app.Reseed(recording.seed);
   app.SetKeyScript(this);
-  const std::vector<RecordedEvent>& events = recording.events;
-  while (cursor < events.size() && problem.empty()) {
-    const RecordedEvent& e = events[cursor];
+  // What comes before the first step.
+  TakeStep();
+  for (;;) {
+    if (!events.ReadProblem().empty()) {
+      refused = true;
+      problem = "the recording could not be read on: " + events.ReadProblem();
+      return ReplayEnd::Refused;
+    }
+    EndStep();
+    if (!problem.empty() || !haveHead) break;
+    const RecordedEvent e = std::move(head);
+    TakeStep();
+    if (!events.ReadProblem().empty()) continue;
     switch (e.kind) {
       case 'K':
-        ++cursor;
         if (!Pace(e.tick)) return ReplayEnd::Stopped;
         Deliver(e);
         break;
-      case 'F':
-        ++cursor;
-        PrepareReads(cursor);
-        for (uint32_t i = 0; i < e.count; ++i) {
-          const uint32_t tick = e.tick + e.step * i;
-          if (!Pace(tick)) return ReplayEnd::Stopped;
-          AdvanceTo(tick);
-          app.StepFrame(app.BackBuffer(), 0);
-          ++frames;
-          if (stopped) return ReplayEnd::Stopped;
-          if (pacer != nullptr) pacer->Show(app.BackBuffer());
-        }
-        SkipReads();
-        if (cursor < events.size() && events[cursor].kind == 'P') {
-          LeavePath("a key for pause " + std::to_string(events[cursor].pause) + ", which the game never made",
-                    events[cursor].line);
-        }
+      case 'F': {
+        const ReplayEnd end = PlayFrames(e);
+        if (end != ReplayEnd::Finished) return end;
         break;
-      case 'P':
-        LeavePath("a key for pause " + std::to_string(e.pause) + ", which the game never made", e.line);
-        break;
-      case 'I':
-        ++cursor;
+      }
+      default:  // 'I'
         AdvanceTo(e.tick);
         app.InitInstance(display, 1);
-        break;
-      default:  // reads outside a frame, suspend and resume: nothing to do
-        ++cursor;
         break;
     }
   }

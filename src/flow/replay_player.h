@@ -9,9 +9,15 @@
 // Character files the run read come from the recording and are put into the
 // replay's own save folder before the frame that reads them; the player's
 // real save folder is never touched.
+//
+// The entries are taken as a stream: the player holds one step's entries at
+// a time (what follows an "F", "K" or "I" line up to the next), so a replay
+// of any length needs little memory.
 
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "flow/dungeon_app.h"
 #include "flow/recording.h"
@@ -29,20 +35,27 @@ class IReplayPacer {
   virtual void Show(const CSurface& screen) = 0;
 };
 
-enum class ReplayEnd { Finished, Stopped, LeftThePath };
+// Refused: the entries could not be read on (the file changed after it was checked).
+enum class ReplayEnd { Finished, Stopped, LeftThePath, Refused };
 
 class CReplayPlayer : private IKeyScript {
  public:
   // `sound` null: silent. `saveFolder` must exist and is the replay's own.
+  // The events are `recording`'s own, kept while the player lives.
   CReplayPlayer(const Recording& recording, const std::string& saveFolder, ISoundBackend* sound = nullptr,
                 IReplayPacer* pacer = nullptr);
+  // The header is `recording`'s (its events are not used); the events come
+  // from `events`, read on as the replay goes.
+  CReplayPlayer(const Recording& recording, IRecordedEvents& events, const std::string& saveFolder,
+                ISoundBackend* sound = nullptr, IReplayPacer* pacer = nullptr);
   ~CReplayPlayer() override;
   CReplayPlayer(const CReplayPlayer&) = delete;
   CReplayPlayer& operator=(const CReplayPlayer&) = delete;
 
   // Plays the whole recording (once).
   ReplayEnd Play();
-  // Why the game left the recorded path, naming the line of the recording.
+  // Why the game left the recorded path, naming the line of the recording
+  // (or why the entries could not be read on).
   const std::string& Problem() const { return problem; }
   // The final state as recorded, and as the replay ended.
   std::vector<std::string> FinalState();
@@ -54,15 +67,25 @@ class CReplayPlayer : private IKeyScript {
  private:
   void Pause(uint32_t pause, uint32_t ms) override;
   bool SaveOutcome(bool written) override;
+  CReplayPlayer(const Recording& recording, std::unique_ptr<IRecordedEvents> own, IRecordedEvents* source,
+                const std::string& saveFolder, ISoundBackend* sound, IReplayPacer* pacer);
   void AdvanceTo(uint32_t tick);
+  // The entries after the step, key or set-up just taken, up to the next of
+  // those (kept in `head`).
+  void TakeStep();
+  // What the step left: a pause key the game never asked for leaves the path.
+  void EndStep();
   void SkipReads();
   // Writes the files read by the next frame into the replay's save folder.
-  void PrepareReads(size_t from);
+  void PrepareReads();
   void Deliver(const RecordedEvent& event);
   bool Pace(uint32_t tick);
   void LeavePath(const std::string& why, int line);
+  ReplayEnd PlayFrames(const RecordedEvent& frames);
 
   const Recording& recording;
+  std::unique_ptr<IRecordedEvents> ownEvents;  // when the events are the recording's
+  IRecordedEvents& events;
   std::string saveFolder;
   IReplayPacer* pacer;
   CHeadlessHost host;
@@ -70,11 +93,15 @@ class CReplayPlayer : private IKeyScript {
   CRecordingSoundBackend silent;
   CDisplay display;  // never opened: the picture stays in the app's back buffer
   CDungeonApp app;
-  size_t cursor = 0;
+  std::vector<RecordedEvent> step;  // the entries of the step being played
+  RecordedEvent head;               // the step, key or set-up that ends them
+  bool haveHead = false;
+  size_t cursor = 0;      // in `step`
   size_t saveCursor = 0;  // the next save outcome to look for from here
   uint64_t frames = 0;
   uint64_t keys = 0;
   bool stopped = false;
   bool played = false;
+  bool refused = false;
   std::string problem;
 };
