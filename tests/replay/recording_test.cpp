@@ -12,6 +12,7 @@
 #include "flow/final_state.h"
 #include "flow/recording.h"
 #include "flow/replay_player.h"
+#include "replay/recording_text.h"
 #include "replay/session_bot.h"
 
 namespace fs = std::filesystem;
@@ -49,12 +50,10 @@ std::vector<std::string> Replay(const std::string& text, const std::string& tag)
   return state;
 }
 
-// A complete recording with the given events (the end line made to fit).
-std::string Sealed(const std::string& body) {
-  const std::string text = "MREC 1 1.07 test\nseed 77\nstart 1000\n" + body;
-  char end[32];
-  std::snprintf(end, sizeof end, "end %08x\n", RecordingHash(text.data(), text.size()));
-  return text + end;
+std::string Repeat(const std::string& text, size_t times) {
+  std::string out;
+  for (size_t i = 0; i < times; ++i) out += text;
+  return out;
 }
 
 std::string StateLine(const std::vector<std::string>& state, const std::string& prefix) {
@@ -169,6 +168,14 @@ TEST(Recording, DamagedRecordingsAreRefusedWithOneLine) {
       {"a save neither made nor failed", Sealed("W 2\n"), "damaged save entry"},
       {"pauses out of order", Sealed("P 5 0 13\nP 4 0 13\n"), "pause numbers go back"},
       {"text after the end", good + "F 25\n", "after the end"},
+      // Beyond what any run writes: refused where the limit is crossed.
+      {"twelve hours of steps and more", Sealed("F 25 1048576\nF 25 1048576\n"), "line 5: more than 1728000 frame steps"},
+      {"more than 24 days", Sealed("F 25\nR 2073600000\n"), "line 5: the recording spans more than 24 days"},
+      {"a line too long", Sealed("= " + std::string(kMaxRecordingLine, 'x') + "\n"), "line 4: longer than 4096"},
+      {"entries without a step", Sealed("F 25\n" + Repeat("S 0\n", kMaxEntriesPerStep + 1)),
+       "line 4101: more than 4096 entries without a frame step or a key"},
+      {"a final state too long", Sealed(Repeat("= x\n", kMaxFinalStateLines + 1)), "line 68: more than 64 lines"},
+      {"a character file longer than any", Sealed("C BOB " + Repeat("00", 252) + "\n"), "damaged character entry"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -177,6 +184,14 @@ TEST(Recording, DamagedRecordingsAreRefusedWithOneLine) {
     EXPECT_FALSE(ParseRecording(c.text, recording, error));
     EXPECT_NE(error.find(c.error), std::string::npos) << error;
     EXPECT_EQ(error.find('\n'), std::string::npos);
+    // Read a few bytes at a time, the stream finds the same.
+    CRecordingReader reader(false, 3);
+    RecordedEvent event;
+    if (reader.OpenText(c.text)) {
+      while (reader.NextEvent(event)) {
+      }
+    }
+    EXPECT_EQ(reader.Problem(), error);
   }
   // A run that died mid-way plays as far as it goes when asked.
   Recording partial;

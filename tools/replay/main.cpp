@@ -5,18 +5,28 @@
 // fast as the machine allows, then prints the state the run ended in. When
 // the recording holds the state the real run ended in, the two are compared.
 // --partial also plays a recording that was cut short (a run that died).
-// --save DIR keeps the replay's save folder in DIR (made when missing), for
-// comparing the character files it wrote with the real ones.
+// --save DIR keeps the character files of the replay's save folder in DIR
+// (made when missing), for comparing them with the real ones. The replay
+// always plays in a folder of its own; a file already in DIR is never
+// replaced or removed: a name that is taken there is left alone, and said.
 //
 // Exit status: 0 played (and the same final state as recorded), 1 the game
 // left the recorded path or ended elsewhere, 2 the recording was refused
-// (another format version, damaged, cut short) or the command line is wrong.
+// (another format version, damaged, cut short, beyond the reader's limits),
+// the files could not be kept, or the command line is wrong.
+#include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "flow/recording.h"
 #include "flow/replay_player.h"
@@ -90,15 +100,81 @@ class CWindowPacer : public IReplayPacer, private IWindowTarget {
   bool stop = false;
 };
 
-// A save folder of the replay's own, removed at the end unless kept.
+// A save folder of the replay's own, made new under an unused name and
+// removed at the end.
 struct ScratchFolder {
   std::string path;
-  bool keep = false;
+  ScratchFolder() {
+    std::error_code error;
+    std::string pattern = (fs::temp_directory_path(error) / "mirkholme-replay-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) != nullptr) path = pattern;
+  }
   ~ScratchFolder() {
     std::error_code error;
-    if (!keep && !path.empty()) fs::remove_all(path, error);
+    if (!path.empty()) fs::remove_all(path, error);
   }
 };
+
+// Writes `bytes` into a new file `path`; false when the name is taken
+// (`taken` set) or the file cannot be written (`why`), and then nothing of
+// it is left. A link of that name counts as taken: it is never followed.
+bool WriteNewFile(const std::string& path, const std::string& bytes, bool& taken, std::string& why) {
+  taken = false;
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd < 0) {
+    taken = errno == EEXIST;
+    why = std::strerror(errno);
+    return false;
+  }
+  size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += size_t(n);
+  }
+  const int writeError = done == bytes.size() ? 0 : errno;
+  const bool closed = ::close(fd) == 0;
+  if (writeError == 0 && closed) return true;
+  why = std::strerror(writeError != 0 ? writeError : errno);
+  ::unlink(path.c_str());
+  return false;
+}
+
+// Copies the character files the replay ended with from `from` into
+// `into`, under names that are free there. False when one cannot be written.
+bool KeepCharacterFiles(const std::string& from, const std::string& into) {
+  std::error_code error;
+  std::vector<fs::path> files;
+  for (fs::directory_iterator it(from, error), end; !error && it != end; it.increment(error)) {
+    const fs::path& p = it->path();
+    if (p.extension() == ".svg" && IsRecordableName(p.stem().string()) && it->is_regular_file(error)) {
+      files.push_back(p);
+    }
+  }
+  std::sort(files.begin(), files.end());
+  std::string leftAlone;
+  bool ok = true;
+  for (const fs::path& p : files) {
+    std::ifstream in(p, std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const std::string target = (fs::path(into) / p.filename()).string();
+    bool taken = false;
+    std::string why;
+    if (WriteNewFile(target, bytes, taken, why)) continue;
+    if (taken) {
+      leftAlone += " " + p.filename().string();
+    } else {
+      std::fprintf(stderr, "mirkholme-replay: cannot write %s: %s\n", target.c_str(), why.c_str());
+      ok = false;
+    }
+  }
+  if (!leftAlone.empty()) {
+    std::fprintf(stderr, "mirkholme-replay: already in %s, left as they were (the replay's not kept):%s\n",
+                 into.c_str(), leftAlone.c_str());
+  }
+  return ok;
+}
 
 }  // namespace
 
@@ -130,10 +206,17 @@ int main(int argc, char** argv) {
   }
   if (file.empty()) return Usage("no recording named");
 
+  // Checked whole first, then read again as it plays: a damaged file is
+  // refused before anything is played, and neither pass holds it in memory.
   Recording recording;
   std::string error;
-  if (!LoadRecording(file, recording, error, partial)) {
+  if (!CheckRecording(file, recording, error, partial)) {
     std::fprintf(stderr, "mirkholme-replay: %s: %s\n", file.c_str(), error.c_str());
+    return 2;
+  }
+  CRecordingReader events(partial);
+  if (!events.OpenFile(file)) {
+    std::fprintf(stderr, "mirkholme-replay: %s: %s\n", file.c_str(), events.Problem().c_str());
     return 2;
   }
   if (recording.gameVersion != kGameVersion) {
@@ -141,19 +224,17 @@ int main(int argc, char** argv) {
                  recording.gameVersion.c_str(), kGameVersion);
   }
 
-  ScratchFolder save;
   std::error_code fsError;
   if (!keepFolder.empty()) {
-    save.path = keepFolder;
-    save.keep = true;
-    fs::create_directories(save.path, fsError);
-  } else {
-    save.path = (fs::temp_directory_path(fsError) / ("mirkholme-replay-" + std::to_string(::getpid()))).string();
-    fs::remove_all(save.path, fsError);
-    fs::create_directories(save.path, fsError);
+    fs::create_directories(keepFolder, fsError);
+    if (!fs::is_directory(keepFolder, fsError)) {
+      std::fprintf(stderr, "mirkholme-replay: cannot make the folder %s\n", keepFolder.c_str());
+      return 2;
+    }
   }
-  if (!fs::is_directory(save.path, fsError)) {
-    std::fprintf(stderr, "mirkholme-replay: cannot make the save folder %s\n", save.path.c_str());
+  ScratchFolder save;
+  if (save.path.empty()) {
+    std::fprintf(stderr, "mirkholme-replay: cannot make a save folder for the replay: %s\n", std::strerror(errno));
     return 2;
   }
 
@@ -161,7 +242,7 @@ int main(int argc, char** argv) {
   std::vector<std::string> state;
   std::string problem;
   if (headless) {
-    CReplayPlayer player(recording, save.path);
+    CReplayPlayer player(recording, events, save.path);
     end = player.Play();
     state = player.FinalState();
     problem = player.Problem();
@@ -173,15 +254,20 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "mirkholme-replay: no window can be opened here (try --headless)\n");
       return 2;
     }
-    CReplayPlayer player(recording, save.path, sound.get(), &pacer);
+    CReplayPlayer player(recording, events, save.path, sound.get(), &pacer);
     end = player.Play();
     state = player.FinalState();
     problem = player.Problem();
     host->DestroyMainWindow();
   }
 
+  if (end == ReplayEnd::Refused) {
+    std::fprintf(stderr, "mirkholme-replay: %s: %s\n", file.c_str(), problem.c_str());
+    return 2;
+  }
   for (const std::string& line : state) std::printf("%s\n", line.c_str());
   std::fflush(stdout);
+  if (!keepFolder.empty() && !KeepCharacterFiles(save.path, keepFolder)) return 2;
   if (end == ReplayEnd::LeftThePath) {
     std::fprintf(stderr, "mirkholme-replay: %s\n", problem.c_str());
     return 1;

@@ -1,0 +1,23 @@
+#pragma once
+// Recordings written by hand for tests: a header, the given entries and an
+// end line that fits them.
+
+#include <cstdio>
+#include <string>
+
+#include "flow/recording.h"
+
+inline const char* const kTestRecordingHeader = "MREC 1 1.07 test\nseed 77\nstart 1000\n";
+
+// The end line for all that comes before it.
+inline std::string EndLine(uint32_t hash) {
+  char end[32];
+  std::snprintf(end, sizeof end, "end %08x\n", hash);
+  return end;
+}
+
+// A complete recording with the given events.
+inline std::string Sealed(const std::string& body) {
+  const std::string text = kTestRecordingHeader + body;
+  return text + EndLine(RecordingHash(text.data(), text.size()));
+}
