@@ -60,6 +60,11 @@ TEST(MapTool, BadArgumentsGetOneLineAndStatusTwo) {
       {"words", "1", "", "1", "2", "2"},
       {"words", "1", "5", "1", "4", "1"},
       {"words", "1", "1", "5", "1", "4"},
+      // Areas beyond the cap are refused before anything is computed; two
+      // whole 32-bit sides would wrap a 64-bit product to 0.
+      {"words", "1", "-2147483648", "1", "2147483647", "1"},
+      {"words", "1", "-2147483648", "-2147483648", "2147483647", "2147483647"},
+      {"words", "1", "1", "1", "4096", "4097"},
       {"png", "1"},
       {"png", "z", "out.png"},
       {"png", "1", ""},
@@ -79,6 +84,50 @@ TEST(MapTool, BadArgumentsGetOneLineAndStatusTwo) {
   EXPECT_NE(help.out.find("mirkholme-map png Z FILE"), std::string::npos);
 }
 
+// Takes `room` bytes, then refuses every write (a full disk); counts what it was offered.
+class CFullSink : public std::streambuf {
+ public:
+  explicit CFullSink(size_t bytes) : room(bytes) {}
+  size_t offered = 0;
+
+ protected:
+  std::streamsize xsputn(const char*, std::streamsize n) override {
+    offered += static_cast<size_t>(n);
+    const std::streamsize taken = std::min<std::streamsize>(n, static_cast<std::streamsize>(room));
+    room -= static_cast<size_t>(taken);
+    return taken;
+  }
+  int_type overflow(int_type c) override {
+    if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
+    char ch = traits_type::to_char_type(c);
+    return xsputn(&ch, 1) == 1 ? c : traits_type::eof();
+  }
+
+ private:
+  size_t room;
+};
+
+TEST(MapTool, AFailedWriteEndsTheOutputWithStatusOne) {
+  const struct { std::vector<const char*> args; size_t room; } cases[] = {
+      {{"--help"}, 0},
+      {{"words", "1", "1", "1", "2", "2"}, 0},
+      {{"words", "1", "1", "1", "4096", "4096"}, 100000},  // some 50 MB asked, the disk fills early
+  };
+  for (const auto& c : cases) {
+    std::vector<const char*> args = c.args;
+    args.insert(args.begin(), "mirkholme-map");
+    CFullSink sink(c.room);
+    std::ostream out(&sink);
+    std::ostringstream err;
+    EXPECT_EQ(RunMapTool(static_cast<int>(args.size()), args.data(), out, err), 1) << args[1];
+    const std::string said = err.str();
+    EXPECT_NE(said.find("cannot write"), std::string::npos) << said;
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    // It stops at the first refused piece instead of computing on.
+    EXPECT_LE(sink.offered, c.room + 64 * 1024) << args[1];
+  }
+}
+
 TEST(MapTool, PictureFile) {
   CScratchFolder dir;
   const std::string file = dir.path + "/level1.png";
@@ -88,6 +137,9 @@ TEST(MapTool, PictureFile) {
   const ToolRun unwritable = RunTool({"png", "1", (dir.path + "/no/such/folder.png").c_str()});
   EXPECT_EQ(unwritable.status, 1);
   EXPECT_NE(unwritable.err.find("cannot write"), std::string::npos);
+  const ToolRun full = RunTool({"png", "1", "/dev/full"});
+  EXPECT_EQ(full.status, 1);
+  EXPECT_NE(full.err.find("cannot write /dev/full"), std::string::npos);
 }
 
 TEST(MapTool, FeaturesFollowTheArrivalRules) {

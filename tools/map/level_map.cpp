@@ -1,7 +1,9 @@
 #include "level_map.h"
 
 #include <cerrno>
+#include <charconv>
 #include <cstdlib>
+#include <cstring>
 #include <ostream>
 #include <string>
 
@@ -33,17 +35,37 @@ MapFeature ArrivalFeature(const DungeonCoeffs& coeffs, int32_t x, int32_t y, int
   }
 }
 
-void WriteWords(std::ostream& out, const DungeonCoeffs& coeffs, int32_t z, int32_t x0, int32_t y0, int32_t x1,
+bool WriteWords(std::ostream& out, const DungeonCoeffs& coeffs, int32_t z, int32_t x0, int32_t y0, int32_t x1,
                 int32_t y1) {
+  // Written in pieces of a fixed size, so a row of any width takes no more
+  // memory than that; a failed write ends it.
+  char piece[64 * 1024];
+  size_t used = 0;
+  const auto put = [&](const char* text, size_t n) {
+    if (used + n > sizeof piece) {
+      out.write(piece, static_cast<std::streamsize>(used));
+      used = 0;
+      if (!out) return false;
+    }
+    std::memcpy(piece + used, text, n);
+    used += n;
+    return true;
+  };
   // 64-bit counters: a range may end at the largest 32-bit coordinate.
   for (int64_t y = y0; y <= y1; ++y) {
-    std::string line;
     for (int64_t x = x0; x <= x1; ++x) {
-      if (x != x0) line += ' ';
-      line += std::to_string(CellAt(coeffs, static_cast<int32_t>(x), static_cast<int32_t>(y), z));
+      char word[16];
+      char* end = word;
+      if (x != x0) *end++ = ' ';
+      end = std::to_chars(end, word + sizeof word,
+                          CellAt(coeffs, static_cast<int32_t>(x), static_cast<int32_t>(y), z)).ptr;
+      if (!put(word, static_cast<size_t>(end - word))) return false;
     }
-    out << line << '\n';
+    if (!put("\n", 1)) return false;
   }
+  out.write(piece, static_cast<std::streamsize>(used));
+  out.flush();
+  return static_cast<bool>(out);
 }
 
 namespace {
@@ -175,9 +197,10 @@ constexpr const char* kUsage =
     "\n"
     "words  prints the cell words of level Z for rows Y0..Y1 (one line a row)\n"
     "       and columns X0..X1, in decimal, separated by single spaces. Any\n"
-    "       32-bit coordinates are accepted. In a word, bits 0-1 are the north\n"
-    "       wall, bits 2-3 the west wall (0 and 1 open, 2 door, 3 solid) and\n"
-    "       word / 256 is the feature code.\n"
+    "       32-bit coordinates are accepted, up to 16777216 cells (4096 by\n"
+    "       4096) at a time. In a word, bits 0-1 are the north wall, bits 2-3\n"
+    "       the west wall (0 and 1 open, 2 door, 3 solid) and word / 256 is the\n"
+    "       feature code.\n"
     "png    draws the whole playable area of level Z into the PNG file FILE:\n"
     "       walls, doors and what the adventurer meets in each cell (stairways\n"
     "       up and down, elevators, pits, teleporters, altars, fountains, gray\n"
@@ -199,6 +222,11 @@ int BadArgument(std::ostream& err, const std::string& problem) {
   return 2;
 }
 
+int CannotWrite(std::ostream& err, const std::string& what) {
+  err << "mirkholme-map: cannot write " << what << '\n';
+  return 1;
+}
+
 }  // namespace
 
 int RunMapTool(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
@@ -208,7 +236,8 @@ int RunMapTool(int argc, const char* const* argv, std::ostream& out, std::ostrea
   if (command == "--help" || command == "-h") {
     if (argc != 2) return BadArgument(err, "--help takes no arguments");
     out << kUsage;
-    return 0;
+    out.flush();
+    return out ? 0 : CannotWrite(err, "the help text");
   }
   if (command == "words") {
     if (argc != 7) return BadArgument(err, "words needs Z X0 Y0 X1 Y1");
@@ -221,7 +250,14 @@ int RunMapTool(int argc, const char* const* argv, std::ostream& out, std::ostrea
     }
     if (v[3] < v[1]) return BadArgument(err, "X1 is below X0");
     if (v[4] < v[2]) return BadArgument(err, "Y1 is below Y0");
-    WriteWords(out, coeffs, v[0], v[1], v[2], v[3], v[4]);
+    const uint64_t columns = static_cast<uint64_t>(int64_t{v[3]} - v[1]) + 1;
+    const uint64_t rows = static_cast<uint64_t>(int64_t{v[4]} - v[2]) + 1;
+    // Each side first: the product of two 2^32 sides wraps to 0.
+    if (columns > kMaxWordsCells || rows > kMaxWordsCells || columns * rows > kMaxWordsCells) {
+      return BadArgument(err, std::to_string(columns) + " by " + std::to_string(rows) + " cells are more than " +
+                                  std::to_string(kMaxWordsCells) + " at a time");
+    }
+    if (!WriteWords(out, coeffs, v[0], v[1], v[2], v[3], v[4])) return CannotWrite(err, "the words");
     return 0;
   }
   if (command == "png") {
@@ -230,10 +266,7 @@ int RunMapTool(int argc, const char* const* argv, std::ostream& out, std::ostrea
     if (!ParseInt32(argv[2], z)) return BadArgument(err, std::string("Z is not a 32-bit integer: '") + argv[2] + "'");
     if (argv[3][0] == '\0') return BadArgument(err, "FILE is empty");
     const CPicture picture = DrawLevelMap(coeffs, z);
-    if (!WritePng(argv[3], picture.width, picture.height, picture.pixels.data())) {
-      err << "mirkholme-map: cannot write " << argv[3] << '\n';
-      return 1;
-    }
+    if (!WritePng(argv[3], picture.width, picture.height, picture.pixels.data())) return CannotWrite(err, argv[3]);
     return 0;
   }
   return BadArgument(err, "unknown command '" + command + "'");

@@ -30,15 +30,19 @@ enum MapFeature : int {
 
 MapFeature ArrivalFeature(const DungeonCoeffs& coeffs, int32_t x, int32_t y, int32_t z);
 
+// The most cells `words` prints at a time (4096 by 4096, some 200 MB of text).
+inline constexpr uint64_t kMaxWordsCells = uint64_t{1} << 24;
+
 // The words of level z for rows y0..y1 and columns x0..x1, one line a row,
-// decimal, single spaces between. Any 32-bit coordinates.
-void WriteWords(std::ostream& out, const DungeonCoeffs& coeffs, int32_t z, int32_t x0, int32_t y0, int32_t x1,
+// decimal, single spaces between. Any 32-bit coordinates; written as it goes,
+// in pieces of 64 KiB. False as soon as a write fails.
+bool WriteWords(std::ostream& out, const DungeonCoeffs& coeffs, int32_t z, int32_t x0, int32_t y0, int32_t x1,
                 int32_t y1);
 
 // The whole playable area of level z (200 x 200 cells) with a legend.
 CPicture DrawLevelMap(const DungeonCoeffs& coeffs, int32_t z);
 
 // The program: arguments as main gets them, output and errors to the
-// streams; the exit status (0 done, 1 the picture could not be written,
-// 2 a bad argument).
+// streams; the exit status (0 done, 1 the output or the picture could not be
+// written, 2 a bad argument, also an area of more than kMaxWordsCells).
 int RunMapTool(int argc, const char* const* argv, std::ostream& out, std::ostream& err);
