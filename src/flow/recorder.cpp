@@ -24,12 +24,30 @@ std::string Word(const std::string& text) {
   return out.empty() ? "?" : out;
 }
 
-// Removes the oldest recordings so that one more leaves kRecordingsKept.
+// The names the recorder gives: <date>-<time>.mrec, or <date>-<time>_NN.mrec
+// for a second start within the same second.
+bool IsRecorderName(const std::string& name) {
+  const std::string suffix = kRecordingSuffix;
+  const auto digits = [&](size_t from, size_t count) {
+    for (size_t i = from; i < from + count; ++i) {
+      if (name[i] < '0' || name[i] > '9') return false;
+    }
+    return true;
+  };
+  const size_t stem = name.size() >= suffix.size() ? name.size() - suffix.size() : 0;
+  if (name.compare(stem, std::string::npos, suffix) != 0 || (stem != 15 && stem != 18)) return false;
+  if (!digits(0, 8) || name[8] != '-' || !digits(9, 6)) return false;
+  return stem == 15 || (name[15] == '_' && digits(16, 2));
+}
+
+// Removes the oldest recordings so that one more leaves kRecordingsKept. Only
+// the recorder's own files count and go: a recording the player named and
+// put there is theirs.
 void PruneRecordings(const fs::path& folder) {
   std::error_code error;
   std::vector<fs::path> found;
   for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
-    if (it->path().extension() == kRecordingSuffix && it->is_regular_file(error)) found.push_back(it->path());
+    if (IsRecorderName(it->path().filename().string()) && it->is_regular_file(error)) found.push_back(it->path());
   }
   // Names begin with the date and time, so their order is their age.
   std::sort(found.begin(), found.end());

@@ -227,16 +227,19 @@ TEST(Recording, AFullDiskOrNoFolderStopsTheRecordingNotTheGame) {
   }
 }
 
-TEST(Recording, TheNewestFiftyAreKept) {
+TEST(Recording, TheNewestFiftyOfItsOwnAreKept) {
   const std::string save = Folder("keep");
   const fs::path folder = fs::path(save) / "RECORDINGS";
   fs::create_directories(folder);
   for (int day = 1; day <= 55; ++day) {
     char name[32];
-    std::snprintf(name, sizeof name, "2000%02d01-120000.mrec", day);
+    std::snprintf(name, sizeof name, "2000%02d01-120000%s.mrec", day, day == 30 ? "_02" : "");
     std::ofstream(folder / name) << "old";
   }
-  std::ofstream(folder / "notes.txt") << "kept";
+  // The player's own files, named as the recorder never names one; the
+  // first sorts before every recording.
+  const char* theirs[] = {"notes.txt", "0-my-best-run.mrec", "20000101-120000-copy.mrec", "20000101-1200.mrec"};
+  for (const char* name : theirs) std::ofstream(folder / name) << "kept";
   {
     CRecorder recorder;
     ASSERT_TRUE(recorder.Start(folder.string(), "test"));
@@ -245,11 +248,12 @@ TEST(Recording, TheNewestFiftyAreKept) {
   }
   int recordings = 0;
   for (const auto& entry : fs::directory_iterator(folder)) recordings += entry.path().extension() == ".mrec";
-  EXPECT_EQ(recordings, 50);
+  EXPECT_EQ(recordings, 50 + 3);
   EXPECT_FALSE(fs::exists(folder / "20000101-120000.mrec"));
   EXPECT_FALSE(fs::exists(folder / "20000601-120000.mrec"));
   EXPECT_TRUE(fs::exists(folder / "20000701-120000.mrec"));
-  EXPECT_TRUE(fs::exists(folder / "notes.txt"));
+  EXPECT_TRUE(fs::exists(folder / "20003001-120000_02.mrec"));
+  for (const char* name : theirs) EXPECT_TRUE(fs::exists(folder / name)) << name;
   fs::remove_all(save);
 }
 
