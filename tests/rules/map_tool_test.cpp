@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "full_sink.h"
 #include "level_map.h"
 #include "save_folder.h"
 
@@ -52,6 +53,8 @@ TEST(MapTool, BadArgumentsGetOneLineAndStatusTwo) {
   const std::vector<std::vector<const char*>> bad = {
       {},
       {"draw"},
+      {"dr\naw"},  // shown as \x0a: the complaint stays one line
+      {"words", "1\n2", "1", "1", "2", "2"},
       {"words", "1", "2", "3", "4"},
       {"words", "1", "2", "3", "4", "5", "6"},
       {"words", "x", "1", "1", "2", "2"},
@@ -83,29 +86,6 @@ TEST(MapTool, BadArgumentsGetOneLineAndStatusTwo) {
   EXPECT_NE(help.out.find("mirkholme-map words Z X0 Y0 X1 Y1"), std::string::npos);
   EXPECT_NE(help.out.find("mirkholme-map png Z FILE"), std::string::npos);
 }
-
-// Takes `room` bytes, then refuses every write (a full disk); counts what it was offered.
-class CFullSink : public std::streambuf {
- public:
-  explicit CFullSink(size_t bytes) : room(bytes) {}
-  size_t offered = 0;
-
- protected:
-  std::streamsize xsputn(const char*, std::streamsize n) override {
-    offered += static_cast<size_t>(n);
-    const std::streamsize taken = std::min<std::streamsize>(n, static_cast<std::streamsize>(room));
-    room -= static_cast<size_t>(taken);
-    return taken;
-  }
-  int_type overflow(int_type c) override {
-    if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
-    char ch = traits_type::to_char_type(c);
-    return xsputn(&ch, 1) == 1 ? c : traits_type::eof();
-  }
-
- private:
-  size_t room;
-};
 
 TEST(MapTool, AFailedWriteEndsTheOutputWithStatusOne) {
   const struct { std::vector<const char*> args; size_t room; } cases[] = {
@@ -139,7 +119,7 @@ TEST(MapTool, PictureFile) {
   EXPECT_NE(unwritable.err.find("cannot write"), std::string::npos);
   const ToolRun full = RunTool({"png", "1", "/dev/full"});
   EXPECT_EQ(full.status, 1);
-  EXPECT_NE(full.err.find("cannot write /dev/full"), std::string::npos);
+  EXPECT_NE(full.err.find("cannot write '/dev/full'"), std::string::npos);
 }
 
 TEST(MapTool, FeaturesFollowTheArrivalRules) {

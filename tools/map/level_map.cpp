@@ -217,9 +217,27 @@ bool ParseInt32(const char* text, int32_t& value) {
   return true;
 }
 
-int BadArgument(std::ostream& err, const std::string& problem) {
-  err << "mirkholme-map: " << problem << " (see mirkholme-map --help)\n";
-  return 2;
+// An argument as a complaint shows it: quoted, control characters written
+// as \xNN, so that the complaint stays one line.
+std::string Quoted(const std::string& arg) {
+  std::string out = "'";
+  for (const char ch : arg) {
+    const unsigned char c = static_cast<unsigned char>(ch);
+    if (c < 0x20 || c == 0x7F) {
+      static const char digits[] = "0123456789abcdef";
+      out += "\\x";
+      out += digits[c >> 4];
+      out += digits[c & 15];
+    } else {
+      out += ch;
+    }
+  }
+  return out + "'";
+}
+
+bool Refuse(std::string& problem, const std::string& why) {
+  problem = why;
+  return false;
 }
 
 int CannotWrite(std::ostream& err, const std::string& what) {
@@ -229,45 +247,74 @@ int CannotWrite(std::ostream& err, const std::string& what) {
 
 }  // namespace
 
-int RunMapTool(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
-  const DungeonCoeffs coeffs;
-  if (argc < 2) return BadArgument(err, "no command given");
+bool ParseMapArguments(int argc, const char* const* argv, MapRequest& request, std::string& problem) {
+  request = MapRequest{};
+  if (argc < 2) return Refuse(problem, "no command given");
   const std::string command = argv[1];
   if (command == "--help" || command == "-h") {
-    if (argc != 2) return BadArgument(err, "--help takes no arguments");
-    out << kUsage;
-    out.flush();
-    return out ? 0 : CannotWrite(err, "the help text");
+    if (argc != 2) return Refuse(problem, "--help takes no arguments");
+    request.command = MapRequest::HELP;
+    return true;
   }
   if (command == "words") {
-    if (argc != 7) return BadArgument(err, "words needs Z X0 Y0 X1 Y1");
-    int32_t v[5];
+    if (argc != 7) return Refuse(problem, "words needs Z X0 Y0 X1 Y1");
+    int32_t* fields[5] = {&request.z, &request.x0, &request.y0, &request.x1, &request.y1};
     const char* names[5] = {"Z", "X0", "Y0", "X1", "Y1"};
     for (int i = 0; i < 5; ++i) {
-      if (!ParseInt32(argv[2 + i], v[i])) {
-        return BadArgument(err, std::string(names[i]) + " is not a 32-bit integer: '" + argv[2 + i] + "'");
+      if (!ParseInt32(argv[2 + i], *fields[i])) {
+        return Refuse(problem, std::string(names[i]) + " is not a 32-bit integer: " + Quoted(argv[2 + i]));
       }
     }
-    if (v[3] < v[1]) return BadArgument(err, "X1 is below X0");
-    if (v[4] < v[2]) return BadArgument(err, "Y1 is below Y0");
-    const uint64_t columns = static_cast<uint64_t>(int64_t{v[3]} - v[1]) + 1;
-    const uint64_t rows = static_cast<uint64_t>(int64_t{v[4]} - v[2]) + 1;
+    if (request.x1 < request.x0) return Refuse(problem, "X1 is below X0");
+    if (request.y1 < request.y0) return Refuse(problem, "Y1 is below Y0");
+    const uint64_t columns = static_cast<uint64_t>(int64_t{request.x1} - request.x0) + 1;
+    const uint64_t rows = static_cast<uint64_t>(int64_t{request.y1} - request.y0) + 1;
     // Each side first: the product of two 2^32 sides wraps to 0.
     if (columns > kMaxWordsCells || rows > kMaxWordsCells || columns * rows > kMaxWordsCells) {
-      return BadArgument(err, std::to_string(columns) + " by " + std::to_string(rows) + " cells are more than " +
-                                  std::to_string(kMaxWordsCells) + " at a time");
+      return Refuse(problem, std::to_string(columns) + " by " + std::to_string(rows) + " cells are more than " +
+                                 std::to_string(kMaxWordsCells) + " at a time");
     }
-    if (!WriteWords(out, coeffs, v[0], v[1], v[2], v[3], v[4])) return CannotWrite(err, "the words");
-    return 0;
+    request.command = MapRequest::WORDS;
+    return true;
   }
   if (command == "png") {
-    if (argc != 4) return BadArgument(err, "png needs Z FILE");
-    int32_t z = 0;
-    if (!ParseInt32(argv[2], z)) return BadArgument(err, std::string("Z is not a 32-bit integer: '") + argv[2] + "'");
-    if (argv[3][0] == '\0') return BadArgument(err, "FILE is empty");
-    const CPicture picture = DrawLevelMap(coeffs, z);
-    if (!WritePng(argv[3], picture.width, picture.height, picture.pixels.data())) return CannotWrite(err, argv[3]);
-    return 0;
+    if (argc != 4) return Refuse(problem, "png needs Z FILE");
+    if (!ParseInt32(argv[2], request.z)) {
+      return Refuse(problem, std::string("Z is not a 32-bit integer: ") + Quoted(argv[2]));
+    }
+    if (argv[3][0] == '\0') return Refuse(problem, "FILE is empty");
+    request.command = MapRequest::PICTURE;
+    request.file = argv[3];
+    return true;
   }
-  return BadArgument(err, "unknown command '" + command + "'");
+  return Refuse(problem, "unknown command " + Quoted(command));
+}
+
+int RunMapTool(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
+  MapRequest request;
+  std::string problem;
+  if (!ParseMapArguments(argc, argv, request, problem)) {
+    err << "mirkholme-map: " << problem << " (see mirkholme-map --help)\n";
+    return 2;
+  }
+  const DungeonCoeffs coeffs;
+  switch (request.command) {
+    case MapRequest::HELP:
+      out << kUsage;
+      out.flush();
+      return out ? 0 : CannotWrite(err, "the help text");
+    case MapRequest::WORDS:
+      if (!WriteWords(out, coeffs, request.z, request.x0, request.y0, request.x1, request.y1)) {
+        return CannotWrite(err, "the words");
+      }
+      return 0;
+    case MapRequest::PICTURE: {
+      const CPicture picture = DrawLevelMap(coeffs, request.z);
+      if (!WritePng(request.file, picture.width, picture.height, picture.pixels.data())) {
+        return CannotWrite(err, Quoted(request.file));
+      }
+      return 0;
+    }
+  }
+  return 2;
 }

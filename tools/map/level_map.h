@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <iosfwd>
+#include <string>
 
 #include "legend_font.h"
 #include "rules/dungeon.h"
@@ -41,6 +42,17 @@ bool WriteWords(std::ostream& out, const DungeonCoeffs& coeffs, int32_t z, int32
 
 // The whole playable area of level z (200 x 200 cells) with a legend.
 CPicture DrawLevelMap(const DungeonCoeffs& coeffs, int32_t z);
+
+// What the arguments ask for.
+struct MapRequest {
+  enum Command { HELP, WORDS, PICTURE } command = HELP;
+  int32_t z = 0, x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // WORDS: the level and the area; PICTURE: z
+  std::string file;                              // PICTURE
+};
+
+// Reads the arguments as main gets them; false with one line (no newline)
+// saying what is wrong. An area of more than kMaxWordsCells is wrong.
+bool ParseMapArguments(int argc, const char* const* argv, MapRequest& request, std::string& problem);
 
 // The program: arguments as main gets them, output and errors to the
 // streams; the exit status (0 done, 1 the output or the picture could not be

@@ -1,24 +1,59 @@
 #!/usr/bin/env bash
-# Builds the character-file fuzz target with clang's libFuzzer into the build
-# tree and runs it for a short time. Exits 77 (skipped) without clang++.
-# Usage: run_fuzz.sh SOURCE_DIR BUILD_DIR [SECONDS]
+# Builds libFuzzer targets with clang into the build tree and runs each for a
+# while: the character file, the recording reader, the map tool's arguments.
+# Exits 77 (skipped) without clang++.
+# Usage: run_fuzz.sh SOURCE_DIR BUILD_DIR [SECONDS] [TARGET...]
+#   TARGET: character_file, recording, map_args (default: all, one after the other)
+#   e.g. run_fuzz.sh . build/fuzz 600 recording    # ten minutes of recordings
 set -euo pipefail
 src=$1
 out=$2
 seconds=${3:-15}
+shift $(($# < 3 ? $# : 3))
+targets=("$@")
+[ ${#targets[@]} -gt 0 ] || targets=(character_file recording map_args)
 if ! command -v clang++ >/dev/null 2>&1; then
   echo "clang++ not found: fuzzing skipped"
   exit 77
 fi
-mkdir -p "$out/corpus"
-clang++ -std=c++20 -O1 -g -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=all \
-  -Wall -Wextra -Werror -I "$src/src" \
-  "$src/tests/rules/fuzz/character_file_fuzz.cpp" \
-  "$src/src/rules/character_file.cpp" "$src/src/rules/character.cpp" \
-  "$src/src/files/files.cpp" "$src/src/files/files_posix.cpp" \
-  -o "$out/character_file_fuzz"
-# One well-formed file to start from: name "AB", then 57 zero fields.
-printf '\x02\x00\x00\x00AB' > "$out/corpus/seed_ab"
-head -c 228 /dev/zero >> "$out/corpus/seed_ab"
-cd "$out"
-./character_file_fuzz -max_total_time="$seconds" -max_len=512 -print_final_stats=1 corpus
+flags=(-std=c++20 -O1 -g -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=all -ffp-contract=off
+       -Wall -Wextra -Werror -I "$src/src")
+
+for target in "${targets[@]}"; do
+  corpus=$out/corpus/$target
+  mkdir -p "$corpus"
+  case $target in
+    character_file)
+      clang++ "${flags[@]}" "$src/tests/rules/fuzz/character_file_fuzz.cpp" \
+        "$src/src/rules/character_file.cpp" "$src/src/rules/character.cpp" \
+        "$src/src/files/files.cpp" "$src/src/files/files_posix.cpp" -o "$out/$target"
+      # One well-formed file to start from: name "AB", then 57 zero fields.
+      printf '\x02\x00\x00\x00AB' > "$corpus/seed_ab"
+      head -c 228 /dev/zero >> "$corpus/seed_ab"
+      maxlen=512
+      ;;
+    recording)
+      clang++ "${flags[@]}" "$src/tests/rules/fuzz/recording_fuzz.cpp" "$src/src/flow/recording.cpp" \
+        -o "$out/$target"
+      # A golden session, read whole and cut short, in small chunks.
+      { printf '\x03'; cat "$src/tests/replay/golden/newcomer.mrec"; } > "$corpus/seed_newcomer"
+      { printf '\x85'; head -c 900 "$src/tests/replay/golden/newcomer.mrec"; } > "$corpus/seed_cut"
+      maxlen=8192
+      ;;
+    map_args)
+      clang++ "${flags[@]}" -I "$src/tools" -I "$src/tools/map" "$src/tests/rules/fuzz/map_args_fuzz.cpp" \
+        "$src/tools/map/level_map.cpp" "$src/tools/map/legend_font.cpp" "$src/tools/png/png_writer.cpp" \
+        "$src/src/rules/dungeon.cpp" -lz -o "$out/$target"
+      printf 'words\0001\00024\00013\00026\00014' > "$corpus/seed_words"
+      printf 'png\0003\000level.png' > "$corpus/seed_png"
+      printf -- '--help' > "$corpus/seed_help"
+      maxlen=128
+      ;;
+    *)
+      echo "run_fuzz.sh: no target '$target'"
+      exit 2
+      ;;
+  esac
+  echo "== $target for ${seconds}s"
+  (cd "$out" && "./$target" -max_total_time="$seconds" -max_len="$maxlen" -print_final_stats=1 "corpus/$target")
+done
