@@ -22,6 +22,7 @@
 
 #include "flow/recording.h"
 #include "flow/replay_player.h"
+#include "replay/recording_text.h"
 #include "replay/session_bot.h"
 #include "rules/character.h"
 #include "rules/character_file.h"
@@ -85,18 +86,6 @@ std::string Join(const std::vector<std::string>& lines) {
   std::string all;
   for (const std::string& line : lines) all += line + "\n";
   return all;
-}
-
-std::string ReadText(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-void WriteText(const std::string& path, const std::string& text) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << text;
 }
 
 std::string GoldenPath(const Golden& g, const char* suffix) {

@@ -26,13 +26,6 @@ std::string Folder(const std::string& tag) {
   return dir.string();
 }
 
-std::string ReadText(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 // Replays `text` headless in a fresh save folder; the final state, or the
 // parse error prefixed with "refused: ".
 std::vector<std::string> Replay(const std::string& text, const std::string& tag) {

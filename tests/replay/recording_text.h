@@ -1,8 +1,10 @@
 #pragma once
-// Recordings written by hand for tests: a header, the given entries and an
-// end line that fits them.
+// Recordings written by hand for tests (a header, the given entries and an
+// end line that fits them), and whole text files read and written.
 
 #include <cstdio>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "flow/recording.h"
@@ -20,4 +22,16 @@ inline std::string EndLine(uint32_t hash) {
 inline std::string Sealed(const std::string& body) {
   const std::string text = kTestRecordingHeader + body;
   return text + EndLine(RecordingHash(text.data(), text.size()));
+}
+
+inline std::string ReadText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+inline void WriteText(const std::string& path, const std::string& text) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << text;
 }

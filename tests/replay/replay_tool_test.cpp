@@ -43,17 +43,6 @@ class CScratch {
   std::string path;
 };
 
-std::string ReadText(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-void WriteText(const std::string& path, const std::string& text) {
-  std::ofstream(path, std::ios::binary) << text;
-}
-
 struct ToolRun {
   int status = -1;  // the exit status; -1 killed (it did not end in time)
   std::string out;
