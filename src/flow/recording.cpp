@@ -1,52 +1,14 @@
 #include "flow/recording.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
 
+#include "files/files.h"
 #include "rules/character_file.h"
 
 namespace {
 
 // The game reads at most this much of a character file; a longer entry is damage.
 constexpr size_t kMaxCharacterBytes = size_t(kCharacterFileFixedBytes + kMaxStoredNameLength);
-
-// The file calls of the reader, kept together so that they can move behind
-// the game's file seam. A FIFO or a device would hold the replay in open()
-// or read(): the file is opened without waiting, and only a regular file of
-// a sane size is read.
-int OpenRegularFile(const std::string& path, std::string& why) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-  if (fd < 0) {
-    why = std::string("cannot open it: ") + std::strerror(errno);
-    return -1;
-  }
-  struct stat info {};
-  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-    why = "not a regular file";
-  } else if (uint64_t(info.st_size) > kMaxRecordingBytes) {
-    why = "larger than 1 GiB, which no run records";
-  } else {
-    return fd;
-  }
-  ::close(fd);
-  return -1;
-}
-
-// -1 on an error, with `why`.
-long ReadSome(int fd, char* into, size_t size, std::string& why) {
-  for (;;) {
-    const ssize_t got = ::read(fd, into, size);
-    if (got >= 0) return long(got);
-    if (errno == EINTR) continue;
-    why = std::string("cannot read it: ") + std::strerror(errno);
-    return -1;
-  }
-}
 
 // A line's fields, split at single spaces; more than four are not kept.
 struct Fields {
@@ -111,13 +73,16 @@ bool IsRecordableName(std::string_view name) {
 CRecordingReader::CRecordingReader(bool allowCutShort, size_t chunkBytes)
     : allowCut(allowCutShort), chunk(std::max<size_t>(chunkBytes, 1)) {}
 
-CRecordingReader::~CRecordingReader() {
-  if (fd >= 0) ::close(fd);
-}
+CRecordingReader::~CRecordingReader() = default;
 
 bool CRecordingReader::OpenFile(const std::string& path) {
-  fd = OpenRegularFile(path, problem);
-  if (fd < 0) return false;
+  // A FIFO or a device would hold the replay in open() or read(): the seam
+  // opens without waiting, and only a regular file is read.
+  file = std::make_unique<files::CInputFile>();
+  const files::ReadStatus status = file->Open(path);
+  if (status == files::ReadStatus::Missing) return Refuse("cannot open it: there is no such file");
+  if (status != files::ReadStatus::Ok) return Refuse(std::string("cannot open it: ") + files::Describe(status));
+  if (file->Size() > kMaxRecordingBytes) return Refuse("larger than 1 GiB, which no run records");
   return ReadHeader();
 }
 
@@ -131,7 +96,7 @@ bool CRecordingReader::Fill() {
   // What was taken goes; the rest of a line moves to the front.
   buffer.erase(0, bufferAt);
   bufferAt = 0;
-  if (fd < 0) {
+  if (!file) {
     const size_t n = std::min(chunk, text.size() - textAt);
     buffer.append(text.substr(textAt, n));
     textAt += n;
@@ -140,9 +105,12 @@ bool CRecordingReader::Fill() {
   }
   const size_t before = buffer.size();
   buffer.resize(before + chunk);
-  const long got = ReadSome(fd, buffer.data() + before, chunk, problem);
-  buffer.resize(before + size_t(std::max(got, 0L)));
-  if (got < 0) return false;
+  const int64_t got = file->Read(buffer.data() + before, chunk);
+  buffer.resize(before + size_t(std::max<int64_t>(got, 0)));
+  if (got < 0) {
+    problem = "cannot read it";
+    return false;
+  }
   // A file that grows while it is read (a run still recording) is held to the same size.
   fileBytes += uint64_t(got);
   if (fileBytes > kMaxRecordingBytes) {
@@ -186,8 +154,7 @@ bool CRecordingReader::Fail(const std::string& why) { return Refuse("line " + st
 bool CRecordingReader::Refuse(const std::string& why) {
   problem = why;
   part = ENDED;
-  if (fd >= 0) ::close(fd);
-  fd = -1;
+  file.reset();
   return false;
 }
 
@@ -231,8 +198,7 @@ bool CRecordingReader::ReadHeader() {
 bool CRecordingReader::Finish() {
   if (!summary.complete && !allowCut) return Refuse("the recording is cut short (no end line)");
   part = ENDED;
-  if (fd >= 0) ::close(fd);
-  fd = -1;
+  file.reset();
   return false;
 }
 

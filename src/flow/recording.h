@@ -36,6 +36,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -60,6 +61,10 @@ inline constexpr size_t kMaxEntriesPerStep = 4096;
 inline constexpr size_t kMaxRecordingLine = 4096;  // bytes, without the newline
 inline constexpr size_t kMaxFinalStateLines = 64;
 inline constexpr uint64_t kMaxRecordingBytes = uint64_t(1) << 30;
+
+namespace files {
+class CInputFile;
+}
 
 // One entry of a recording, with its tick made absolute.
 struct RecordedEvent {
@@ -133,7 +138,7 @@ class CRecordingReader : public IRecordedEvents {
 
   bool allowCut;
   size_t chunk;
-  int fd = -1;
+  std::unique_ptr<files::CInputFile> file;  // null: reading `text`
   std::string_view text;
   size_t textAt = 0;
   std::string buffer;  // read, not yet taken

@@ -1,7 +1,6 @@
 #include "flow/replay_player.h"
 
-#include <cstdio>
-#include <filesystem>
+#include "files/files.h"
 
 #include "flow/final_state.h"
 #include "rules/character_file.h"
@@ -105,18 +104,13 @@ bool CReplayPlayer::SaveOutcome(bool written) {
 }
 
 void CReplayPlayer::PrepareReads() {
-  namespace fs = std::filesystem;
   for (const RecordedEvent& e : step) {
     if (e.kind != 'C') continue;
     const std::string path = CharacterFilePath(saveFolder, e.name.c_str());
-    std::error_code error;
-    if (!e.present) {
-      fs::remove(path, error);
-      continue;
-    }
-    if (std::FILE* file = std::fopen(path.c_str(), "wb")) {
-      if (!e.bytes.empty()) std::fwrite(e.bytes.data(), 1, e.bytes.size(), file);
-      std::fclose(file);
+    if (e.present) {
+      files::ReplaceFile(path, std::string(e.bytes.begin(), e.bytes.end()));
+    } else {
+      files::RemoveFile(path);
     }
   }
 }

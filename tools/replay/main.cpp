@@ -14,7 +14,6 @@
 // left the recorded path or ended elsewhere, 2 the recording was refused
 // (another format version, damaged, cut short, beyond the reader's limits),
 // the files could not be kept, or the command line is wrong.
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -23,11 +22,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
+#include "files/files.h"
 #include "flow/recording.h"
 #include "flow/replay_player.h"
 #include "shell/platform.h"
@@ -115,57 +113,27 @@ struct ScratchFolder {
   }
 };
 
-// Writes `bytes` into a new file `path`; false when the name is taken
-// (`taken` set) or the file cannot be written (`why`), and then nothing of
-// it is left. A link of that name counts as taken: it is never followed.
-bool WriteNewFile(const std::string& path, const std::string& bytes, bool& taken, std::string& why) {
-  taken = false;
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-  if (fd < 0) {
-    taken = errno == EEXIST;
-    why = std::strerror(errno);
-    return false;
-  }
-  size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    done += size_t(n);
-  }
-  const int writeError = done == bytes.size() ? 0 : errno;
-  const bool closed = ::close(fd) == 0;
-  if (writeError == 0 && closed) return true;
-  why = std::strerror(writeError != 0 ? writeError : errno);
-  ::unlink(path.c_str());
-  return false;
-}
-
 // Copies the character files the replay ended with from `from` into
 // `into`, under names that are free there. False when one cannot be written.
 bool KeepCharacterFiles(const std::string& from, const std::string& into) {
-  std::error_code error;
-  std::vector<fs::path> files;
-  for (fs::directory_iterator it(from, error), end; !error && it != end; it.increment(error)) {
-    const fs::path& p = it->path();
-    if (p.extension() == ".svg" && IsRecordableName(p.stem().string()) && it->is_regular_file(error)) {
-      files.push_back(p);
-    }
-  }
-  std::sort(files.begin(), files.end());
+  std::vector<std::string> names = files::ListFolder(from);
+  std::sort(names.begin(), names.end());
   std::string leftAlone;
   bool ok = true;
-  for (const fs::path& p : files) {
-    std::ifstream in(p, std::ios::binary);
-    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    const std::string target = (fs::path(into) / p.filename()).string();
-    bool taken = false;
-    std::string why;
-    if (WriteNewFile(target, bytes, taken, why)) continue;
-    if (taken) {
-      leftAlone += " " + p.filename().string();
+  for (const std::string& name : names) {
+    const size_t dot = name.rfind(".svg");
+    if (dot == std::string::npos || dot + 4 != name.size() || !IsRecordableName(name.substr(0, dot))) continue;
+    std::string bytes;
+    const std::string source = files::JoinPath(from, name);
+    const std::string target = files::JoinPath(into, name);
+    // A name taken in `into` (a link too) is never written through.
+    if (files::ReadWholeFile(source, 1 << 20, bytes) == files::ReadStatus::Ok && files::WriteNewFile(target, bytes)) {
+      continue;
+    }
+    if (files::Exists(target)) {
+      leftAlone += " " + name;
     } else {
-      std::fprintf(stderr, "mirkholme-replay: cannot write %s: %s\n", target.c_str(), why.c_str());
+      std::fprintf(stderr, "mirkholme-replay: cannot keep %s in %s\n", name.c_str(), into.c_str());
       ok = false;
     }
   }
@@ -224,10 +192,8 @@ int main(int argc, char** argv) {
                  recording.gameVersion.c_str(), kGameVersion);
   }
 
-  std::error_code fsError;
   if (!keepFolder.empty()) {
-    fs::create_directories(keepFolder, fsError);
-    if (!fs::is_directory(keepFolder, fsError)) {
+    if (!files::MakeFolders(keepFolder)) {
       std::fprintf(stderr, "mirkholme-replay: cannot make the folder %s\n", keepFolder.c_str());
       return 2;
     }

@@ -34,7 +34,7 @@ for target in "${targets[@]}"; do
       ;;
     recording)
       clang++ "${flags[@]}" "$src/tests/rules/fuzz/recording_fuzz.cpp" "$src/src/flow/recording.cpp" \
-        -o "$out/$target"
+        "$src/src/files/files.cpp" "$src/src/files/files_posix.cpp" -o "$out/$target"
       # A golden session, read whole and cut short, in small chunks.
       { printf '\x03'; cat "$src/tests/replay/golden/newcomer.mrec"; } > "$corpus/seed_newcomer"
       { printf '\x85'; head -c 900 "$src/tests/replay/golden/newcomer.mrec"; } > "$corpus/seed_cut"
