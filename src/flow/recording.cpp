@@ -270,9 +270,14 @@ bool CRecordingReader::NextEvent(RecordedEvent& event) {
         // The run's last step is where the next entry counts from.
         advance(delta, event.count - 1);
         steps += event.count;
-        if (steps > kMaxRecordedSteps) {
-          return Fail("more than " + std::to_string(kMaxRecordedSteps) +
-                      " frame steps (twelve hours of play), more than a replay takes");
+        if (steps > maxSteps) {
+          tooManySteps = true;
+          const uint64_t hours = maxSteps / kStepsPerHour;
+          return Fail("more than " + std::to_string(maxSteps) + " frame steps (" +
+                      (hours * kStepsPerHour != maxSteps ? std::to_string(maxSteps / 40) + " seconds"
+                       : hours == 1                      ? std::string("1 hour")
+                                                         : std::to_string(hours) + " hours") +
+                      " of play at 40 a second)");
         }
         break;
       case 'P':
@@ -332,13 +337,11 @@ bool CRecordingReader::NextEvent(RecordedEvent& event) {
 
 namespace {
 
-bool ReadAll(CRecordingReader& reader, bool opened, bool keepEvents, Recording& out, std::string& error) {
+bool ReadAll(CRecordingReader& reader, bool opened, Recording& out, std::string& error) {
   std::vector<RecordedEvent> events;
   if (opened) {
     RecordedEvent event;
-    while (reader.NextEvent(event)) {
-      if (keepEvents) events.push_back(std::move(event));
-    }
+    while (reader.NextEvent(event)) events.push_back(std::move(event));
   }
   out = reader.Summary();
   out.events = std::move(events);
@@ -351,17 +354,11 @@ bool ReadAll(CRecordingReader& reader, bool opened, bool keepEvents, Recording& 
 bool ParseRecording(std::string_view text, Recording& out, std::string& error, bool allowCutShort) {
   CRecordingReader reader(allowCutShort);
   const bool opened = reader.OpenText(text);
-  return ReadAll(reader, opened, true, out, error);
+  return ReadAll(reader, opened, out, error);
 }
 
 bool LoadRecording(const std::string& path, Recording& out, std::string& error, bool allowCutShort) {
   CRecordingReader reader(allowCutShort);
   const bool opened = reader.OpenFile(path);
-  return ReadAll(reader, opened, true, out, error);
-}
-
-bool CheckRecording(const std::string& path, Recording& out, std::string& error, bool allowCutShort) {
-  CRecordingReader reader(allowCutShort);
-  const bool opened = reader.OpenFile(path);
-  return ReadAll(reader, opened, false, out, error);
+  return ReadAll(reader, opened, out, error);
 }

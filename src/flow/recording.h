@@ -50,11 +50,13 @@ inline constexpr size_t kRecordingsKept = 50;
 // One "F" line holds at most this many steps (also the reader's limit).
 inline constexpr uint32_t kMaxFrameRun = 1u << 20;
 
-// What a reader takes. A frame step costs a replay real work (every step
-// draws, and most draw from the generator), so the steps are capped: twelve
-// hours of play at 40 a second. The ticks are 32-bit milliseconds, compared
-// as differences, so a recording spans at most 24 days.
-inline constexpr uint64_t kMaxRecordedSteps = 12ull * 3600 * 40;
+// What a reader takes. Every frame step costs a replay the step's real work
+// (it draws the picture and moves the game's timers or draws from its
+// generator, so none can be left out), so the steps are capped: two hours of
+// play at 40 a second unless the reader is told more. The ticks are 32-bit
+// milliseconds, compared as differences, so a recording spans at most 24 days.
+inline constexpr uint64_t kStepsPerHour = 3600 * 40;
+inline constexpr uint64_t kDefaultMaxSteps = 2 * kStepsPerHour;
 inline constexpr uint64_t kMaxRecordedMs = 24ull * 24 * 3600 * 1000;
 // A step's keys, reads, saves, suspends and resumes all follow its "F" line.
 inline constexpr size_t kMaxEntriesPerStep = 4096;
@@ -118,6 +120,11 @@ class CRecordingReader : public IRecordedEvents {
   bool OpenFile(const std::string& path);
   bool OpenText(std::string_view text);
 
+  // Takes up to `steps` frame steps instead of kDefaultMaxSteps; before Open.
+  void LimitSteps(uint64_t steps) { maxSteps = steps; }
+  // The refusal was for more steps than that.
+  bool TooManySteps() const { return tooManySteps; }
+
   // False at the end of the recording; Problem() is empty when it was sound.
   bool NextEvent(RecordedEvent& event) override;
   std::string ReadProblem() const override { return problem; }
@@ -152,6 +159,8 @@ class CRecordingReader : public IRecordedEvents {
   uint32_t tick = 0;
   uint64_t elapsedMs = 0;
   uint64_t steps = 0;
+  uint64_t maxSteps = kDefaultMaxSteps;
+  bool tooManySteps = false;
   size_t sinceStep = 0;
   uint32_t lastPause = 0;
   enum { HEADER, EVENTS, STATE, DONE, ENDED } part = HEADER;
@@ -163,8 +172,6 @@ class CRecordingReader : public IRecordedEvents {
 // files). The replay tool reads with CRecordingReader instead.
 bool ParseRecording(std::string_view text, Recording& out, std::string& error, bool allowCutShort = false);
 bool LoadRecording(const std::string& path, Recording& out, std::string& error, bool allowCutShort = false);
-// Reads a whole recording file and keeps all but its events.
-bool CheckRecording(const std::string& path, Recording& out, std::string& error, bool allowCutShort = false);
 
 // FNV-1a over `size` bytes, continuing from `hash`.
 uint32_t RecordingHash(const char* data, size_t size, uint32_t hash = 2166136261u);

@@ -162,7 +162,7 @@ TEST(Recording, DamagedRecordingsAreRefusedWithOneLine) {
       {"pauses out of order", Sealed("P 5 0 13\nP 4 0 13\n"), "pause numbers go back"},
       {"text after the end", good + "F 25\n", "after the end"},
       // Beyond what any run writes: refused where the limit is crossed.
-      {"twelve hours of steps and more", Sealed("F 25 1048576\nF 25 1048576\n"), "line 5: more than 1728000 frame steps"},
+      {"two hours of steps and more", Sealed("F 25 288000\nF 25\n"), "line 5: more than 288000 frame steps (2 hours"},
       {"more than 24 days", Sealed("F 25\nR 2073600000\n"), "line 5: the recording spans more than 24 days"},
       {"a line too long", Sealed("= " + std::string(kMaxRecordingLine, 'x') + "\n"), "line 4: longer than 4096"},
       {"entries without a step", Sealed("F 25\n" + Repeat("S 0\n", kMaxEntriesPerStep + 1)),

@@ -117,25 +117,35 @@ TEST(ReplayTool, RefusalsNameTheLineAndEndWithStatusTwo) {
   CScratch dir;
   const std::string fifo = dir.path + "/fifo.mrec";
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  // Seven idle hours in one line; an hour and a step.
   const std::string idle = dir.path + "/idle.mrec";
-  WriteText(idle, Sealed("F 25 1048576\nF 25 1048576\n"));
+  WriteText(idle, Sealed("F 25 1048576\n"));
+  const std::string hour = dir.path + "/hour.mrec";
+  WriteText(hour, Sealed("F 25 144001\n"));
   const std::string huge = dir.path + "/huge.mrec";
   WriteText(huge, kTestRecordingHeader);
   fs::resize_file(huge, kMaxRecordingBytes + 1);  // sparse: no disk is filled
   const struct {
-    std::string file;
+    std::vector<std::string> args;
     const char* said;
   } cases[] = {
-      {fifo, "not a regular file"},
-      {dir.path, "not a regular file"},
-      {idle, "line 5: more than 1728000 frame steps"},
-      {huge, "larger than 1 GiB"},
-      {dir.path + "/missing.mrec", "cannot open it"},
+      {{fifo}, "not a regular file"},
+      {{dir.path}, "not a regular file"},
+      {{idle}, "line 4: more than 288000 frame steps (2 hours of play"},
+      {{idle}, "--max-hours H takes a longer one"},
+      {{"--max-hours", "1", hour}, "line 4: more than 144000 frame steps (1 hour of play"},
+      {{"--max-hours", "0", hour}, "--max-hours takes a whole number of hours from 1 to 576"},
+      {{"--max-hours", "577", hour}, "--max-hours takes"},
+      {{"--max-hours", "2h", hour}, "--max-hours takes"},
+      {{huge}, "larger than 1 GiB"},
+      {{dir.path + "/missing.mrec"}, "cannot open it"},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.file);
-    // A reader that waited on the FIFO would be killed here, after seconds.
-    const ToolRun run = RunTool({"--headless", c.file}, dir.path, std::chrono::seconds(10));
+    std::vector<std::string> args = {"--headless"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    SCOPED_TRACE(args.back());
+    // A reader that waited on the FIFO, or played the idle hours, would be killed here.
+    const ToolRun run = RunTool(args, dir.path, std::chrono::seconds(10));
     EXPECT_EQ(run.status, 2) << run.err;
     EXPECT_NE(run.err.find(c.said), std::string::npos) << run.err;
     EXPECT_EQ(run.out, "");

@@ -1,10 +1,12 @@
-// mirkholme-replay [--headless] [--speed N] [--partial] [--save DIR] FILE
+// mirkholme-replay [--headless] [--speed N] [--partial] [--max-hours H] [--save DIR] FILE
 //
 // Plays a recording back in a window at the speed it was played (--speed N:
 // N times faster; Esc or closing the window stops), or with --headless as
 // fast as the machine allows, then prints the state the run ended in. When
 // the recording holds the state the real run ended in, the two are compared.
 // --partial also plays a recording that was cut short (a run that died).
+// A recording of more than two hours of frame steps is refused (a headless
+// replay costs each step's work), unless --max-hours H takes H hours.
 // --save DIR keeps the character files of the replay's save folder in DIR
 // (made when missing), for comparing them with the real ones. The replay
 // always plays in a folder of its own; a file already in DIR is never
@@ -36,7 +38,8 @@ namespace {
 
 int Usage(const char* why) {
   std::fprintf(stderr, "mirkholme-replay: %s\n", why);
-  std::fprintf(stderr, "usage: mirkholme-replay [--headless] [--speed N] [--partial] [--save DIR] FILE\n");
+  std::fprintf(stderr,
+               "usage: mirkholme-replay [--headless] [--speed N] [--partial] [--max-hours H] [--save DIR] FILE\n");
   return 2;
 }
 
@@ -150,6 +153,7 @@ int main(int argc, char** argv) {
   bool headless = false;
   bool partial = false;
   double speed = 1.0;
+  uint64_t maxSteps = kDefaultMaxSteps;
   std::string file;
   std::string keepFolder;
   for (int i = 1; i < argc; ++i) {
@@ -162,6 +166,13 @@ int main(int argc, char** argv) {
       char* end = nullptr;
       speed = std::strtod(argv[++i], &end);
       if (end == argv[i] || *end != '\0' || !(speed > 0) || speed > 1e6) return Usage("--speed takes a number above 0");
+    } else if (arg == "--max-hours" && i + 1 < argc) {
+      char* end = nullptr;
+      const long hours = std::strtol(argv[++i], &end, 10);
+      if (end == argv[i] || *end != '\0' || hours < 1 || uint64_t(hours) > kMaxRecordedMs / 3600000) {
+        return Usage("--max-hours takes a whole number of hours from 1 to 576");
+      }
+      maxSteps = uint64_t(hours) * kStepsPerHour;
     } else if (arg == "--save" && i + 1 < argc) {
       keepFolder = argv[++i];
     } else if (!arg.empty() && arg[0] == '-') {
@@ -176,13 +187,21 @@ int main(int argc, char** argv) {
 
   // Checked whole first, then read again as it plays: a damaged file is
   // refused before anything is played, and neither pass holds it in memory.
-  Recording recording;
-  std::string error;
-  if (!CheckRecording(file, recording, error, partial)) {
-    std::fprintf(stderr, "mirkholme-replay: %s: %s\n", file.c_str(), error.c_str());
+  CRecordingReader check(partial);
+  check.LimitSteps(maxSteps);
+  if (check.OpenFile(file)) {
+    RecordedEvent event;
+    while (check.NextEvent(event)) {
+    }
+  }
+  if (!check.Problem().empty()) {
+    std::fprintf(stderr, "mirkholme-replay: %s: %s\n", file.c_str(), check.Problem().c_str());
+    if (check.TooManySteps()) std::fprintf(stderr, "mirkholme-replay: --max-hours H takes a longer one\n");
     return 2;
   }
+  const Recording recording = check.Summary();
   CRecordingReader events(partial);
+  events.LimitSteps(maxSteps);
   if (!events.OpenFile(file)) {
     std::fprintf(stderr, "mirkholme-replay: %s: %s\n", file.c_str(), events.Problem().c_str());
     return 2;

@@ -64,6 +64,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     sinceStep = (e.kind == 'F' || e.kind == 'K' || e.kind == 'I') ? 0 : sinceStep + 1;
     Check(sinceStep <= kMaxEntriesPerStep);
   }
-  Check(steps <= kMaxRecordedSteps);
+  Check(steps <= kDefaultMaxSteps);
   return 0;
 }
