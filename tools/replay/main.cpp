@@ -16,7 +16,6 @@
 // left the recorded path or ended elsewhere, 2 the recording was refused
 // (another format version, damaged, cut short, beyond the reader's limits),
 // the files could not be kept, or the command line is wrong.
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
