@@ -29,6 +29,8 @@ CDungeonApp::CDungeonApp(const AppConfig& config, IWindowHost& host, IClock& clo
       game(*this),
       character(&game) {
   screen.CreateSurface(LOGICAL_WIDTH, LOGICAL_HEIGHT);
+  // The game draws where the display takes its frames from: no copy a step.
+  display.AdoptBackBuffer(screen);
 }
 
 CDungeonApp::~CDungeonApp() {
@@ -267,7 +269,7 @@ int32_t CDungeonApp::StepFrame(CSurface& target, uint32_t) {
     default:
       break;
   }
-  // The shell flips its own back buffer after the step.
+  // The shell's back buffer is the screen itself; any other target gets a copy.
   if (&target != &screen) target.BltFast(0, 0, screen, nullptr, BLT_OPAQUE);
   return result;
 }

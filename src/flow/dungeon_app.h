@@ -77,8 +77,8 @@ class CDungeonApp : public CAppShell, public CGameApp {
   void MapKey(uint32_t key) override;
   CRandom& Random() override { return random; }
   CSoundKit& Sound() override { return sound; }
-  // The picture the game draws into; copied to the display's back buffer at
-  // every flip and at the end of every frame step.
+  // The picture the game draws into, from construction on; it is the
+  // display's back buffer too, so a flip shows it as it is.
   CSurface& BackBuffer() override { return screen; }
   CCharacter& Character() override { return character; }
   const std::string& SaveFolder() const { return saveFolder; }

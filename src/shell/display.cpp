@@ -9,8 +9,9 @@ int32_t CDisplay::OpenDisplay(IWindowHost& windowHost, uint32_t displayFlags) {
   int32_t result = windowHost.OpenPresenter(displayFlags);
   if (Failed(result)) return result;
   flags = displayFlags;
-  backBuffer.CreateSurface(LOGICAL_WIDTH, LOGICAL_HEIGHT);
+  if (backBuffer == &ownBackBuffer) ownBackBuffer.CreateSurface(LOGICAL_WIDTH, LOGICAL_HEIGHT);
   suspended.store(false);
+  presentNext.store(true);
   host.store(&windowHost);
   windowHost.SetPresenting(true);
   return RESULT_OK;
@@ -23,7 +24,14 @@ int32_t CDisplay::SetDisplayMode(uint32_t newMode) {
 
 int32_t CDisplay::GetBackBuffer(CSurface*& out) {
   if (!host.load()) return KIT_NOT_OPEN;
-  out = &backBuffer;
+  out = backBuffer;
+  return RESULT_OK;
+}
+
+int32_t CDisplay::AdoptBackBuffer(CSurface& surface) {
+  if (surface.GetWidth() != LOGICAL_WIDTH || surface.GetHeight() != LOGICAL_HEIGHT) return E_INVALIDARG;
+  backBuffer = &surface;
+  ownBackBuffer = CSurface();
   return RESULT_OK;
 }
 
@@ -31,7 +39,15 @@ int32_t CDisplay::Flip() {
   IWindowHost* windowHost = host.load();
   if (!windowHost) return KIT_NOT_OPEN;
   if (suspended.load()) return RESULT_OK;
-  windowHost->Present(backBuffer.Pixels(), backBuffer.GetWidth(), backBuffer.GetHeight());
+  const uint32_t* frame = backBuffer->Pixels();
+  const size_t count = size_t(backBuffer->GetWidth()) * size_t(backBuffer->GetHeight());
+  // Comparing costs a fraction of what handing the frame on costs the host.
+  const bool forced = presentNext.exchange(false);
+  if (!forced && presented.size() == count && std::memcmp(presented.data(), frame, count * sizeof(uint32_t)) == 0) {
+    return RESULT_OK;
+  }
+  presented.assign(frame, frame + count);
+  windowHost->Present(frame, backBuffer->GetWidth(), backBuffer->GetHeight());
   return RESULT_OK;
 }
 
@@ -42,6 +58,8 @@ int32_t CDisplay::SuspendDisplay() {
 }
 
 int32_t CDisplay::ResumeDisplay() {
+  // A host may have let its picture go while hidden.
+  presentNext.store(true);
   suspended.store(false);
   if (IWindowHost* windowHost = host.load()) windowHost->SetPresenting(true);
   return RESULT_OK;

@@ -105,6 +105,11 @@ inline constexpr uint32_t DISPLAY_FULLSCREEN = 0x2;
 
 // The display: owns the back buffer and hands finished frames to the window
 // host. Flip runs on the frame thread, suspension on the window thread.
+//
+// A frame whose pixels equal the last one handed over is not handed over
+// again: idle play redraws the same picture forty times a second. The host
+// keeps the last frame and repaints the window from it on its own (see
+// IWindowHost::Present).
 class CDisplay {
  public:
   CDisplay() = default;
@@ -118,8 +123,15 @@ class CDisplay {
   uint32_t GetDisplayMode() const { return mode.load(); }
   // Points `out` at the back buffer; KIT_NOT_OPEN before OpenDisplay.
   int32_t GetBackBuffer(CSurface*& out);
+  // Makes `surface` (640x480) the back buffer, with its pixels as they are,
+  // before the display opens: a game that draws into a picture of its own
+  // from the start lets Flip take the frame from there instead of copying it
+  // over. The surface must outlive the display. E_INVALIDARG for any other
+  // size.
+  int32_t AdoptBackBuffer(CSurface& surface);
   // Shows the back buffer now; the back buffer keeps its content. Callable
-  // any number of times per frame. Nothing is shown while suspended.
+  // any number of times per frame. Nothing is shown while suspended; the
+  // first flip after opening or resuming is handed over even when unchanged.
   int32_t Flip();
   int32_t SuspendDisplay();
   int32_t ResumeDisplay();
@@ -132,9 +144,13 @@ class CDisplay {
  private:
   std::atomic<IWindowHost*> host{nullptr};
   std::atomic<bool> suspended{false};
+  std::atomic<bool> presentNext{true};  // hand the next frame over even if unchanged
   std::atomic<uint32_t> mode{0};
   uint32_t flags = 0;
-  CSurface backBuffer;
+  CSurface ownBackBuffer;
+  CSurface* backBuffer = &ownBackBuffer;
+  // The last frame handed to the host (frame thread only).
+  std::vector<uint32_t> presented;
 };
 
 // The keyboard state at the time of a key message (the game does not read it).

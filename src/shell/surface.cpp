@@ -20,6 +20,47 @@ CRect ClipTo(CRect r, int w, int h) {
 
 bool IsEmptyRect(const CRect& r) { return r.right <= r.left || r.bottom <= r.top; }
 
+// Rows are worked in blocks of a fixed number of pixels with a short tail, so
+// that the compiler makes vector code of a block at the usual optimisation
+// level. Source and target never overlap (a copy onto itself reads from a
+// snapshot), which the block tells the compiler.
+constexpr int64_t BLOCK = 8;
+
+// Where the toolchain can pick code by processor at load time, the keyed
+// row is also made for AVX2, eight pixels to a vector; elsewhere the plain
+// build's vectors serve.
+#if defined(__x86_64__) && defined(__ELF__) && (defined(__GNUC__) || defined(__clang__))
+#define VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
+#else
+#define VECTOR_CLONES
+#endif
+
+void CopyKeyedBlock(uint32_t* __restrict out, const uint32_t* __restrict in, uint32_t key) {
+  for (int64_t k = 0; k < BLOCK; ++k) {
+    const uint32_t p = in[k];
+    out[k] = (p & RGB_MASK) != key ? p : out[k];
+  }
+}
+
+// The pixels of `in` that are not the key, over `out`.
+VECTOR_CLONES void CopyKeyedRow(uint32_t* out, const uint32_t* in, int64_t w, uint32_t key) {
+  int64_t col = 0;
+  for (; col + BLOCK <= w; col += BLOCK) CopyKeyedBlock(out + col, in + col, key);
+  for (; col < w; ++col) {
+    const uint32_t p = in[col];
+    if ((p & RGB_MASK) != key) out[col] = p;
+  }
+}
+
+void FillRow(uint32_t* out, int64_t w, uint32_t colour) {
+  // Black, the game's only fill, is all zero bytes.
+  if (colour == 0) {
+    std::memset(out, 0, size_t(w) * sizeof(uint32_t));
+    return;
+  }
+  std::fill_n(out, w, colour);
+}
+
 }  // namespace
 
 int32_t CSurface::CreateSurface(int w, int h) {
@@ -86,19 +127,15 @@ int32_t CSurface::BltFast(int x, int y, const CSurface& src, const CRect* srcRec
     snapshot = pixels;
     from_pixels = snapshot.data();
   }
-  const bool keyed = (flags & BLT_KEYED) != 0;
-  const uint32_t key = src.colorKey;
-  for (int64_t row = 0; row < h; ++row) {
-    const uint32_t* in = from_pixels + size_t(sy + row) * size_t(src.width) + size_t(sx);
-    uint32_t* out = pixels.data() + size_t(dy + row) * size_t(width) + size_t(dx);
-    if (!keyed) {
-      std::memcpy(out, in, size_t(w) * sizeof(uint32_t));
-      continue;
-    }
-    for (int64_t col = 0; col < w; ++col) {
-      uint32_t p = in[col];
-      if ((p & RGB_MASK) != key) out[col] = p;
-    }
+  const auto in = [&](int64_t row) { return from_pixels + size_t(sy + row) * size_t(src.width) + size_t(sx); };
+  const auto out = [&](int64_t row) { return pixels.data() + size_t(dy + row) * size_t(width) + size_t(dx); };
+  if ((flags & BLT_KEYED) != 0) {
+    for (int64_t row = 0; row < h; ++row) CopyKeyedRow(out(row), in(row), w, src.colorKey);
+  } else if (w == width && w == src.width) {
+    // Whole rows of both: one block of memory (the title picture, the help).
+    std::memcpy(out(0), in(0), size_t(w) * size_t(h) * sizeof(uint32_t));
+  } else {
+    for (int64_t row = 0; row < h; ++row) std::memcpy(out(row), in(row), size_t(w) * sizeof(uint32_t));
   }
   return RESULT_OK;
 }
@@ -106,10 +143,14 @@ int32_t CSurface::BltFast(int x, int y, const CSurface& src, const CRect* srcRec
 int32_t CSurface::FillRect(const CRect* rect, uint32_t colour) {
   CRect r = ClipTo(rect ? *rect : CRect{0, 0, width, height}, width, height);
   if (IsEmptyRect(r)) return RESULT_OK;
-  for (int row = r.top; row < r.bottom; ++row) {
-    uint32_t* out = pixels.data() + size_t(row) * size_t(width);
-    std::fill(out + r.left, out + r.right, colour & RGB_MASK);
+  const int64_t w = r.right - r.left;
+  const uint32_t fill = colour & RGB_MASK;
+  if (w == width) {
+    // Whole rows: one run.
+    FillRow(pixels.data() + size_t(r.top) * size_t(width), w * (r.bottom - r.top), fill);
+    return RESULT_OK;
   }
+  for (int row = r.top; row < r.bottom; ++row) FillRow(pixels.data() + size_t(row) * size_t(width) + size_t(r.left), w, fill);
   return RESULT_OK;
 }
 

@@ -115,7 +115,15 @@ class IWindowHost {
   // Presentation of the 640x480 logical screen. OpenPresenter fails with a
   // negative code when nothing can be shown.
   virtual int32_t OpenPresenter(uint32_t displayFlags) = 0;
-  // Takes a copy of one frame of 0x00RRGGBB pixels; any thread.
+  // Takes a copy of one frame of 0x00RRGGBB pixels; any thread. The display
+  // hands a frame over only when it differs from the one before (and once
+  // after opening or resuming), so a host must
+  // - keep the newest frame it was given, and show it: a later frame that
+  //   would correct a lost one may never come;
+  // - repaint the window from that kept frame by itself, at once, whenever
+  //   the window needs it (exposed, resized, switched to or from full
+  //   screen, restored, its drawing target lost), without waiting for a
+  //   new frame.
   virtual void Present(const uint32_t* pixels, int width, int height) = 0;
   // Stops and restarts presenting (the display kit's suspension).
   virtual void SetPresenting(bool presenting) = 0;

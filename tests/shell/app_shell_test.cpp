@@ -286,7 +286,11 @@ TEST(AppShellRun, ErrorSetDuringPlayIsShownAtAnOrderlyEnd) {
 
 TEST(AppShellRun, FlagsCarryLatenessAndSkippedFramesAreNotStepped) {
   RunningApp r;
-  r.app.onStep = [&r](CRecordingApp& a, int n) {
+  uint32_t firstStepAt = 0;
+  uint32_t lastStepAt = 0;
+  r.app.onStep = [&](CRecordingApp& a, int n) {
+    if (n == 1) firstStepAt = r.clock.NowMs();
+    if (n == 7) lastStepAt = r.clock.NowMs();
     if (n == 3) r.clock.Advance(40);  // this frame overruns
     if (n == 5) {
       EXPECT_EQ(a.SetFrameSkip(0), E_FAIL);
@@ -300,8 +304,12 @@ TEST(AppShellRun, FlagsCarryLatenessAndSkippedFramesAreNotStepped) {
   std::vector<uint32_t> flags = r.app.Flags();
   ASSERT_EQ(flags.size(), 7u);
   EXPECT_EQ(flags, (std::vector<uint32_t>{0, 0, 0, FRAME_LATE, 0, 0, 0}));
-  // Seven steps, but four more frames were flipped and paced.
-  EXPECT_GE(r.host.Presents(), 6u + 4u);
+  // Seven steps, but four more frames were paced: ten frame waits from the
+  // first step to the last. The skipped frames changed no pixel, so only the
+  // six stepped frames that were flipped (the seventh ended the program) were
+  // presented.
+  EXPECT_GE(lastStepAt - firstStepAt, 10u * 25u);
+  EXPECT_EQ(r.host.Presents(), 6u);
 }
 
 TEST(AppShellRun, DisplayModeChangeRunsOnTheFrameThread) {

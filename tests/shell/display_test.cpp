@@ -2,6 +2,9 @@
 // the key list.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 #include "shell/display_kit.h"
 #include "shell/headless_host.h"
 
@@ -20,20 +23,9 @@ TEST(Display, FlipHandsOverTheBackBufferWhichKeepsItsContent) {
   EXPECT_EQ(back->GetHeight(), 480);
   back->SetPixel(639, 479, 0xABCDEF);
   EXPECT_EQ(display.Flip(), RESULT_OK);
-  EXPECT_EQ(display.Flip(), RESULT_OK);  // twice in one frame
-  EXPECT_EQ(host.Presents(), 2u);
+  EXPECT_EQ(host.Presents(), 1u);
   EXPECT_EQ(host.LastFrame()[640 * 480 - 1], 0xABCDEFu);
   EXPECT_EQ(back->GetPixel(639, 479), 0xABCDEFu);
-
-  // Suspended, nothing is shown; resumed, flips show again.
-  display.SuspendDisplay();
-  EXPECT_FALSE(host.Presenting());
-  EXPECT_EQ(display.Flip(), RESULT_OK);
-  EXPECT_EQ(host.Presents(), 2u);
-  display.ResumeDisplay();
-  EXPECT_TRUE(host.Presenting());
-  display.Flip();
-  EXPECT_EQ(host.Presents(), 3u);
 
   int x = 12;
   int y = 34;
@@ -42,6 +34,63 @@ TEST(Display, FlipHandsOverTheBackBufferWhichKeepsItsContent) {
   EXPECT_EQ(display.CloseDisplay(), RESULT_OK);
   EXPECT_FALSE(display.IsOpen());
   EXPECT_LT(display.Flip(), 0);
+}
+
+// The host is handed a frame only when it differs from the last one it got,
+// and once after opening and after each resumption; nothing while suspended.
+TEST(Display, OnlyAChangedFrameIsHandedOver) {
+  CHeadlessHost host;
+  CDisplay display;
+  ASSERT_EQ(display.OpenDisplay(host, 0x10), RESULT_OK);
+  CSurface* back = nullptr;
+  display.GetBackBuffer(back);
+  struct Step {
+    const char* what;
+    std::function<void()> act;  // before the flip
+    uint64_t presents;          // counted after it
+    bool shown = true;          // the host holds the back buffer's picture
+  };
+  const Step steps[] = {
+      {"the first frame, black as the host's", [] {}, 1},
+      {"the same picture again", [] {}, 1},
+      {"redrawn with the same pixels", [&] { back->FillRect(nullptr, 0); }, 1},
+      {"one pixel changed, the last one", [&] { back->SetPixel(639, 479, 1); }, 2},
+      {"and the first one", [&] { back->SetPixel(0, 0, 2); }, 3},
+      {"changed and changed back", [&] { back->SetPixel(0, 0, 7); back->SetPixel(0, 0, 2); }, 3},
+      {"changed while suspended", [&] { display.SuspendDisplay(); back->SetPixel(5, 5, 3); }, 3, false},
+      {"resumed: the change", [&] { display.ResumeDisplay(); }, 4},
+      {"suspended and resumed, unchanged", [&] { display.SuspendDisplay(); display.ResumeDisplay(); }, 5},
+      {"unchanged after that", [] {}, 5},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    step.act();
+    EXPECT_EQ(display.Flip(), RESULT_OK);
+    EXPECT_EQ(host.Presents(), step.presents);
+    EXPECT_EQ(host.LastFrame() == std::vector<uint32_t>(back->Pixels(), back->Pixels() + 640 * 480), step.shown);
+  }
+}
+
+// A game's own picture as the back buffer: flips show it as it is, with no
+// copy; only a 640x480 one is taken.
+TEST(Display, AnAdoptedSurfaceIsTheBackBuffer) {
+  CSurface small;
+  small.CreateSurface(320, 240);
+  CSurface screen;
+  screen.CreateSurface(640, 480);
+  screen.SetPixel(10, 10, 0x123456);
+  CHeadlessHost host;
+  CDisplay display;
+  EXPECT_EQ(display.AdoptBackBuffer(small), E_INVALIDARG);
+  EXPECT_EQ(display.AdoptBackBuffer(screen), RESULT_OK);
+  ASSERT_EQ(display.OpenDisplay(host, 0x10), RESULT_OK);
+  CSurface* back = nullptr;
+  display.GetBackBuffer(back);
+  EXPECT_EQ(back, &screen);
+  EXPECT_EQ(screen.GetPixel(10, 10), 0x123456u);  // opening keeps what it holds
+  display.Flip();
+  ASSERT_EQ(host.LastFrame().size(), 640u * 480u);
+  EXPECT_EQ(host.LastFrame()[10 * 640 + 10], 0x123456u);
 }
 
 TEST(Display, OpeningFailsWhenNothingCanBeShown) {

@@ -135,6 +135,58 @@ TEST(Surface, KeyedCopySkipsEachKindOfKey) {
   }
 }
 
+// Rows are worked in blocks of pixels with a tail: every width over a few
+// blocks, at places that are not block-aligned, against the pixel rule.
+TEST(Surface, EveryRowWidthCopiesAndFillsPixelForPixel) {
+  constexpr uint32_t key = 0xFF00FF;
+  constexpr uint32_t background = 0x0A0B0C;
+  CSurface src = Numbered(40, 3);
+  for (int x = 0; x < 40; x += 3) src.SetPixel(x, 1, key);
+  src.Pixels()[2] = 0xFF000000u | key;  // bits above the colour do not hide the key
+  src.SetColorKey(key);
+  for (int w = 1; w <= 27; ++w) {
+    for (int x : {0, 1, 5}) {
+      SCOPED_TRACE(testing::Message() << "width " << w << " at " << x);
+      const CRect from{1, 0, 1 + w, 3};
+      for (uint32_t flags : {BLT_OPAQUE, BLT_KEYED}) {
+        CSurface dst;
+        dst.CreateSurface(48, 3);
+        dst.FillRect(nullptr, background);
+        dst.BltFast(x, 0, src, &from, flags);
+        for (int ty = 0; ty < 3; ++ty) {
+          for (int tx = 0; tx < 48; ++tx) {
+            const bool inside = tx >= x && tx < x + w;
+            const uint32_t p = inside ? src.Pixels()[ty * 40 + tx - x + 1] : background;
+            const bool skipped = flags == BLT_KEYED && (p & 0xFFFFFF) == key;
+            ASSERT_EQ(dst.GetPixel(tx, ty), skipped ? background : p) << tx << "," << ty << " flags " << flags;
+          }
+        }
+      }
+      for (uint32_t colour : {0x000000u, 0x445566u}) {
+        CSurface dst;
+        dst.CreateSurface(48, 3);
+        dst.FillRect(nullptr, background);
+        const CRect rect{x, 1, x + w, 3};
+        dst.FillRect(&rect, colour);
+        for (int ty = 0; ty < 3; ++ty)
+          for (int tx = 0; tx < 48; ++tx)
+            ASSERT_EQ(dst.GetPixel(tx, ty), (ty >= 1 && tx >= x && tx < x + w) ? colour : background) << tx << "," << ty;
+      }
+    }
+  }
+  // Whole rows of source and target at once.
+  CSurface same;
+  same.CreateSurface(40, 3);
+  same.BltFast(0, 0, src, nullptr, BLT_OPAQUE);
+  EXPECT_EQ(std::vector<uint32_t>(same.Pixels(), same.Pixels() + 120),
+            std::vector<uint32_t>(src.Pixels(), src.Pixels() + 120));
+  const CRect lowerRows{0, 1, 40, 3};
+  same.FillRect(&lowerRows, 0);
+  EXPECT_EQ(same.GetPixel(39, 0), NumberOf(39, 0));
+  EXPECT_EQ(same.GetPixel(0, 1), 0u);
+  EXPECT_EQ(same.GetPixel(39, 2), 0u);
+}
+
 TEST(Surface, CopyOntoItselfOverlapping) {
   CSurface s = Numbered(5, 5);
   CRect from{0, 0, 4, 4};

@@ -1,0 +1,103 @@
+// The display kit's fills and copies, each held against memset or memcpy of
+// the same bytes at the same places: black fills of the view and the whole
+// screen, opaque copies of a whole picture and of a view-sized one, keyed
+// copies of a view-sized picture with holes and of a sprite.
+
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <functional>
+#include <string>
+
+#include "bench/floor.h"
+#include "shell/display_kit.h"
+
+namespace {
+
+constexpr CRect kView{0, 0, 352, 304};
+
+// The bytes of `rect` on a 640-pixel-wide screen, row by row, by `rowOp`
+// (offset in pixels, length in bytes, row number); rows that run the whole
+// width are one run, as the fastest plain code would take them.
+template <class RowOp>
+void ForRows(const CRect& rect, RowOp&& rowOp) {
+  const size_t rowBytes = size_t(rect.right - rect.left) * sizeof(uint32_t);
+  if (rect.left == 0 && rect.right == LOGICAL_WIDTH) {
+    rowOp(size_t(rect.top) * LOGICAL_WIDTH, rowBytes * size_t(rect.bottom - rect.top), size_t(0));
+    return;
+  }
+  for (int y = rect.top; y < rect.bottom; ++y) {
+    rowOp(size_t(y) * LOGICAL_WIDTH + size_t(rect.left), rowBytes, size_t(y - rect.top));
+  }
+}
+
+// A picture of w x h with every third pixel of each row the key (magenta).
+CSurface Holed(int w, int h) {
+  CSurface s;
+  s.CreateSurface(w, h);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) s.SetPixel(x, y, (x + y) % 3 == 0 ? 0xFF00FF : 0x102030u + uint32_t(x * 7 + y));
+  s.SetColorKey(0xFF00FF);
+  return s;
+}
+
+struct Case {
+  const char* name;
+  CRect target;   // where on the screen the bytes go
+  bool fill;      // a black fill, else a copy of `source`
+  int sourceW, sourceH;
+  uint32_t flags;
+};
+
+const Case kCases[] = {
+    {"FillView", kView, true, 0, 0, 0},
+    {"FillScreen", {0, 0, 640, 480}, true, 0, 0, 0},
+    {"CopyScreenPicture", {0, 0, 640, 480}, false, 640, 480, BLT_OPAQUE},
+    {"CopyViewPicture", kView, false, 352, 304, BLT_OPAQUE},
+    {"CopyKeyedView", kView, false, 352, 304, BLT_KEYED},
+    {"CopyKeyedSprite", {163, 134, 211, 182}, false, 48, 48, BLT_KEYED},
+};
+
+void Run(benchmark::State& state, const Case& c) {
+  CSurface screen;
+  screen.CreateSurface(LOGICAL_WIDTH, LOGICAL_HEIGHT);
+  CSurface source = c.fill ? CSurface() : Holed(c.sourceW, c.sourceH);
+  const std::function<void()> op = [&] {
+    if (c.fill) {
+      screen.FillRect(&c.target, 0);
+    } else {
+      screen.BltFast(c.target.left, c.target.top, source, nullptr, c.flags);
+    }
+    benchmark::ClobberMemory();
+  };
+  uint32_t* to = screen.Pixels();
+  const uint8_t* from = c.fill ? nullptr : reinterpret_cast<const uint8_t*>(source.Pixels());
+  const size_t rowBytes = size_t(c.target.right - c.target.left) * sizeof(uint32_t);
+  const std::function<void()> floor = [&] {
+    benchmark::DoNotOptimize(to);
+    if (c.fill) {
+      ForRows(c.target, [&](size_t offset, size_t bytes, size_t) { std::memset(to + offset, 0, bytes); });
+    } else {
+      ForRows(c.target, [&](size_t offset, size_t bytes, size_t row) {
+        std::memcpy(to + offset, from + row * rowBytes, bytes);
+      });
+    }
+    benchmark::ClobberMemory();
+  };
+  for (auto _ : state) op();
+  bench::ReportAgainst(state, c.fill ? "memset" : "memcpy", op, floor);
+  const double bytes = double(c.target.bottom - c.target.top) * double(rowBytes);
+  state.SetBytesProcessed(int64_t(double(state.iterations()) * bytes));
+}
+
+const bool kRegistered = [] {
+  for (const Case& c : kCases) {
+    benchmark::RegisterBenchmark((std::string("BM_") + c.name).c_str(), [&c](benchmark::State& s) { Run(s, c); })
+        ->Unit(benchmark::kMicrosecond);
+  }
+  return true;
+}();
+
+}  // namespace
+
+BENCHMARK_MAIN();
