@@ -1,7 +1,8 @@
 // The display kit's fills and copies, each held against memset or memcpy of
 // the same bytes at the same places: black fills of the view and the whole
 // screen, opaque copies of a whole picture and of a view-sized one, keyed
-// copies of a view-sized picture with holes and of a sprite.
+// copies of a view-sized picture with holes and of a sprite, and a line of
+// text (forty keyed glyph copies).
 
 #include <benchmark/benchmark.h>
 
@@ -97,6 +98,38 @@ const bool kRegistered = [] {
   }
   return true;
 }();
+
+// A message line of 40 characters in a font with holes, against copying the
+// same 40 glyphs of 16x16 with memcpy row by row.
+void BM_TextLine(benchmark::State& state) {
+  CBitmapFont font;
+  static_cast<CSurface&>(font) = Holed(256, 96);
+  font.CreateFont();
+  CSurface screen;
+  screen.CreateSurface(LOGICAL_WIDTH, LOGICAL_HEIGHT);
+  const char* line = "YOU HAVE ENCOUNTERED A LVL 3 SKELETON!!!";
+  const auto op = [&] {
+    screen.DrawText(0, 320, line, font);
+    benchmark::ClobberMemory();
+  };
+  uint32_t* to = screen.Pixels();
+  const uint32_t* from = font.Pixels();
+  const auto floor = [&] {
+    benchmark::DoNotOptimize(to);
+    for (int c = 0; c < 40; ++c) {
+      CRect glyph;
+      CBitmapFont::GlyphRect(line[c], glyph);
+      for (int row = 0; row < FONT_CELL; ++row) {
+        std::memcpy(to + size_t(320 + row) * LOGICAL_WIDTH + size_t(16 * c),
+                    from + size_t(glyph.top + row) * 256 + size_t(glyph.left), FONT_CELL * sizeof(uint32_t));
+      }
+    }
+    benchmark::ClobberMemory();
+  };
+  for (auto _ : state) op();
+  bench::ReportAgainst(state, "memcpy", op, floor);
+}
+BENCHMARK(BM_TextLine)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -42,13 +42,19 @@ void CopyKeyedBlock(uint32_t* __restrict out, const uint32_t* __restrict in, uin
   }
 }
 
-// The pixels of `in` that are not the key, over `out`.
-VECTOR_CLONES void CopyKeyedRow(uint32_t* out, const uint32_t* in, int64_t w, uint32_t key) {
-  int64_t col = 0;
-  for (; col + BLOCK <= w; col += BLOCK) CopyKeyedBlock(out + col, in + col, key);
-  for (; col < w; ++col) {
-    const uint32_t p = in[col];
-    if ((p & RGB_MASK) != key) out[col] = p;
+// The pixels of `in` that are not the key, over `out`: `h` rows of `w`,
+// each `inStride` and `outStride` pixels after the one before.
+VECTOR_CLONES void CopyKeyedRows(uint32_t* out, size_t outStride, const uint32_t* in, size_t inStride, int64_t w,
+                                 int64_t h, uint32_t key) {
+  for (int64_t row = 0; row < h; ++row) {
+    uint32_t* to = out + size_t(row) * outStride;
+    const uint32_t* from = in + size_t(row) * inStride;
+    int64_t col = 0;
+    for (; col + BLOCK <= w; col += BLOCK) CopyKeyedBlock(to + col, from + col, key);
+    for (; col < w; ++col) {
+      const uint32_t p = from[col];
+      if ((p & RGB_MASK) != key) to[col] = p;
+    }
   }
 }
 
@@ -130,7 +136,7 @@ int32_t CSurface::BltFast(int x, int y, const CSurface& src, const CRect* srcRec
   const auto in = [&](int64_t row) { return from_pixels + size_t(sy + row) * size_t(src.width) + size_t(sx); };
   const auto out = [&](int64_t row) { return pixels.data() + size_t(dy + row) * size_t(width) + size_t(dx); };
   if ((flags & BLT_KEYED) != 0) {
-    for (int64_t row = 0; row < h; ++row) CopyKeyedRow(out(row), in(row), w, src.colorKey);
+    CopyKeyedRows(out(0), size_t(width), in(0), size_t(src.width), w, h, src.colorKey);
   } else if (w == width && w == src.width) {
     // Whole rows of both: one block of memory (the title picture, the help).
     std::memcpy(out(0), in(0), size_t(w) * size_t(h) * sizeof(uint32_t));
