@@ -1,7 +1,16 @@
 # Helpers of the end-to-end tests: a private X server with a window manager,
-# waits with time limits, and cleanup of everything started here.
+# the game run from a folder of its own, waits with time limits on what the
+# screen shows, and cleanup of everything started here. Each test has its own
+# display, so the tests can run side by side.
+#
+# A test sources this file, sets OUT_DIR (its pictures go there) and calls
+# start_desktop, prepare_game and start_game. The game keeps its characters
+# and recordings in $SAVE_DIR.
 E2E_PIDS=()
 E2E_WORK=$(mktemp -d "${TMPDIR:-/tmp}/mirk-e2e.XXXXXX")
+E2E_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+E2E_NAME=$(basename "$0" .sh)
+OUT_DIR=${OUT_DIR:-$E2E_WORK}
 
 e2e_cleanup() {
   local pid
@@ -11,41 +20,122 @@ e2e_cleanup() {
 }
 trap e2e_cleanup EXIT
 
+# Says why, with the game's text on the last screenshot (kept as
+# <test>_failed.png) and its standard error.
 fail() {
-  echo "FAIL: $*" >&2
-  if [ -f "$E2E_WORK/game.err" ]; then
+  echo "FAIL ($E2E_NAME): $*" >&2
+  if [ -s "$SCREEN_TEXT" ]; then
+    echo "--- the text on the last screenshot:" >&2
+    grep -v -e ': *$' -e '^panel' "$SCREEN_TEXT" >&2
+    keep_shot "${E2E_NAME}_failed.png" 2>/dev/null
+  fi
+  if [ -s "$E2E_WORK/game.err" ]; then
     echo "--- game stderr:" >&2
     cat "$E2E_WORK/game.err" >&2
   fi
   exit 1
 }
 
-# wait_for SECONDS COMMAND...: retries the command every 0.1 s.
+# wait_for SECONDS COMMAND...: tries the command until it succeeds, 0.1 s
+# apart, for at most SECONDS.
 wait_for() {
-  local limit=$1; shift
-  local tries=$((limit * 10))
-  while [ $tries -gt 0 ]; do
+  local until=$((SECONDS + $1)); shift
+  while :; do
     if "$@" >/dev/null 2>&1; then return 0; fi
+    [ "$SECONDS" -ge "$until" ] && return 1
     sleep 0.1
-    tries=$((tries - 1))
   done
-  return 1
 }
 
-# Starts Xvfb on a display number of its own choosing, then openbox.
+need_tools() {
+  local tool
+  for tool in "$@"; do command -v "$tool" >/dev/null || fail "$tool is missing"; done
+}
+
+# Starts Xvfb on a display number of its own choosing, then openbox, and
+# waits until openbox manages the display.
 start_desktop() {
   local fifo="$E2E_WORK/display"
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$fifo" 2>"$E2E_WORK/xvfb.err" &
+  Xvfb -displayfd 3 -screen 0 "${E2E_SCREEN:-1024x768x24}" -nolisten tcp 3>"$fifo" 2>"$E2E_WORK/xvfb.err" &
   E2E_PIDS+=($!)
   wait_for 15 test -s "$fifo" || fail "Xvfb did not start: $(cat "$E2E_WORK/xvfb.err")"
   export DISPLAY=":$(head -n1 "$fifo")"
   unset WAYLAND_DISPLAY
   openbox --sm-disable >/dev/null 2>&1 &
   E2E_PIDS+=($!)
-  wait_for 15 xprop -root _NET_SUPPORTING_WM_CHECK || fail "openbox did not start"
-  # The property is set a moment before openbox manages windows.
-  sleep 0.3
+  wait_for 15 wmctrl -m || fail "openbox did not start"
 }
+
+# prepare_game GAME_DIR [PROGRAM...]: a folder of the game's own for this
+# test, with the programs (default mirkholme-windowed) and the media of
+# GAME_DIR and an empty save folder.
+GAME_COPY="$E2E_WORK/game"
+SAVE_DIR="$GAME_COPY/SAVE"
+prepare_game() {
+  local from=$1 program; shift
+  [ -d "$from/MEDIA" ] || fail "the game folder $from has no media"
+  mkdir -p "$GAME_COPY" "$SAVE_DIR"
+  ln -s "$(cd "$from" && pwd)/MEDIA" "$GAME_COPY/MEDIA"
+  for program in "${@:-mirkholme-windowed}"; do
+    [ -x "$from/$program" ] || fail "no $program in $from"
+    cp "$from/$program" "$GAME_COPY/"
+  done
+}
+
+# (run_game PROGRAM [ARGS...]): becomes a program of the game folder, run
+# there, silent (no audio device needed). Call it in a subshell of its own,
+# so that the subshell's process is the program's.
+run_game() {
+  local program=$1; shift
+  cd "$GAME_COPY" && SDL_AUDIODRIVER=dummy exec "./$program" "$@"
+}
+
+# find_window TITLE: the first visible window whose name matches TITLE.
+find_window() {
+  xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n1 | grep .
+}
+
+# Gives window WID the keyboard and waits until it has it.
+focus_window() {
+  has_focus() {
+    xdotool windowactivate --sync "$WID" >/dev/null 2>&1
+    [ "$(xdotool getactivewindow 2>/dev/null)" = "$WID" ]
+  }
+  wait_for 10 has_focus || fail "the window $WID does not take the focus"
+}
+
+# start_game [ARGS...]: the windowed game of the game folder, in the
+# background (its output in $E2E_WORK/game.out and game.err); GAME is its
+# process, WID its window once it shows a picture, with the focus.
+start_game() {
+  (run_game mirkholme-windowed "$@") >"$E2E_WORK/game.out" 2>"$E2E_WORK/game.err" &
+  GAME=$!
+  E2E_PIDS+=($GAME)
+  WID=""
+  wait_for 20 find_window '^MIRKHOLME 1\.07$' || fail "no game window"
+  WID=$(find_window '^MIRKHOLME 1\.07$')
+  focus_window
+  wait_for 20 eval 'shot && lit 0 0 640 480 0.001' || fail "the window shows nothing"
+}
+
+# Types keys into the focused window. The game takes a key at each frame
+# and queues those that come faster, so a word can be typed in one go.
+press() { xdotool key --clearmodifiers "$@"; }
+
+# press_until SECONDS TRIES CONDITION KEY...: types the keys until the
+# condition holds on the screen, waiting up to SECONDS after each try. A key
+# that comes while the game holds a picture is the game's, and most steps
+# drop it afterwards: then the keys are typed again.
+press_until() {
+  local seconds=$1 tries=$2 condition=$3 try; shift 3
+  for try in $(seq "$tries"); do
+    press "$@"
+    wait_for "$seconds" eval "shot && $condition" && return 0
+  done
+  return 1
+}
+
+game_running() { kill -0 "$GAME" 2>/dev/null; }
 
 count_lines() {  # count_lines FILE TEXT
   grep -c -- "$2" "$1" 2>/dev/null || true
@@ -55,5 +145,4 @@ at_least() {  # at_least FILE TEXT N
   [ "$(count_lines "$1" "$2")" -ge "$3" ]
 }
 
-# The screenshot helpers (shot, measure, brightness).
-. "$(dirname "${BASH_SOURCE[0]}")/screen.sh"
+. "$E2E_DIR/screen.sh"
