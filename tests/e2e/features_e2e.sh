@@ -2,8 +2,9 @@
 # Features on the real screen: the windowed game under Xvfb, typed at with
 # xdotool. For each of a throne, a fountain and the box, a strong stored hero
 # is read in standing on such a cell of level 1 (found with mirkholme-map);
-# the game's own idle stays roll the arrival again until the feature's
-# question is on screen, and that moment is kept as a picture.
+# stays (S, what the game's own idle answer would be) roll the arrival again
+# until the feature's question is on screen, and that moment is kept as a
+# picture.
 #
 #   features_e2e.sh GAME_DIR OUT_DIR
 set -uo pipefail
@@ -12,15 +13,9 @@ OUT_DIR=${2:?folder for the screenshots}
 mkdir -p "$OUT_DIR"
 . "$(dirname "$0")/lib.sh"
 
-for tool in Xvfb xdotool import convert identify openbox python3; do
-  command -v "$tool" >/dev/null || fail "$tool is missing"
-done
-[ -x "$GAME_DIR/mirkholme-windowed" ] || fail "no game in $GAME_DIR"
-[ -x "$GAME_DIR/mirkholme-map" ] || fail "no map tool in $GAME_DIR"
-[ -f "$GAME_DIR/MEDIA/IMAGES/GRAYCUBE/image.png" ] || fail "the game folder has no media"
+need_tools Xvfb xdotool xwd convert openbox wmctrl python3
 
 # The first cell of level 1 (away from the edges) of each folded feature code.
-"$GAME_DIR/mirkholme-map" words 1 1 1 200 200 >"$E2E_WORK/level1.txt" || fail "mirkholme-map failed"
 cell_of() {  # cell_of CODE -> "x y"
   python3 - "$1" "$E2E_WORK/level1.txt" <<'EOF'
 import sys
@@ -55,92 +50,51 @@ open("%s/%s.svg" % (folder, name), "wb").write(data)
 EOF
 }
 
-# The game takes one key a frame (40 a second): type slower than that.
-press() { xdotool key --clearmodifiers --delay 150 "$@"; sleep 0.15; }
-SHOT="$E2E_WORK/shot.png"
-lit() { awk -v v="$(brightness "$@")" 'BEGIN { exit !(v > 0.02) }'; }
-# Text on message line n (1..5) within its first ten characters.
-line() { lit 0 $((304 + 16 * $1 + 2)) 160 12; }
-# The status panel is drawn and the title picture is gone (it fills the
-# screen; play leaves the bottom of the message window dark).
-in_play() { lit 368 0 272 128 && ! lit 0 424 300 24; }
-monster_line() { lit 368 304 160 16; }     # "LVL'n'NAME" under the panel
+# The hero on the feature's cell: the feature's question with its picture
+# beside the hero, and no monster.
 feature_picture() { lit 163 114 26 18; }  # beside the hero, up and left
-
-# What each feature's question looks like: how many message lines it
-# fills, and for the box the end of its long first line.
+monster_line() { [ -n "$(text monster)" ]; }
 asks() {  # asks throne|fountain|box
   monster_line && return 1
   feature_picture || return 1
   case $1 in
-    throne) line 1 && line 2 && line 3 && line 4 && ! line 5 ;;
-    fountain) line 1 && line 2 && line 3 && ! line 4 ;;
-    box) line 1 && line 2 && ! line 3 && lit 560 322 32 12 ;;
+    throne) [ "$(message 1)" = "YOU SEE A JEWEL ENCRUSTED THRONE" ] && [ "$(message 4)" = "iGNORE IT:" ] ;;
+    fountain) [ "$(message 1)" = "YOU HAVE FOUND A FOUNTAIN" ] && [ "$(message 3)" = "<RET> TO DRINK SOME:" ] ;;
+    box) [ "$(message 1)" = "YOU SEE A SMALL BOX WITH FOUR COLORED" ] &&
+      [ "$(message 2)" = "LIGHTS. pUSH BUTTONS OR iGNORE:" ] ;;
   esac
 }
+ready() { shot && asks_key; }
 
 start_desktop
+prepare_game "$GAME_DIR" mirkholme-windowed mirkholme-map
+"$GAME_COPY/mirkholme-map" words 1 1 1 200 200 >"$E2E_WORK/level1.txt" || fail "mirkholme-map failed"
 
 show_feature() {  # show_feature NAME CODE KIND
-  local name=$1 code=$2 kind=$3 x y
+  local name=$1 code=$2 kind=$3 x y tries
   read -r x y < <(cell_of "$code") || fail "no $kind on level 1"
-  rm -rf "$E2E_WORK/game"
-  mkdir -p "$E2E_WORK/game/SAVE"
-  cp -r "$GAME_DIR/mirkholme-windowed" "$GAME_DIR/MEDIA" "$E2E_WORK/game/"
-  write_hero "$E2E_WORK/game/SAVE" "$name" "$x" "$y"
-
-  (cd "$E2E_WORK/game" && SDL_AUDIODRIVER=dummy exec ./mirkholme-windowed) >"$E2E_WORK/game.out" 2>"$E2E_WORK/game.err" &
-  local game=$!
-  E2E_PIDS+=($game)
-  WID=""
-  wait_for 15 xdotool search --onlyvisible --name "MIRKHOLME 1.07" || fail "no game window"
-  WID=$(xdotool search --onlyvisible --name "MIRKHOLME 1.07" | head -n1)
-  xdotool windowactivate --sync "$WID" >/dev/null 2>&1 || true
-  sleep 2
-
-  # Read the hero in. A key may be lost while the window takes the focus,
-  # so try again: backspace empties a half-typed name and does nothing on
-  # the title menu, and a wrong name leads back to the title menu.
-  local attempt letter waited
-  for attempt in 1 2 3 4; do
-    xdotool windowactivate --sync "$WID" >/dev/null 2>&1 || true
-    xdotool windowfocus --sync "$WID" >/dev/null 2>&1 || true
-    sleep 0.5
-    press BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace
-    press r; sleep 1
-    press BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace
-    for letter in $(echo "$name" | tr 'A-Z' 'a-z' | fold -w1); do press "$letter"; done
-    sleep 0.5
-    press Return
-    for waited in $(seq 15); do
-      sleep 1
-      shot
-      measure
-      in_play && break
-    done
-    in_play && break
-    kill -0 "$game" 2>/dev/null || fail "the game ended before play"
-  done
-  in_play || fail "$name was not read into play"
-
-  local tries
-  for tries in $(seq 400); do
-    kill -0 "$game" 2>/dev/null || fail "the game ended"
-    shot
+  write_hero "$SAVE_DIR" "$name" "$x" "$y"
+  start_game
+  read_hero "$name"
+  # Each stay rolls the arrival on the cell again; a monster is fought (it
+  # falls at once), any other question is answered as the game's own idle
+  # answer would (S).
+  for tries in $(seq 200); do
+    game_running || fail "the game ended"
+    wait_for 30 ready || fail "the game did not wait for a key"
     if asks "$kind"; then
-      cp "$E2E_WORK/shot.png" "$OUT_DIR/features_e2e_$kind.png"
-      echo "features_e2e: $kind shown after $tries looks at ($x, $y, 1)"
-      kill "$game" 2>/dev/null
-      wait "$game" 2>/dev/null
+      keep_shot "features_e2e_$kind.png"
+      echo "features_e2e: $kind shown after $tries arrivals at ($x, $y, 1)"
+      kill "$GAME" 2>/dev/null
+      wait "$GAME" 2>/dev/null
       # The next game must not find this window.
-      wait_for 10 sh -c '! xdotool search --name "MIRKHOLME 1.07"' || fail "the game window stayed"
+      wait_for 10 eval '! find_window "MIRKHOLME 1.07"' || fail "the game window stayed"
       return 0
     fi
-    if monster_line; then
-      press f
-      sleep 2
-    fi
-    sleep 0.4
+    local before
+    before=$(last_message)
+    if [ "$before" = "fIGHT, cAST, OR eVADE:" ]; then press f; else press s; fi
+    wait_for 10 eval 'shot && [ "$(last_message)" != "$before" ]'
   done
   fail "the $kind's question never came"
 }

@@ -137,6 +137,54 @@ press_until() {
 
 game_running() { kill -0 "$GAME" 2>/dev/null; }
 
+# --- What the player waits for (on the last shot) ---
+
+# The title: the picture above and below the menu band, the three menu lines.
+on_title() { lit 0 0 640 200 && lit 0 210 280 12 && lit 40 226 380 12 && lit 40 242 300 12; }
+# Play with the hero NAME: the name on the status panel, the level line.
+in_play() { text panel0 | grep -q "^$1 " && text level | grep -qE "^(DUNGEON'LEVEL'[0-9]+|AT'AN'INN)$"; }
+# The death screen's question.
+on_death_screen() { [ "$(text row8)" = "DO YOU WANT TO TRY AGAIN?" ]; }
+# The last line written in the message window.
+last_message() {
+  local n line
+  for n in 5 4 3 2 1; do
+    line=$(message "$n")
+    if [ -n "$line" ]; then echo "$line"; return 0; fi
+  done
+  return 1
+}
+# The game waits for a key in play: a question ends the message window, or
+# the bare "->" of an idle moment stands alone on it.
+asks_key() {
+  last_message | grep -qE '(:|\?|WORSHIP|CONTINUE\.\.\.)$' || { [ "$(message 1)" = "->" ] && [ -z "$(message 2)" ]; }
+}
+
+# new_hero NAME: from the title, a new character named NAME (capitals) on
+# the first roll, until play shows him.
+new_hero() {
+  local name=$1
+  wait_for 20 eval 'shot && on_title' || fail "no title menu"
+  press_until 5 3 '[ "$(text row0)" = "<RET> TO USE STATS" ]' s || fail "the stats were not shown"
+  press_until 5 3 '[ "$(text row0)" = "YOUR NAME,  NOBLE SIRE? |" ]' Return || fail "no name prompt"
+  press $(echo "$name" | tr 'A-Z' 'a-z' | fold -w1)
+  wait_for 5 eval 'shot && [ "$(text row0)" = "YOUR NAME,  NOBLE SIRE? $name|" ]' || fail "the name was not typed"
+  press Return
+  wait_for 20 eval 'shot && in_play "$name"' || fail "$name did not reach play"
+}
+
+# read_hero NAME: from the title, the stored character NAME read in, until
+# play shows him.
+read_hero() {
+  local name=$1
+  wait_for 20 eval 'shot && on_title' || fail "no title menu"
+  press_until 5 3 'text row16 | grep -q "^WHAT IS THE CHARACTER.S NAME?"' r || fail "no question for the name"
+  press $(echo "$name" | tr 'A-Z' 'a-z' | fold -w1)
+  wait_for 5 eval 'shot && text row16 | grep -q "NAME? $name"' || fail "the name was not typed"
+  press Return
+  wait_for 20 eval 'shot && in_play "$name"' || fail "$name was not read into play"
+}
+
 count_lines() {  # count_lines FILE TEXT
   grep -c -- "$2" "$1" 2>/dev/null || true
 }
