@@ -157,7 +157,7 @@ last_message() {
 # The game waits for a key in play: a question ends the message window, or
 # the bare "->" of an idle moment stands alone on it.
 asks_key() {
-  last_message | grep -qE '(:|\?|WORSHIP|CONTINUE\.\.\.)$' || { [ "$(message 1)" = "->" ] && [ -z "$(message 2)" ]; }
+  last_message | grep -qE '(:|\?|WORSHIP|CONTINUE\.\.\.|ON DISK)$' || { [ "$(message 1)" = "->" ] && [ -z "$(message 2)" ]; }
 }
 
 # new_hero NAME: from the title, a new character named NAME (capitals) on
