@@ -139,10 +139,13 @@ game_running() { kill -0 "$GAME" 2>/dev/null; }
 
 # --- What the player waits for (on the last shot) ---
 
-# The title: the picture above and below the menu band, the three menu lines.
-on_title() { lit 0 0 640 200 && lit 0 210 280 12 && lit 40 226 380 12 && lit 40 242 300 12; }
+# The level line under the status panel, in play.
+level_line() { text level | grep -qE "^(DUNGEON'LEVEL'[0-9]+|AT'AN'INN)$"; }
+# The title: the picture above and below the menu band, the three menu
+# lines, and no level line.
+on_title() { lit 0 0 640 200 && lit 0 210 280 12 && lit 40 226 380 12 && lit 40 242 300 12 && ! level_line; }
 # Play with the hero NAME: the name on the status panel, the level line.
-in_play() { text panel0 | grep -q "^$1 " && text level | grep -qE "^(DUNGEON'LEVEL'[0-9]+|AT'AN'INN)$"; }
+in_play() { text panel0 | grep -q "^$1 " && level_line; }
 # The death screen's question.
 on_death_screen() { [ "$(text row8)" = "DO YOU WANT TO TRY AGAIN?" ]; }
 # The last line written in the message window.

@@ -16,19 +16,11 @@ OUT_DIR=${2:?folder for the screenshots}
 mkdir -p "$OUT_DIR"
 . "$(dirname "$0")/lib.sh"
 
-for tool in Xvfb xdotool import convert openbox python3 cmp; do
-  command -v "$tool" >/dev/null || fail "$tool is missing"
-done
-[ -x "$GAME_DIR/mirkholme-windowed" ] || fail "no game in $GAME_DIR"
-[ -x "$GAME_DIR/mirkholme-replay" ] || fail "no mirkholme-replay in $GAME_DIR"
-[ -d "$GAME_DIR/MEDIA" ] || fail "the game folder has no media"
+need_tools Xvfb xdotool xwd convert openbox wmctrl python3 cmp
 
 start_desktop
-
-GAME_COPY="$E2E_WORK/game"
-mkdir -p "$GAME_COPY/SAVE"
-cp -r "$GAME_DIR/mirkholme-windowed" "$GAME_DIR/mirkholme-replay" "$GAME_DIR/MEDIA" "$GAME_COPY/"
-python3 - "$GAME_COPY/SAVE/WALKER.svg" <<'EOF'
+prepare_game "$GAME_DIR" mirkholme-windowed mirkholme-replay
+python3 - "$SAVE_DIR/WALKER.svg" <<'EOF'
 import struct, sys
 name = b"WALKER"
 fields = [18, 18, 18, 18, 18, 18,   # the six stats
@@ -41,78 +33,51 @@ with open(sys.argv[1], "wb") as f:
     f.write(struct.pack("<i", len(name)) + name)
     f.write(struct.pack("<57i", *(fields + items + effects)))
 EOF
-cp "$GAME_COPY/SAVE/WALKER.svg" "$E2E_WORK/WALKER.before"
+cp "$SAVE_DIR/WALKER.svg" "$E2E_WORK/WALKER.before"
 
-(cd "$GAME_COPY" && SDL_AUDIODRIVER=dummy exec ./mirkholme-windowed) >"$E2E_WORK/game.log" 2>"$E2E_WORK/game.err" &
-GAME=$!
-E2E_PIDS+=($GAME)
-WID=""
-find_window() { WID=$(xdotool search --name "^MIRKHOLME 1.07$" 2>/dev/null | head -n1); [ -n "$WID" ]; }
-wait_for 15 find_window || fail "no game window"
-xdotool windowactivate --sync "$WID" >/dev/null 2>&1 || true
-sleep 1
-
-press() { xdotool key --clearmodifiers "$@"; }
-SHOT="$E2E_WORK/shot.png"
-LOGICAL="$E2E_WORK/logical.png"
-# The window's picture brought back to the logical 640x480 screen.
-shot() {
-  import -window "$1" "$SHOT" 2>/dev/null || return 1
-  local w h s ox oy geometry
-  read -r w h < <(identify -format "%w %h" "$SHOT")
-  s=$(awk -v w="$w" -v h="$h" 'BEGIN { s = w / 640; if (h / 480 < s) s = h / 480; print s }')
-  ox=$(awk -v w="$w" -v s="$s" 'BEGIN { print int((w - 640 * s) / 2) }')
-  oy=$(awk -v h="$h" -v s="$s" 'BEGIN { print int((h - 480 * s) / 2) }')
-  geometry=$(awk -v s="$s" -v ox="$ox" -v oy="$oy" 'BEGIN { printf "%dx%d+%d+%d", 640 * s, 480 * s, ox, oy }')
-  convert "$SHOT" -crop "$geometry" +repage -sample '640x480!' "$LOGICAL"
-}
-brightness() {
-  convert "$LOGICAL" -crop "${3}x${4}+${1}+${2}" +repage -colorspace Gray -format "%[fx:mean]" info:
-}
-bright() { awk -v v="$1" -v t="$2" 'BEGIN { exit !(v > t) }'; }
-# In play the status panel is written and the chase column beside it is empty.
-in_play() {
-  bright "$(brightness 368 0 272 128)" 0.01 && ! bright "$(brightness 352 0 16 320)" 0.01
-}
-
-# The stored hero: R on the title, the name, RET, then the descent.
-sleep 2
-press r; sleep 1
-for key in W A L K E R; do press "$key"; sleep 0.2; done
-press Return
-wait_for 20 eval 'shot "$WID" && in_play' || fail "the game did not reach play"
+start_game
+read_hero WALKER
 
 # Some play. The gaps are shorter than most of the game's pauses, so many
-# keys arrive while a message is held on the screen.
+# keys arrive while a message is held on the screen: what the recording
+# must keep apart from the keys at the frame wait.
 for key in d f Return a f Return w x s f Return d d f Return a w f Return x; do
-  kill -0 "$GAME" 2>/dev/null || fail "the game ended during play"
+  game_running || fail "the game ended during play"
   press "$key"
   sleep 0.$((RANDOM % 9 + 1))
 done
-sleep 2
-shot "$WID" && cp "$LOGICAL" "$OUT_DIR/replay_e2e_played.png"
+wait_for 30 eval 'shot && asks_key' || fail "the game did not wait for a key after the play"
+keep_shot replay_e2e_played.png
 
 # Save (F1, Y) and so back to the title; whatever question is open first is
-# answered by F (fight) or RET (take it) before the next try.
+# answered by F (fight) or RET (take it).
 saved=0
 for try in $(seq 30); do
-  kill -0 "$GAME" 2>/dev/null || fail "the game ended before saving"
-  press F1; sleep 1.2
-  press y; sleep 4.5
-  if shot "$WID" && ! in_play; then saved=1; break; fi
-  press f; sleep 3
-  press Return; sleep 2
+  game_running || fail "the game ended before saving"
+  wait_for 30 eval 'shot && asks_key' || fail "the game did not wait for a key"
+  before=$(last_message)
+  case "$before" in
+    "->")
+      press F1
+      wait_for 10 eval 'shot && [ "$(last_message)" = "ARE YOU SURE?" ]' || continue
+      press y
+      if wait_for 15 eval 'shot && on_title'; then saved=1; break; fi
+      ;;
+    "fIGHT, cAST, OR eVADE:") press f ;;
+    *) press Return ;;
+  esac
+  wait_for 10 eval 'shot && [ "$(last_message)" != "$before" ]'
 done
 [ $saved -eq 1 ] || fail "the hero could not be saved"
 echo "replay_e2e: saved after $try tries"
 press Escape
-wait_for 10 eval '! kill -0 $GAME 2>/dev/null' || fail "Esc on the title did not end the game"
+wait_for 10 eval '! game_running' || fail "Esc on the title did not end the game"
 wait "$GAME" 2>/dev/null
 GAME_STATUS=$?
 [ "$GAME_STATUS" -eq 0 ] || fail "the game ended with status $GAME_STATUS"
-cmp -s "$GAME_COPY/SAVE/WALKER.svg" "$E2E_WORK/WALKER.before" && fail "the save did not change the character file"
+cmp -s "$SAVE_DIR/WALKER.svg" "$E2E_WORK/WALKER.before" && fail "the save did not change the character file"
 
-REC=$(ls "$GAME_COPY/SAVE/RECORDINGS/"*.mrec 2>/dev/null | tail -n1)
+REC=$(ls "$SAVE_DIR/RECORDINGS/"*.mrec 2>/dev/null | tail -n1)
 [ -n "$REC" ] || fail "the run left no recording"
 tail -n1 "$REC" | grep -q '^end [0-9a-f]\{8\}$' || fail "the recording has no end line"
 grep -q '^P ' "$REC" || echo "replay_e2e: note: no key came during a pause this time"
@@ -122,27 +87,24 @@ cp "$REC" "$OUT_DIR/replay_e2e.mrec"
 # Headless: the same final state (the replay compares it with the recorded
 # one itself and says so in its status) and the same character file.
 REPLAY_SAVE="$E2E_WORK/replay-save"
-(cd "$GAME_COPY" && ./mirkholme-replay --headless --save "$REPLAY_SAVE" "$REC") \
-  >"$E2E_WORK/replay.out" 2>"$E2E_WORK/replay.err"
+(run_game mirkholme-replay --headless --save "$REPLAY_SAVE" "$REC") >"$E2E_WORK/replay.out" 2>"$E2E_WORK/replay.err"
 status=$?
 cat "$E2E_WORK/replay.out"
 [ $status -eq 0 ] || fail "the headless replay ended with status $status: $(cat "$E2E_WORK/replay.err")"
 grep '^= ' "$REC" | cut -c3- >"$E2E_WORK/recorded.state"
 cmp -s "$E2E_WORK/recorded.state" "$E2E_WORK/replay.out" || fail "the replay's final state is not the recorded one"
 grep -q '^phase: menu, title' "$E2E_WORK/replay.out" || fail "the run should have ended on the title"
-cmp -s "$GAME_COPY/SAVE/WALKER.svg" "$REPLAY_SAVE/WALKER.svg" || fail "the replay saved another character file"
+cmp -s "$SAVE_DIR/WALKER.svg" "$REPLAY_SAVE/WALKER.svg" || fail "the replay saved another character file"
 echo "replay_e2e: the headless replay ends where the real run ended and saved the same file"
 
 # In the replay window at 8 times the speed, to the same end.
-(cd "$GAME_COPY" && SDL_AUDIODRIVER=dummy ./mirkholme-replay --speed 8 "$REC") \
-  >"$E2E_WORK/window.out" 2>"$E2E_WORK/window.err" &
+(run_game mirkholme-replay --speed 8 "$REC") >"$E2E_WORK/window.out" 2>"$E2E_WORK/window.err" &
 WINDOW_REPLAY=$!
 E2E_PIDS+=($WINDOW_REPLAY)
-RWID=""
-find_replay() { RWID=$(xdotool search --name "MIRKHOLME 1.07 REPLAY" 2>/dev/null | head -n1); [ -n "$RWID" ]; }
-wait_for 15 find_replay || fail "no replay window"
-sleep 1.5
-shot "$RWID" && cp "$LOGICAL" "$OUT_DIR/replay_e2e_window.png"
+wait_for 15 find_window "MIRKHOLME 1.07 REPLAY" || fail "no replay window"
+WID=$(find_window "MIRKHOLME 1.07 REPLAY")
+wait_for 15 eval 'shot && lit 0 0 640 480 0.001' || fail "the replay window shows nothing"
+keep_shot replay_e2e_window.png
 wait_for 120 eval '! kill -0 $WINDOW_REPLAY 2>/dev/null' || fail "the window replay did not end"
 wait "$WINDOW_REPLAY"
 status=$?
@@ -150,12 +112,13 @@ status=$?
 cmp -s "$E2E_WORK/window.out" "$E2E_WORK/replay.out" || fail "the window replay ended elsewhere"
 
 # Esc stops a replay at real speed.
-(cd "$GAME_COPY" && SDL_AUDIODRIVER=dummy ./mirkholme-replay "$REC") >/dev/null 2>"$E2E_WORK/stop.err" &
+(run_game mirkholme-replay "$REC") >/dev/null 2>"$E2E_WORK/stop.err" &
 STOP_REPLAY=$!
 E2E_PIDS+=($STOP_REPLAY)
-wait_for 15 find_replay || fail "no replay window for Esc"
-xdotool windowactivate --sync "$RWID" >/dev/null 2>&1 || true
-sleep 1
+wait_for 15 find_window "MIRKHOLME 1.07 REPLAY" || fail "no replay window for Esc"
+WID=$(find_window "MIRKHOLME 1.07 REPLAY")
+focus_window
+wait_for 15 eval 'shot && lit 0 0 640 480 0.001' || fail "the replay window shows nothing"
 press Escape
 wait_for 10 eval '! kill -0 $STOP_REPLAY 2>/dev/null' || fail "Esc did not stop the replay"
 grep -q "stopped before the end" "$E2E_WORK/stop.err" || fail "a stopped replay should say so"
@@ -165,7 +128,7 @@ head -c $(($(stat -c %s "$REC") / 2)) "$REC" >"$E2E_WORK/cut.mrec"
 head -c 3000 /dev/urandom >"$E2E_WORK/garbage.mrec"
 sed '1s/^MREC 1 /MREC 7 /' "$REC" >"$E2E_WORK/version.mrec"
 for bad in cut garbage version; do
-  (cd "$GAME_COPY" && ./mirkholme-replay --headless "$E2E_WORK/$bad.mrec") >"$E2E_WORK/bad.out" 2>"$E2E_WORK/bad.err"
+  (run_game mirkholme-replay --headless "$E2E_WORK/$bad.mrec") >"$E2E_WORK/bad.out" 2>"$E2E_WORK/bad.err"
   status=$?
   [ $status -eq 2 ] || fail "$bad recording: status $status, not 2"
   [ "$(grep -c '' "$E2E_WORK/bad.err")" -eq 1 ] || fail "$bad recording: not one line: $(cat "$E2E_WORK/bad.err")"
