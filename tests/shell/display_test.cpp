@@ -51,7 +51,7 @@ TEST(Display, OnlyAChangedFrameIsHandedOver) {
     bool shown = true;          // the host holds the back buffer's picture
   };
   const Step steps[] = {
-      {"the first frame, black as the host's", [] {}, 1},
+      {"the first frame after opening", [] {}, 1},
       {"the same picture again", [] {}, 1},
       {"redrawn with the same pixels", [&] { back->FillRect(nullptr, 0); }, 1},
       {"one pixel changed, the last one", [&] { back->SetPixel(639, 479, 1); }, 2},
