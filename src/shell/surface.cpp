@@ -27,9 +27,17 @@ bool IsEmptyRect(const CRect& r) { return r.right <= r.left || r.bottom <= r.top
 constexpr int64_t BLOCK = 8;
 
 // Where the toolchain can pick code by processor at load time, the keyed
-// row is also made for AVX2, eight pixels to a vector; elsewhere the plain
-// build's vectors serve.
-#if defined(__x86_64__) && defined(__ELF__) && (defined(__GNUC__) || defined(__clang__))
+// rows are also made for AVX2, eight pixels to a vector; elsewhere the plain
+// build's vectors serve. The picking runs while the program is loaded,
+// before a sanitizer's runtime is up, so sanitized builds keep one routine.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define SANITIZED_BUILD 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define SANITIZED_BUILD 1
+#endif
+#endif
+#if defined(__x86_64__) && defined(__ELF__) && (defined(__GNUC__) || defined(__clang__)) && !defined(SANITIZED_BUILD)
 #define VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
 #else
 #define VECTOR_CLONES
