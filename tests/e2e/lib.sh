@@ -84,7 +84,9 @@ prepare_game() {
 
 # (run_game PROGRAM [ARGS...]): becomes a program of the game folder, run
 # there, silent (no audio device needed). Call it in a subshell of its own,
-# so that the subshell's process is the program's.
+# so that the subshell's process is the program's. Every test starts the
+# game's programs through here: the one place that tells them where the
+# saves go (today SAVE/ of the working folder, which is $SAVE_DIR).
 run_game() {
   local program=$1; shift
   cd "$GAME_COPY" && SDL_AUDIODRIVER=dummy exec "./$program" "$@"
