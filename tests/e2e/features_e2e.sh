@@ -32,22 +32,11 @@ sys.exit(1)
 EOF
 }
 
-# A stored character (little-endian 32-bit fields) standing on (x, y, 1):
-# high stats, many hit points and heavy equipment, so that wandering
-# monsters of level 1 fall at once and never win.
-write_hero() {  # write_hero FOLDER NAME X Y
-  python3 - "$@" <<'EOF'
-import struct, sys
-folder, name, x, y = sys.argv[1], sys.argv[2], int(sys.argv[3]), int(sys.argv[4])
-fields = [18, 18, 18, 18, 18, 18,  # STR CON INT DEX WIS CHR
-          30000, 30000, 10, 10,    # hit points, spell units
-          512000, 0, 0, 10,        # experience, gold, gold in the safe, level
-          x, y, 1]
-items = [30, 30, 30, 0, 0, 0, 30, 0, 0, 0] + [0] * 10
-effects = [0] * 20
-data = struct.pack("<i", len(name)) + name.encode() + struct.pack("<%di" % (17 + 20 + 20), *(fields + items + effects))
-open("%s/%s.svg" % (folder, name), "wb").write(data)
-EOF
+# A stored character standing on (x, y, 1): high stats, many hit points and
+# heavy equipment, so that wandering monsters of level 1 fall at once and
+# never win.
+write_hero() {  # write_hero NAME X Y
+  store_hero "$1" "$2" "$3" 1 "18 18 18 18 18 18 30000 30000 10 10 512000 0 0 10" "30 30 30 0 0 0 30"
 }
 
 # The hero on the feature's cell: the feature's question with its picture
@@ -73,7 +62,7 @@ prepare_game "$GAME_DIR" mirkholme-windowed mirkholme-map
 show_feature() {  # show_feature NAME CODE KIND
   local name=$1 code=$2 kind=$3 x y tries
   read -r x y < <(cell_of "$code") || fail "no $kind on level 1"
-  write_hero "$SAVE_DIR" "$name" "$x" "$y"
+  write_hero "$name" "$x" "$y"
   start_game
   read_hero "$name"
   # Each stay rolls the arrival on the cell again; a monster is fought (it

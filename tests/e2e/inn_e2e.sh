@@ -20,19 +20,7 @@ INN_IMAGE="$GAME_COPY/MEDIA/IMAGES/INN/image.png"
 [ -f "$INN_IMAGE" ] || fail "the game folder has no inn picture"
 
 # A sturdy hero, stored on the start cell with gold to bank.
-python3 - "$SAVE_DIR/WALKER.svg" <<'EOF'
-import struct, sys
-name = b"WALKER"
-fields = [18, 18, 18, 18, 18, 18,   # the six stats
-          30000, 30000, 40, 40,     # hit points, spell units
-          0, 5000, 0, 1,            # experience, gold, safe, level
-          25, 13, 1]                # the start cell
-items = [6, 6, 6] + [0] * 17
-effects = [0] * 20
-with open(sys.argv[1], "wb") as f:
-    f.write(struct.pack("<i", len(name)) + name)
-    f.write(struct.pack("<57i", *(fields + items + effects)))
-EOF
+store_hero WALKER 25 13 1 "18 18 18 18 18 18 30000 30000 40 40 0 5000 0 1" "6 6 6"
 
 # The inn picture stands at (148, 44); its right part below the sign and
 # beside the hero must match the picture file pixel for pixel.

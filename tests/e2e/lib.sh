@@ -139,6 +139,26 @@ press_until() {
 
 game_running() { kill -0 "$GAME" 2>/dev/null; }
 
+# store_hero NAME X Y Z "FIELDS" "ITEMS": a character file in $SAVE_DIR (the
+# game's layout: little-endian 32-bit words after the name) of NAME on cell
+# (X, Y, Z), with FIELDS the fourteen "STR CON INT DEX WIS CHR HP HP-MAX SU
+# SU-MAX EXPERIENCE GOLD SAFE LEVEL", the first of the twenty item slots
+# ITEMS (the rest 0) and no effects.
+store_hero() {
+  python3 - "$SAVE_DIR/$1.svg" "$@" <<'EOF'
+import struct, sys
+path, name = sys.argv[1], sys.argv[2]
+cell = [int(v) for v in sys.argv[3:6]]
+fields = [int(v) for v in sys.argv[6].split()]
+items = ([int(v) for v in sys.argv[7].split()] + [0] * 20)[:20]
+if len(fields) != 14:
+    raise SystemExit("store_hero: fourteen fields, not %d" % len(fields))
+with open(path, "wb") as f:
+    f.write(struct.pack("<i", len(name)) + name.encode())
+    f.write(struct.pack("<57i", *(fields + cell + items + [0] * 20)))
+EOF
+}
+
 # --- What the player waits for (on the last shot) ---
 
 # The level line under the status panel, in play.

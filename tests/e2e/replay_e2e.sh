@@ -20,19 +20,7 @@ need_tools Xvfb xdotool xwd convert openbox wmctrl python3 cmp
 
 start_desktop
 prepare_game "$GAME_DIR" mirkholme-windowed mirkholme-replay
-python3 - "$SAVE_DIR/WALKER.svg" <<'EOF'
-import struct, sys
-name = b"WALKER"
-fields = [18, 18, 18, 18, 18, 18,   # the six stats
-          30000, 30000, 40, 40,     # hit points, spell units
-          0, 5000, 0, 1,            # experience, gold, safe, level
-          25, 13, 1]                # the start cell
-items = [2, 1, 0] + [0] * 17
-effects = [0] * 20
-with open(sys.argv[1], "wb") as f:
-    f.write(struct.pack("<i", len(name)) + name)
-    f.write(struct.pack("<57i", *(fields + items + effects)))
-EOF
+store_hero WALKER 25 13 1 "18 18 18 18 18 18 30000 30000 40 40 0 5000 0 1" "2 1 0"
 cp "$SAVE_DIR/WALKER.svg" "$E2E_WORK/WALKER.before"
 
 start_game
