@@ -132,8 +132,8 @@ def main(argv):
         f.write(b"P6\n%d %d\n255\n" % (WIDTH, HEIGHT) + screen[2])
     tables = {}
     for request in argv[4:]:
-        name, spec = request.split("=", 1)
-        x, y, cells, font = spec.split(",")
+        name, place = request.split("=", 1)
+        x, y, cells, font = place.split(",")
         if font not in tables:
             tables[font] = glyphs(argv[3], font)
         text = "".join(tables[font].get(cell(screen, int(x) + CELL * i, int(y)), UNKNOWN) for i in range(int(cells)))
