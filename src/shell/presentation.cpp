@@ -20,16 +20,17 @@ void WindowedSize(int deskW, int deskH, int& w, int& h) {
   h = HEIGHT * scale;
 }
 
-PresentRect LetterboxRect(int outW, int outH) {
+PresentRect LetterboxRect(int outW, int outH, PresentScaling scaling) {
   if (outW <= 0 || outH <= 0) return PresentRect{0, 0, 0, 0};
   int scale = std::min(outW / WIDTH, outH / HEIGHT);
   int w = 0;
   int h = 0;
-  if (scale >= 1) {
+  if (scale >= 1 && scaling == PresentScaling::Whole) {
     w = WIDTH * scale;
     h = HEIGHT * scale;
   } else if (int64_t(outW) * HEIGHT <= int64_t(outH) * WIDTH) {
-    // Smaller than the logical screen: shrink, keeping the shape.
+    // Fill, or smaller than the logical screen: as large as fits, keeping
+    // the shape.
     w = outW;
     h = int(int64_t(outW) * HEIGHT / WIDTH);
   } else {

@@ -70,10 +70,17 @@ inline constexpr uint32_t WINDOW_FULLSCREEN = 1;    // desktop-sized, topmost, n
 inline constexpr uint32_t WINDOW_RESIZABLE = 2;     // windowed: resizable frame
 inline constexpr uint32_t WINDOW_DOUBLECLICKS = 4;  // deliver double clicks
 
+// How the 640x480 logical screen is scaled into the window or the screen.
+enum class PresentScaling : uint8_t {
+  Whole,  // by whole numbers only, crisp pixels (below 1x: shrunk to fit)
+  Fill,   // as large as the output allows, keeping the shape
+};
+
 struct WindowDesc {
   const char* title = "";
   uint32_t flags = 0;
   const char* iconPath = nullptr;  // PNG; missing file = no icon
+  PresentScaling scaling = PresentScaling::Whole;
 };
 
 // What WaitMessage woke for.

@@ -93,6 +93,7 @@ struct CSdlHost::State {
   std::atomic<bool> presenting{false};
   std::atomic<bool> framePosted{false};
   bool doubleClicks = false;
+  PresentScaling scaling = PresentScaling::Whole;
   bool swallowEnterUp = false;
 
   // Messages for the window thread: translated events and posted messages.
@@ -141,7 +142,7 @@ struct CSdlHost::State {
       winW = ww;
       winH = wh;
     }
-    shownRect = LetterboxRect(outW, outH);
+    shownRect = LetterboxRect(outW, outH, scaling);
     SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
     SDL_RenderClear(renderer);
     if (!shownFrame.empty()) {
@@ -238,6 +239,11 @@ struct CSdlHost::State {
           swallowEnterUp = false;
           break;
         }
+        // F11 switches as Alt+Enter does (the game has no use for it).
+        if (sym == SDLK_F11) {
+          if (ev.type == SDL_KEYDOWN && !ev.key.repeat) ToggleFullScreen();
+          break;
+        }
         uint32_t key = VirtualKeyOf(sym);
         if (key == 0) break;
         if (ev.type == SDL_KEYDOWN) {
@@ -329,6 +335,7 @@ bool CSdlHost::CreateMainWindow(const WindowDesc& desc, IWindowTarget* target) {
   }
   s.fullScreen.store(full);
   s.doubleClicks = (desc.flags & WINDOW_DOUBLECLICKS) != 0;
+  s.scaling = desc.scaling;
   s.target = target;
   if (target) target->HandleWindowMessage(MSG_CREATE, 0, 0);
   return true;

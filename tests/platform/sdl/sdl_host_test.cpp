@@ -1,9 +1,11 @@
-// The SDL host's key mapping, window sizing and letterboxing, and its
-// refusal to run without a screen.
+// The SDL host's key mapping, window sizing and letterboxing, the F11
+// switch, and its refusal to run without a screen.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <utility>
+#include <vector>
 
 #include "platform/sdl/sdl_host.h"
 
@@ -60,6 +62,59 @@ TEST(SdlHost, LetterboxUsesWholeScalesCentred) {
     EXPECT_EQ(r.w, c.want.w) << c.outW << "x" << c.outH;
     EXPECT_EQ(r.h, c.want.h) << c.outW << "x" << c.outH;
   }
+}
+
+TEST(SdlHost, FillScalingTakesTheLargestScaleThatKeepsTheShape) {
+  struct Case {
+    int outW, outH;
+    PresentRect want;
+  };
+  const Case cases[] = {
+      {640, 480, {0, 0, 640, 480}},      {1920, 1080, {240, 0, 1440, 1080}}, {1000, 800, {0, 25, 1000, 750}},
+      {1280, 960, {0, 0, 1280, 960}},    {320, 480, {0, 120, 320, 240}},     {641, 481, {0, 0, 641, 480}},
+      {0, 0, {0, 0, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    PresentRect r = LetterboxRect(c.outW, c.outH, PresentScaling::Fill);
+    EXPECT_EQ(r.x, c.want.x) << c.outW << "x" << c.outH;
+    EXPECT_EQ(r.y, c.want.y) << c.outW << "x" << c.outH;
+    EXPECT_EQ(r.w, c.want.w) << c.outW << "x" << c.outH;
+    EXPECT_EQ(r.h, c.want.h) << c.outW << "x" << c.outH;
+  }
+}
+
+// F11 switches the presentation as Alt+Enter does and never reaches the game.
+TEST(SdlHost, F11SwitchesFullScreenAndIsNotTheGamesKey) {
+  setenv("SDL_VIDEODRIVER", "dummy", 1);
+  CSdlHost host;
+  ASSERT_TRUE(host.RegisterWindowClass("MIRKHOLME 1.07 WndCls"));
+  WindowDesc desc;
+  desc.title = "MIRKHOLME 1.07";
+  desc.flags = WINDOW_RESIZABLE;
+  ASSERT_TRUE(host.CreateMainWindow(desc, nullptr)) << SDL_GetError();
+  ASSERT_FALSE(host.IsFullScreen());
+
+  auto keys = [&](std::initializer_list<std::pair<Uint32, SDL_Keycode>> events) -> std::vector<uint32_t> {
+    for (const auto& [type, sym] : events) {
+      SDL_Event ev;
+      SDL_zero(ev);
+      ev.type = type;
+      ev.key.keysym.sym = sym;
+      EXPECT_EQ(SDL_PushEvent(&ev), 1) << SDL_GetError();
+    }
+    std::vector<uint32_t> delivered;
+    ShellMessage msg;
+    while (host.PeekMessage(msg))
+      if (msg.message == MSG_KEYDOWN || msg.message == MSG_KEYUP) delivered.push_back(uint32_t(msg.wParam));
+    return delivered;
+  };
+  EXPECT_EQ(keys({{SDL_KEYDOWN, SDLK_F11}, {SDL_KEYUP, SDLK_F11}}), std::vector<uint32_t>{});
+  EXPECT_TRUE(host.IsFullScreen());
+  EXPECT_EQ(keys({{SDL_KEYDOWN, SDLK_F11}, {SDL_KEYUP, SDLK_F11}, {SDL_KEYDOWN, SDLK_F1}}),
+            std::vector<uint32_t>{112});
+  EXPECT_FALSE(host.IsFullScreen());
+  host.DestroyMainWindow();
+  unsetenv("SDL_VIDEODRIVER");
 }
 
 TEST(SdlHost, RefusesToCreateAWindowWithoutAScreen) {
