@@ -29,6 +29,15 @@ class ISoundBackend {
   virtual void Stop(int channel) = 0;
   // Frees every sample and closes the output.
   virtual void Close() = 0;
+  // The player's loudness, 0 (silent) to 100 (as made), of the looping
+  // samples (the music) and of all the others; applies to every sample,
+  // loaded or not. Only what is heard changes, never what plays: a muted game
+  // loads, plays and stops its sounds as a loud one does. A backend without
+  // a volume control plays everything as made.
+  virtual void SetVolume(int musicPercent, int soundPercent) {
+    (void)musicPercent;
+    (void)soundPercent;
+  }
 };
 
 class CSoundKit {

@@ -4,6 +4,7 @@
 
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <mutex>
 #include <vector>
@@ -84,6 +85,12 @@ struct CSdlMixerBackend::State {
   std::vector<bool> stopped;
   int rampFrames = 0;  // 0: the output's format takes no fade; stops cut
   int frameChannels = 2;
+  int musicVolume = MIX_MAX_VOLUME;
+  int soundVolume = MIX_MAX_VOLUME;
+
+  void ApplyVolume(const Sample& sample) const {
+    Mix_VolumeChunk(sample.chunk, sample.loop ? musicVolume : soundVolume);
+  }
 
   void CloseLocked() {
     if (open) {
@@ -146,6 +153,7 @@ int CSdlMixerBackend::LoadSample(const char* path, bool loop) {
   Mix_Chunk* chunk = stream ? Mix_LoadWAV_RW(stream, 1) : nullptr;
   if (!chunk) return -1;
   state->samples.push_back(State::Sample{chunk, loop});
+  state->ApplyVolume(state->samples.back());
   return int(state->samples.size() - 1);
 }
 
@@ -179,6 +187,22 @@ void CSdlMixerBackend::Stop(int channel) {
   StopRamp& ramp = state->ramps[size_t(channel)];
   ramp = StopRamp{state->rampFrames, state->rampFrames, state->frameChannels, false};
   if (!Mix_RegisterEffect(channel, RampDown, nullptr, &ramp)) Mix_HaltChannel(channel);
+}
+
+namespace {
+// Percent of loudness to the mixer's volume. Loudness is heard roughly as the
+// square of the amplitude: 50 sounds about half as loud as 100.
+int MixerVolume(int percent) {
+  const int p = std::clamp(percent, 0, 100);
+  return (p * p * MIX_MAX_VOLUME + 5000) / 10000;
+}
+}  // namespace
+
+void CSdlMixerBackend::SetVolume(int musicPercent, int soundPercent) {
+  std::lock_guard<std::mutex> lock(state->mutex);
+  state->musicVolume = MixerVolume(musicPercent);
+  state->soundVolume = MixerVolume(soundPercent);
+  for (const State::Sample& sample : state->samples) state->ApplyVolume(sample);
 }
 
 void CSdlMixerBackend::Close() {

@@ -1,6 +1,7 @@
 // The SDL2_mixer backend on SDL's dummy driver, playing a WAV and an MP3 file
 // made here, and silent without a device; on SDL's disk driver, which writes
-// the mixed output to a file, stops that ramp down instead of clicking.
+// the mixed output to a file, stops that ramp down instead of clicking, and
+// the player's volumes.
 #include <SDL.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -84,6 +85,15 @@ TEST(SdlMixer, PlaysWavAndMp3OverlappedLoopsAndStops) {
   EXPECT_EQ(kit.PlaySound(-1, blip), -1);
 }
 
+// The 16-bit samples SDL's disk driver wrote.
+std::vector<int16_t> MixedOutput(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  const std::vector<char> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  std::vector<int16_t> samples(bytes.size() / 2);
+  std::copy_n(bytes.data(), samples.size() * 2, reinterpret_cast<char*>(samples.data()));
+  return samples;
+}
+
 // One stretch of sound in the mixed output: its largest step from one sample
 // to the next while it plays on, and in its last 20 ms into the silence, and
 // its last sample before the silence.
@@ -156,11 +166,7 @@ TEST(SdlMixer, StopsRampDownInTheMixedOutput) {
   unsetenv("SDL_DISKAUDIOFILE");
   unsetenv("SDL_AUDIODRIVER");
 
-  std::ifstream in(mixed, std::ios::binary);
-  const std::vector<char> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  std::vector<int16_t> stereo(bytes.size() / 2);
-  std::copy_n(bytes.data(), stereo.size() * 2, reinterpret_cast<char*>(stereo.data()));
-  const std::vector<Heard> heard = StretchesOf(stereo, rate);
+  const std::vector<Heard> heard = StretchesOf(MixedOutput(mixed), rate);
   ASSERT_EQ(heard.size(), std::size(playMs)) << "each play heard, each stop silent";
   for (size_t i = 0; i < heard.size(); ++i) {
     SCOPED_TRACE("stop " + std::to_string(i + 1));
@@ -170,6 +176,54 @@ TEST(SdlMixer, StopsRampDownInTheMixedOutput) {
     EXPECT_LE(heard[i].stopping, heard[i].steady + heard[i].steady / 50);
     EXPECT_LE(heard[i].last, heard[i].steady / 8);
   }
+}
+
+// The loudest sample SDL's disk driver mixed while `tone` played once as a
+// sound, or as the looping music, at the player's volumes. `setAfterLoad`:
+// the volume is set once the sample is loaded.
+int LoudestMixed(const ScratchDir& dir, const std::string& tone, bool asMusic, int music, int sound,
+                 bool setAfterLoad = false) {
+  static int run = 0;
+  const std::string out = dir.File(("mixed" + std::to_string(++run) + ".raw").c_str());
+  setenv("SDL_AUDIODRIVER", "disk", 1);
+  setenv("SDL_DISKAUDIOFILE", out.c_str(), 1);
+  {
+    CSdlMixerBackend backend;
+    if (!backend.Open(22050, SOUND_CHANNELS)) {
+      ADD_FAILURE() << "no disk audio: " << SDL_GetError();
+      return -1;
+    }
+    if (!setAfterLoad) backend.SetVolume(music, sound);
+    const int sample = backend.LoadSample(tone.c_str(), asMusic);
+    if (setAfterLoad) backend.SetVolume(music, sound);
+    const int channel = backend.Play(sample);
+    EXPECT_GE(channel, 0);
+    for (int i = 0; i < 100 && backend.IsPlaying(channel) && !asMusic; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    if (asMusic) std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    backend.Stop(channel);
+    backend.Close();
+  }
+  unsetenv("SDL_DISKAUDIOFILE");
+  unsetenv("SDL_AUDIODRIVER");
+  int loudest = 0;
+  for (const int16_t value : MixedOutput(out)) loudest = std::max(loudest, std::abs(int(value)));
+  return loudest;
+}
+
+TEST(SdlMixer, ThePlayersVolumesScaleMusicAndSoundApart) {
+  ScratchDir dir;
+  const std::string tone = dir.File("tone.wav");
+  WriteWav(tone, 22050, Tone(22050, 100, 440));
+  const int full = LoudestMixed(dir, tone, false, 0, 100);
+  EXPECT_GT(full, 7000);  // the tone as made (8000 at its peak)
+  // 50 is about half as loud: a quarter of the amplitude.
+  const int half = LoudestMixed(dir, tone, false, 100, 50);
+  EXPECT_NEAR(double(half) / full, 0.25, 0.02);
+  EXPECT_EQ(LoudestMixed(dir, tone, true, 0, 100), 0);
+  EXPECT_GT(LoudestMixed(dir, tone, true, 100, 0), 7000);
+  // Set once the sample is loaded: the same.
+  EXPECT_EQ(LoudestMixed(dir, tone, false, 100, 0, true), 0);
 }
 
 TEST(SdlMixer, StaysSilentWithoutADevice) {
