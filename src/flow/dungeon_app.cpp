@@ -84,11 +84,12 @@ int32_t CDungeonApp::InitInstance(CDisplay&, uint32_t) {
     if (attempt < 20) clock.SleepMs(100);
   }
 
-  musicSample = LoadSample("MEDIA/MUSIC/sound.wav", SOUND_MODE_MUSIC);
-  gongSample = LoadSample("MEDIA/SOUNDS/GONG/sound.wav", SOUND_MODE_SAMPLE);
-  if (Failed(titleImage.CreateSurface(kTitlePath))) NoteMissing(kTitlePath);
+  musicSample = LoadSample(MediaFile(mediaFolder, "MEDIA/MUSIC/sound.wav").c_str(), SOUND_MODE_MUSIC);
+  gongSample = LoadSample(MediaFile(mediaFolder, "MEDIA/SOUNDS/GONG/sound.wav").c_str(), SOUND_MODE_SAMPLE);
+  const std::string titlePath = MediaFile(mediaFolder, kTitlePath);
+  if (Failed(titleImage.CreateSurface(titlePath.c_str()))) NoteMissing(titlePath.c_str());
 
-  game.LoadMedia();
+  game.LoadMedia(mediaFolder);
   game.ShowAdventurer();
   random.Seed(clock.NowMs());
   recorder.SetOrigin(random.State(), frameClock);

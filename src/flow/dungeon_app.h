@@ -82,6 +82,9 @@ class CDungeonApp : public CAppShell, public CGameApp {
   CSurface& BackBuffer() override { return screen; }
   CCharacter& Character() override { return character; }
   const std::string& SaveFolder() const { return saveFolder; }
+  // Where the MEDIA folder is (media_folder.h); "MEDIA" of the working
+  // folder unless told. Set before Run.
+  void SetMediaFolder(const std::string& folder) { mediaFolder = folder; }
   bool SaveCharacter() override;
 
   // --- Recording and replay ---
@@ -155,6 +158,7 @@ class CDungeonApp : public CAppShell, public CGameApp {
   CSoundKit sound;
   CRandom random;
   std::string saveFolder;
+  std::string mediaFolder = kMediaFolder;
   CSurface screen;
   std::atomic<int32_t> flowPhase{PHASE_MENU};
   std::atomic<uint32_t> menuStep{MENU_TITLE};

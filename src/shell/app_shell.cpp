@@ -172,7 +172,8 @@ int32_t CAppShell::CreateWindow() {
     desc.flags |= WINDOW_RESIZABLE;
   }
   if (config.acceptDoubleClicks) desc.flags |= WINDOW_DOUBLECLICKS;
-  desc.iconPath = config.iconId ? ICON_PATH : nullptr;
+  if (config.iconId) desc.iconPath = config.iconPath.empty() ? ICON_PATH : config.iconPath.c_str();
+  desc.scaling = config.scaling;
   if (!host.CreateMainWindow(desc, this)) {
     SetError("Could not create main window.", 0);
     return E_FAIL;

@@ -29,6 +29,8 @@ struct AppConfig {
   uint32_t iconId = 0;             // nonzero: the game's icon (ICON_PATH)
   uint32_t windowStyle = 0;        // windowed only: style bits; 0 = resizable frame
   uint32_t hideCursorInClient = 0; // windowed only: hide the cursor over the client area
+  std::string iconPath;            // the icon's file; "" = ICON_PATH
+  PresentScaling scaling = PresentScaling::Whole;
 };
 
 // StepFrame flags.

@@ -18,6 +18,7 @@
 #include "shell/sound_kit.h"
 #include "view/anim_strip.h"
 #include "view/game_app.h"
+#include "view/media_folder.h"
 
 class CCharacter;
 
@@ -55,9 +56,10 @@ class CGameView : public CGameHost {
   CGameView(const CGameView&) = delete;
   CGameView& operator=(const CGameView&) = delete;
 
-  // Media, once at start-up after the display is open. Missing files leave
-  // empty pictures and silent sounds (reported once on standard error).
-  void LoadMedia();
+  // Media, once at start-up after the display is open, from the MEDIA
+  // folder `mediaFolder` (media_folder.h). Missing files leave empty
+  // pictures and silent sounds (reported once on standard error).
+  void LoadMedia(const std::string& mediaFolder = kMediaFolder);
 
   // The dungeon view.
   void DrawView(float frameTime, int32_t x, int32_t y, int32_t z);
@@ -176,15 +178,17 @@ class CGameView : public CGameHost {
 
   void NoteMissing(const std::string& path);
   // keyColour -1: no colour key.
-  void LoadPicture(CSurface& picture, const char* path, int64_t keyColour);
-  void LoadFont(CBitmapFont& font, const char* path);
-  int32_t LoadSound(const char* path);
+  // Each takes the catalogue's name of a file ("MEDIA/...").
+  void LoadPicture(CSurface& picture, const char* name, int64_t keyColour);
+  void LoadFont(CBitmapFont& font, const char* name);
+  int32_t LoadSound(const char* name);
   // frames 0: a single picture of the file's size.
-  std::unique_ptr<CAnimStrip> LoadStrip(const std::string& path, int32_t width = 0, int32_t height = 0,
+  std::unique_ptr<CAnimStrip> LoadStrip(const std::string& name, int32_t width = 0, int32_t height = 0,
                                         int32_t frames = 0);
   void DrawDungeonWalls();
   void ShadowWrite(int32_t line, int32_t column, const char* text);
 
+  std::string mediaFolder = kMediaFolder;
   std::set<std::string> reportedMissing;
   // Line 0 unused.
   std::string messageShadow[6];

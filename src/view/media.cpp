@@ -5,9 +5,11 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "files/files.h"
 #include "rules/tables.h"
 #include "shell/sound_kit.h"
 #include "view/game_view.h"
+#include "view/media_folder.h"
 
 namespace {
 
@@ -29,6 +31,12 @@ constexpr int32_t kNoKey = -1;
 
 }  // namespace
 
+std::string MediaFile(const std::string& mediaFolder, const std::string& catalogueName) {
+  const std::string prefix = std::string(kMediaFolder) + "/";
+  if (mediaFolder == kMediaFolder || catalogueName.compare(0, prefix.size(), prefix) != 0) return catalogueName;
+  return files::JoinPath(mediaFolder, catalogueName.substr(prefix.size()));
+}
+
 CGameView::CGameView(CGameApp& app) : app(app), backBuffer(app.BackBuffer()) {}
 
 CGameView::~CGameView() = default;
@@ -38,34 +46,39 @@ void CGameView::NoteMissing(const std::string& path) {
   std::fprintf(stderr, "mirkholme: missing media file %s\n", path.c_str());
 }
 
-void CGameView::LoadPicture(CSurface& picture, const char* path, int64_t keyColour) {
-  if (Failed(picture.CreateSurface(path))) NoteMissing(path);
+void CGameView::LoadPicture(CSurface& picture, const char* name, int64_t keyColour) {
+  const std::string path = MediaFile(mediaFolder, name);
+  if (Failed(picture.CreateSurface(path.c_str()))) NoteMissing(path);
   if (keyColour != kNoKey) picture.SetColorKey(uint32_t(keyColour));
 }
 
-void CGameView::LoadFont(CBitmapFont& font, const char* path) {
-  if (Failed(font.CreateSurface(path))) NoteMissing(path);
+void CGameView::LoadFont(CBitmapFont& font, const char* name) {
+  const std::string path = MediaFile(mediaFolder, name);
+  if (Failed(font.CreateSurface(path.c_str()))) NoteMissing(path);
   font.SetColorKey(0xFF00FF);
   font.CreateFont();
 }
 
-int32_t CGameView::LoadSound(const char* path) {
+int32_t CGameView::LoadSound(const char* name) {
+  const std::string path = MediaFile(mediaFolder, name);
   // A kit without an output refuses every load: only a file that is really
   // absent counts as missing.
   std::error_code error;
   if (!std::filesystem::exists(path, error)) NoteMissing(path);
-  return app.Sound().SampleLoad(SOUND_FREE, path, SOUND_MODE_SAMPLE, 0);
+  return app.Sound().SampleLoad(SOUND_FREE, path.c_str(), SOUND_MODE_SAMPLE, 0);
 }
 
-std::unique_ptr<CAnimStrip> CGameView::LoadStrip(const std::string& path, int32_t width, int32_t height,
+std::unique_ptr<CAnimStrip> CGameView::LoadStrip(const std::string& name, int32_t width, int32_t height,
                                                  int32_t frames) {
+  const std::string path = MediaFile(mediaFolder, name);
   auto strip = frames > 0 ? std::make_unique<CAnimStrip>(path, width, height, frames)
                           : std::make_unique<CAnimStrip>(path);
   if (Failed(strip->loadResult)) NoteMissing(path);
   return strip;
 }
 
-void CGameView::LoadMedia() {
+void CGameView::LoadMedia(const std::string& folder) {
+  mediaFolder = folder;
   teleportSound = LoadSound("MEDIA/SOUNDS/TELEPORT/sound.wav");
   elevatorSound = LoadSound("MEDIA/SOUNDS/ELEVATOR/sound.wav");
   grayCubeSound = LoadSound("MEDIA/SOUNDS/GRAYCUBE/sound.wav");
