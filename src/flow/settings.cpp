@@ -1,0 +1,233 @@
+#include "flow/settings.h"
+
+#include <cctype>
+#include <cstddef>
+
+#include "files/files.h"
+
+namespace {
+
+// Far above any settings file a player writes.
+constexpr size_t kMaxSettingsBytes = 64 * 1024;
+constexpr size_t kMaxQuoted = 60;
+
+std::string Lower(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) c = char(std::tolower(static_cast<unsigned char>(c)));
+  return out;
+}
+
+std::string_view Trim(std::string_view text) {
+  const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\f' || c == '\v'; };
+  while (!text.empty() && blank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && blank(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+// A line as the report quotes it: printable, and short.
+std::string Quoted(std::string_view line) {
+  std::string out = "\"";
+  for (size_t i = 0; i < line.size() && i < kMaxQuoted; ++i) {
+    const unsigned char c = static_cast<unsigned char>(line[i]);
+    out += c >= 32 && c < 127 ? char(c) : '?';
+  }
+  if (line.size() > kMaxQuoted) out += "...";
+  return out + "\"";
+}
+
+bool ReadFlag(std::string_view value, bool& into) {
+  const std::string v = Lower(value);
+  if (v == "true" || v == "yes" || v == "on" || v == "1") {
+    into = true;
+    return true;
+  }
+  if (v == "false" || v == "no" || v == "off" || v == "0") {
+    into = false;
+    return true;
+  }
+  return false;
+}
+
+bool ReadPercent(std::string_view value, int& into) {
+  if (value.empty() || value.size() > 3) return false;
+  int n = 0;
+  for (char c : value) {
+    if (c < '0' || c > '9') return false;
+    n = n * 10 + (c - '0');
+  }
+  if (n > 100) return false;
+  into = n;
+  return true;
+}
+
+template <typename Value>
+struct ChoiceName {
+  Value value;
+  const char* name;
+};
+
+template <typename Value, size_t N>
+bool ReadChoice(std::string_view value, const ChoiceName<Value> (&names)[N], Value& into) {
+  const std::string v = Lower(value);
+  for (const ChoiceName<Value>& c : names) {
+    if (v == c.name) {
+      into = c.value;
+      return true;
+    }
+  }
+  return false;
+}
+
+template <typename Value, size_t N>
+std::string ChoiceText(const ChoiceName<Value> (&names)[N], Value value) {
+  for (const ChoiceName<Value>& c : names)
+    if (c.value == value) return c.name;
+  return names[0].name;
+}
+
+constexpr ChoiceName<StartScreen> kStartNames[] = {
+    {StartScreen::Program, "program"},
+    {StartScreen::FullScreen, "fullscreen"},
+    {StartScreen::Windowed, "windowed"},
+};
+constexpr ChoiceName<PresentScaling> kScalingNames[] = {
+    {PresentScaling::Whole, "whole"},
+    {PresentScaling::Fill, "fill"},
+};
+
+// One setting: its name in the file, the comment written above it, what its
+// value may be (for the report), and how the value is read and written.
+struct SettingRow {
+  const char* name;
+  const char* help;
+  const char* takes;
+  bool (*read)(std::string_view value, Settings& into);
+  std::string (*write)(const Settings& from);
+};
+
+template <bool Settings::*Field>
+constexpr SettingRow FlagRow(const char* name, const char* help) {
+  return {name, help, "true or false",
+          [](std::string_view v, Settings& s) { return ReadFlag(v, s.*Field); },
+          [](const Settings& s) { return std::string(s.*Field ? "true" : "false"); }};
+}
+
+template <int Settings::*Field>
+constexpr SettingRow PercentRow(const char* name, const char* help) {
+  return {name, help, "a whole number from 0 to 100",
+          [](std::string_view v, Settings& s) { return ReadPercent(v, s.*Field); },
+          [](const Settings& s) { return std::to_string(s.*Field); }};
+}
+
+const SettingRow kSettings[] = {
+    {"start",
+     "How the game starts: program (mirkholme full screen, mirkholme-windowed\n"
+     "in a window), fullscreen, or windowed. --fullscreen and --windowed on the\n"
+     "command line come first. F11 or Alt+Enter switches while playing.",
+     "program, fullscreen or windowed",
+     [](std::string_view v, Settings& s) { return ReadChoice(v, kStartNames, s.start); },
+     [](const Settings& s) { return ChoiceText(kStartNames, s.start); }},
+    {"scaling",
+     "How the 640x480 picture is enlarged: whole (by whole numbers only: crisp,\n"
+     "even pixels, with black borders where the screen is larger) or fill (as\n"
+     "large as the window or the screen allows, keeping its shape).",
+     "whole or fill",
+     [](std::string_view v, Settings& s) { return ReadChoice(v, kScalingNames, s.scaling); },
+     [](const Settings& s) { return ChoiceText(kScalingNames, s.scaling); }},
+    PercentRow<&Settings::musicVolume>("music_volume",
+                                       "Loudness of the title music, from 0 (silent) to 100 (full); 50 sounds\n"
+                                       "about half as loud."),
+    PercentRow<&Settings::soundVolume>("sound_volume", "Loudness of every other sound, from 0 (silent) to 100 (full)."),
+    FlagRow<&Settings::mute>("mute", "true: neither music nor sound is heard."),
+};
+
+constexpr const char* kFileHeader =
+    "# Mirkholme settings, read once when the game starts.\n"
+    "#\n"
+    "# One setting a line, \"name = value\"; a line that starts with # is a note.\n"
+    "# A line the game cannot use is named on standard error and its setting\n"
+    "# keeps its default. Delete this file to have it written anew with the\n"
+    "# defaults. Settings change how the game looks and sounds, never its rules.\n";
+
+const SettingRow* FindSetting(const std::string& name) {
+  for (const SettingRow& row : kSettings)
+    if (name == row.name) return &row;
+  return nullptr;
+}
+
+void ParseLine(std::string_view raw, int number, Settings& settings, std::vector<std::string>& problems) {
+  std::string_view line = Trim(raw);
+  if (line.empty() || line.front() == '#' || line.front() == ';') return;
+  const std::string where = "line " + std::to_string(number) + ": " + Quoted(line) + ": ";
+  const size_t equals = line.find('=');
+  if (equals == std::string_view::npos) {
+    problems.push_back(where + "not \"name = value\", left out");
+    return;
+  }
+  const std::string name = Lower(Trim(line.substr(0, equals)));
+  std::string_view value = line.substr(equals + 1);
+  // No value holds a '#': what follows one is a note.
+  value = Trim(value.substr(0, value.find('#')));
+  const SettingRow* row = FindSetting(name);
+  if (row == nullptr) {
+    problems.push_back(where + "no such setting, left out");
+    return;
+  }
+  if (!row->read(value, settings)) {
+    problems.push_back(where + row->name + " takes " + row->takes + "; it stays " + row->write(settings));
+  }
+}
+
+}  // namespace
+
+Settings ParseSettings(std::string_view text, std::vector<std::string>& problems) {
+  Settings settings;
+  // A byte order mark from an editor is no part of the first line.
+  if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+  int number = 0;
+  while (!text.empty()) {
+    const size_t end = text.find('\n');
+    ParseLine(text.substr(0, end), ++number, settings, problems);
+    if (end == std::string_view::npos) break;
+    text.remove_prefix(end + 1);
+  }
+  return settings;
+}
+
+std::string SettingsFileText(const Settings& settings) {
+  std::string text = kFileHeader;
+  for (const SettingRow& row : kSettings) {
+    text += "\n# ";
+    for (const char* c = row.help; *c != '\0'; ++c) text += *c == '\n' ? std::string("\n# ") : std::string(1, *c);
+    text += std::string("\n") + row.name + " = " + row.write(settings) + "\n";
+  }
+  return text;
+}
+
+std::vector<std::string> DescribeSettings(const Settings& settings) {
+  std::vector<std::string> lines;
+  for (const SettingRow& row : kSettings) lines.push_back(std::string(row.name) + " = " + row.write(settings));
+  return lines;
+}
+
+Settings LoadSettings(const std::string& path, bool writeWhenMissing, std::vector<std::string>& problems) {
+  std::string bytes;
+  const files::ReadStatus status = files::ReadWholeFile(path, kMaxSettingsBytes, bytes);
+  if (status == files::ReadStatus::Missing) {
+    // Another start may write it at the same moment: theirs is as good.
+    if (writeWhenMissing &&
+        !(files::MakeFolders(files::ParentFolder(path), true) && files::WriteNewFile(path, SettingsFileText())) &&
+        !files::IsFile(path)) {
+      problems.push_back(path + ": cannot be written; the defaults are used");
+    }
+    return Settings{};
+  }
+  if (status != files::ReadStatus::Ok) {
+    problems.push_back(path + ": " + files::Describe(status) + "; the defaults are used");
+    return Settings{};
+  }
+  std::vector<std::string> lines;
+  const Settings settings = ParseSettings(bytes, lines);
+  for (const std::string& line : lines) problems.push_back(path + ": " + line);
+  return settings;
+}

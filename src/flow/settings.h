@@ -1,0 +1,48 @@
+#pragma once
+// The player's settings: how the game is shown and heard, never what it
+// does. Read once at start from settings.ini, one "name = value" a line and
+// '#' for comments. The file is outside input: a line that is damaged or
+// names no setting is reported and the setting keeps its default, so the
+// game always starts whatever the file holds.
+//
+// Every setting is one row of the table in settings.cpp (its name, what the
+// written file says of it, how its value is read and written); a new setting
+// is a new field here and a new row there.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "shell/window_host.h"
+
+// How the game starts when the command line does not say.
+enum class StartScreen {
+  Program,     // as the program is built: mirkholme full screen, mirkholme-windowed in a window
+  FullScreen,
+  Windowed,
+};
+
+struct Settings {
+  StartScreen start = StartScreen::Program;
+  PresentScaling scaling = PresentScaling::Whole;
+  int musicVolume = 100;  // 0..100
+  int soundVolume = 100;  // 0..100
+  bool mute = false;
+};
+
+// The settings a text gives, starting from the defaults; each line that is
+// damaged or unknown adds one problem ("line 4: ...") and changes nothing.
+Settings ParseSettings(std::string_view text, std::vector<std::string>& problems);
+
+// The file the game writes where there is none: every setting with what it
+// does and its value in `settings`, so that the file reads back as them.
+std::string SettingsFileText(const Settings& settings = Settings{});
+
+// "name = value", one a setting in table order: the settings in force.
+std::vector<std::string> DescribeSettings(const Settings& settings);
+
+// Reads the settings file at `path`. When nothing is there and
+// `writeWhenMissing`, the documented file of the defaults is written (its
+// folder made, owner-only). Problems come back as whole lines for standard
+// error, each naming the file; a file that cannot be read gives the defaults.
+Settings LoadSettings(const std::string& path, bool writeWhenMissing, std::vector<std::string>& problems);
