@@ -1,10 +1,17 @@
 // The program entry: the game application on the platform's window host,
 // real clock and sound, recording the run. MIRK_DISPLAY_FLAGS is the build's
-// presentation (0x12 full screen, 0x10 windowed).
+// presentation (0x12 full screen, 0x10 windowed); the command line and the
+// settings may choose the other.
 #include <cstdio>
+#include <string>
+#include <vector>
 
+#include "flow/command_line.h"
 #include "flow/dungeon_app.h"
+#include "flow/game_folders.h"
+#include "flow/settings.h"
 #include "shell/platform.h"
+#include "view/media_folder.h"
 
 #ifndef MIRK_DISPLAY_FLAGS
 #define MIRK_DISPLAY_FLAGS 0x10
@@ -13,16 +20,58 @@
 #define MIRK_PROGRAM "mirkholme-windowed"
 #endif
 
-int main() {
-  const AppConfig config = GameConfig(MIRK_DISPLAY_FLAGS);
+namespace {
+
+constexpr uint32_t kFullScreenFlags = 0x12;
+constexpr uint32_t kWindowedFlags = 0x10;
+
+void Say(const std::string& line) { std::fprintf(stderr, "%s: %s\n", MIRK_PROGRAM, line.c_str()); }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const CommandLine line = ParseCommandLine(argc, argv);
+  if (!line.error.empty()) {
+    Say(line.error + " (--help lists the options)");
+    return 2;
+  }
+  const GameFolders folders = ChooseFolders(ThisRun(line.dataDir));
+  if (line.help) {
+    std::fputs(HelpText(MIRK_PROGRAM, folders.data, folders.settings).c_str(), stdout);
+    return 0;
+  }
+  if (line.version) {
+    std::printf("%s\n", VersionText().c_str());
+    return 0;
+  }
+
+  std::vector<std::string> notes;
+  const Settings settings =
+      folders.settings.empty() ? Settings{} : LoadSettings(folders.settings, true, notes);
+  if (!folders.media.found) {
+    std::string looked;
+    for (const std::string& place : folders.media.looked) looked += (looked.empty() ? "" : " or ") + place;
+    notes.push_back("no MEDIA folder in " + (looked.empty() ? std::string("the program's folder") : looked) +
+                    ": the game has no pictures or sounds");
+  }
+  PrepareDataFolder(folders, notes);
+  for (const std::string& note : notes) Say(note);
+
+  AppConfig config = GameConfig(
+      StartsFullScreen(MIRK_DISPLAY_FLAGS == kFullScreenFlags, line, settings.start) ? kFullScreenFlags
+                                                                                      : kWindowedFlags);
+  config.iconPath = MediaFile(folders.media.folder, ICON_PATH);
+  config.scaling = settings.scaling;
 
   std::unique_ptr<IWindowHost> host = CreateWindowHost();
   std::unique_ptr<IClock> clock = CreateRealClock();
   std::unique_ptr<ISoundBackend> sound = CreateSoundBackend();
+  sound->SetVolume(settings.mute ? 0 : settings.musicVolume, settings.mute ? 0 : settings.soundVolume);
   int32_t result = 0;
   {
-    CDungeonApp app(config, *host, *clock, *sound);
-    // Every run is recorded into SAVE/RECORDINGS (mirkholme-replay plays it).
+    CDungeonApp app(config, *host, *clock, *sound, folders.SaveFolder());
+    app.SetMediaFolder(folders.media.folder);
+    // Every run is recorded into <data>/SAVE/RECORDINGS (mirkholme-replay plays it).
     app.RecordRun(MIRK_PROGRAM);
     result = app.Run();
     app.FinishRecording();

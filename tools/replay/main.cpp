@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "files/files.h"
+#include "flow/game_folders.h"
 #include "flow/recording.h"
 #include "flow/replay_player.h"
 #include "shell/platform.h"
@@ -45,14 +46,14 @@ int Usage(const char* why) {
 // A window that shows the replay at a chosen speed of real time.
 class CWindowPacer : public IReplayPacer, private IWindowTarget {
  public:
-  CWindowPacer(IWindowHost& windowHost, uint32_t firstTick, double pace)
-      : host(windowHost), origin(firstTick), speed(pace) {}
+  CWindowPacer(IWindowHost& windowHost, uint32_t firstTick, double pace, std::string icon)
+      : host(windowHost), origin(firstTick), speed(pace), iconPath(std::move(icon)) {}
 
   bool Open() {
     WindowDesc desc;
     desc.title = "MIRKHOLME 1.07 REPLAY";
     desc.flags = WINDOW_RESIZABLE;
-    desc.iconPath = ICON_PATH;
+    desc.iconPath = iconPath.c_str();
     if (!host.RegisterWindowClass("MIRKHOLME REPLAY") || !host.CreateMainWindow(desc, this)) return false;
     host.ShowMainWindow();
     if (host.OpenPresenter(0x10) < 0) return false;
@@ -97,6 +98,7 @@ class CWindowPacer : public IReplayPacer, private IWindowTarget {
   uint32_t origin;
   uint32_t started = 0;
   double speed;
+  std::string iconPath;
   bool stop = false;
 };
 
@@ -222,23 +224,28 @@ int main(int argc, char** argv) {
     return 2;
   }
 
+  // The game's media, found as the game finds them (never through the
+  // working folder).
+  const std::string media = FindMedia(files::ExecutablePath()).folder;
   ReplayEnd end = ReplayEnd::Finished;
   std::vector<std::string> state;
   std::string problem;
   if (headless) {
     CReplayPlayer player(recording, events, save.path);
+    player.App().SetMediaFolder(media);
     end = player.Play();
     state = player.FinalState();
     problem = player.Problem();
   } else {
     std::unique_ptr<IWindowHost> host = CreateWindowHost();
     std::unique_ptr<ISoundBackend> sound = CreateSoundBackend();
-    CWindowPacer pacer(*host, recording.start, speed);
+    CWindowPacer pacer(*host, recording.start, speed, MediaFile(media, ICON_PATH));
     if (!pacer.Open()) {
       std::fprintf(stderr, "mirkholme-replay: no window can be opened here (try --headless)\n");
       return 2;
     }
     CReplayPlayer player(recording, events, save.path, sound.get(), &pacer);
+    player.App().SetMediaFolder(media);
     end = player.Play();
     state = player.FinalState();
     problem = player.Problem();

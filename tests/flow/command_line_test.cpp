@@ -1,0 +1,92 @@
+// The programs' command line and how it meets the settings' start.
+#include "flow/command_line.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+CommandLine Parse(std::vector<const char*> args) {
+  args.insert(args.begin(), "mirkholme");
+  return ParseCommandLine(int(args.size()), args.data());
+}
+
+TEST(CommandLine, TakesTheOptionsPlayersKnow) {
+  struct Case {
+    std::vector<const char*> args;
+    bool help, version, chosen, full;
+    const char* dataDir;
+    const char* error;  // a part of it; "" = none
+  };
+  const Case cases[] = {
+      {{}, false, false, false, false, "", ""},
+      {{"--help"}, true, false, false, false, "", ""},
+      {{"-h"}, true, false, false, false, "", ""},
+      {{"--version"}, false, true, false, false, "", ""},
+      {{"--fullscreen"}, false, false, true, true, "", ""},
+      {{"--windowed"}, false, false, true, false, "", ""},
+      {{"--fullscreen", "--windowed"}, false, false, true, false, "", ""},
+      {{"--data-dir", "/tmp/saves"}, false, false, false, false, "/tmp/saves", ""},
+      {{"--data-dir=my saves", "--fullscreen"}, false, false, true, true, "my saves", ""},
+      {{"--data-dir"}, false, false, false, false, "", "--data-dir needs a folder"},
+      {{"--data-dir", ""}, false, false, false, false, "", "--data-dir needs a folder"},
+      {{"--data-dir="}, false, false, false, false, "", "--data-dir needs a folder"},
+      {{"--full"}, false, false, false, false, "", "unknown option --full"},
+      {{"-f"}, false, false, false, false, "", "unknown option -f"},
+      {{"HERO.svg"}, false, false, false, false, "", "takes no file names"},
+  };
+  for (const Case& c : cases) {
+    std::string shown;
+    for (const char* a : c.args) shown += std::string(a) + " ";
+    SCOPED_TRACE(shown);
+    const CommandLine line = Parse(c.args);
+    EXPECT_EQ(line.help, c.help);
+    EXPECT_EQ(line.version, c.version);
+    EXPECT_EQ(line.screenChosen, c.chosen);
+    if (c.chosen) {
+      EXPECT_EQ(line.fullScreen, c.full);
+    }
+    EXPECT_EQ(line.dataDir, c.dataDir);
+    if (*c.error == '\0') {
+      EXPECT_EQ(line.error, "");
+    } else {
+      EXPECT_NE(line.error.find(c.error), std::string::npos) << line.error;
+    }
+  }
+  EXPECT_EQ(VersionText(), "mirkholme 1.07");
+}
+
+TEST(CommandLine, TheCommandLineComesBeforeTheSettingsAndTheSettingsBeforeTheProgram) {
+  struct Case {
+    bool programFull;
+    std::vector<const char*> args;
+    StartScreen start;
+    bool full;
+  };
+  const Case cases[] = {
+      {true, {}, StartScreen::Program, true},
+      {false, {}, StartScreen::Program, false},
+      {true, {}, StartScreen::Windowed, false},
+      {false, {}, StartScreen::FullScreen, true},
+      {true, {"--windowed"}, StartScreen::FullScreen, false},
+      {false, {"--fullscreen"}, StartScreen::Windowed, true},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(StartsFullScreen(c.programFull, Parse(c.args), c.start), c.full)
+        << c.programFull << " " << c.args.size() << " " << int(c.start);
+  }
+}
+
+TEST(CommandLine, HelpNamesTheFoldersInUse) {
+  const std::string help = HelpText("mirkholme-windowed", "/home/p/.local/share/mirkholme", "/home/p/.config/mirkholme/settings.ini");
+  EXPECT_EQ(help.rfind("usage: mirkholme-windowed ", 0), 0u);
+  for (const char* part : {"--fullscreen", "--windowed", "--data-dir DIR", "--help", "--version", "MIRKHOLME_DATA_DIR",
+                           "/home/p/.local/share/mirkholme/SAVE\n", "/home/p/.local/share/mirkholme/SAVE/RECORDINGS\n",
+                           "/home/p/.config/mirkholme/settings.ini\n"}) {
+    EXPECT_NE(help.find(part), std::string::npos) << part;
+  }
+}
+
+}  // namespace
