@@ -2,6 +2,7 @@
 //   mkmedia SOURCES GAMEDIR [--stamp FILE]   the whole tree under GAMEDIR/MEDIA
 //   mkmedia SOURCES --sheet FILE             every picture and font on one sheet
 //   mkmedia SOURCES --scene FILE             every sprite placed on a dungeon view
+//   mkmedia SOURCES --icons DIR NAME         the desktop's icons, DIR/<N>x<N>/apps/NAME.png
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -38,6 +39,17 @@ int main(int argc, char** argv) {
   if (!mkmedia::BuildPictures(src, pictures, error)) return Fail(error);
 
   const std::string mode = argv[2];
+  if (mode == "--icons") {
+    if (argc < 5) return Fail("--icons needs a folder and a name");
+    for (const auto& [size, img] : mkmedia::DesktopIcons(src)) {
+      const std::string dim = std::to_string(size) + "x" + std::to_string(size);
+      const std::filesystem::path path = std::filesystem::path(argv[3]) / dim / "apps" / (std::string(argv[4]) + ".png");
+      std::error_code ec;
+      std::filesystem::create_directories(path.parent_path(), ec);
+      if (!img.Save(path.string())) return Fail("cannot write " + path.string());
+    }
+    return 0;
+  }
   if (mode == "--sheet" || mode == "--scene") {
     if (argc < 4) return Fail(mode + " needs a file name");
     const mkmedia::Image img = mode == "--sheet" ? ContactSheet(src, pictures) : Scenes(src, pictures);

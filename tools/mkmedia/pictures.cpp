@@ -686,4 +686,42 @@ bool BuildPictures(const Sources& src, std::vector<Picture>& out, std::string& e
   return true;
 }
 
+std::vector<std::pair<int, Image>> DesktopIcons(const Sources& src) {
+  // The window icon, enlarged by whole numbers so its pixels stay crisp, or
+  // shrunk by averaging the area each new pixel covers (colours weighted by
+  // their opacity, so the transparent corners leave no dark fringe).
+  const Image icon = Icon(src);
+  std::vector<std::pair<int, Image>> out;
+  for (const int size : {16, 32, 48, 64, 128, 256}) {
+    if (size % icon.w == 0) {
+      out.emplace_back(size, icon.Scaled(size / icon.w));
+      continue;
+    }
+    Image small(size, size, 0x00000000u);
+    const double step = double(icon.w) / size;
+    for (int y = 0; y < size; ++y)
+      for (int x = 0; x < size; ++x) {
+        double sum[4] = {0, 0, 0, 0}, area = 0;
+        for (int sy = int(y * step); sy < std::min(icon.h, int(std::ceil((y + 1) * step))); ++sy)
+          for (int sx = int(x * step); sx < std::min(icon.w, int(std::ceil((x + 1) * step))); ++sx) {
+            const double wx = std::min(sx + 1.0, (x + 1) * step) - std::max(double(sx), x * step);
+            const double wy = std::min(sy + 1.0, (y + 1) * step) - std::max(double(sy), y * step);
+            const uint32_t p = icon.At(sx, sy);
+            const double a = double(p >> 24) / 255.0 * wx * wy;
+            sum[0] += a;
+            sum[1] += Red(p) * a;
+            sum[2] += Green(p) * a;
+            sum[3] += Blue(p) * a;
+            area += wx * wy;
+          }
+        if (sum[0] <= 0) continue;
+        const uint32_t alpha = uint32_t(std::lround(255.0 * sum[0] / area));
+        small.Set(x, y, (alpha << 24) | (Rgb(int(std::lround(sum[1] / sum[0])), int(std::lround(sum[2] / sum[0])),
+                                             int(std::lround(sum[3] / sum[0]))) & 0x00FFFFFFu));
+      }
+    out.emplace_back(size, std::move(small));
+  }
+  return out;
+}
+
 }  // namespace mkmedia

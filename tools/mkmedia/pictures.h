@@ -38,6 +38,10 @@ extern const char* const kMonsterNames[20];
 // All pictures and fonts, in a fixed order; error names a missing sprite.
 bool BuildPictures(const Sources& src, std::vector<Picture>& out, std::string& error);
 
+// The desktop's icons, (size, picture) for 16 to 256 pixels: the window
+// icon at each size.
+std::vector<std::pair<int, Image>> DesktopIcons(const Sources& src);
+
 // Review aids: every picture on one sheet, and each sprite placed on the view.
 Image ContactSheet(const Sources& src, const std::vector<Picture>& pictures);
 Image Scenes(const Sources& src, const std::vector<Picture>& pictures);
