@@ -143,7 +143,9 @@ bool CopyOldSaves(const std::string& oldSave, const std::string& saveFolder, con
     for (const std::string& line : Lines(notes))
       if (line == oldSave) return false;
   }
-  for (const std::string& file : files::ListFolder(oldSave)) {
+  std::vector<std::string> names = files::ListFolder(oldSave);
+  std::sort(names.begin(), names.end());
+  for (const std::string& file : names) {
     const size_t suffix = file.size() - std::min(file.size(), std::string(kCharacterSuffix).size());
     const std::string name = file.substr(0, suffix);
     if (file.compare(suffix, std::string::npos, kCharacterSuffix) != 0 || !IsStorableName(name.c_str())) continue;

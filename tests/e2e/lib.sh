@@ -12,6 +12,12 @@ E2E_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 E2E_NAME=$(basename "$0" .sh)
 OUT_DIR=${OUT_DIR:-$E2E_WORK}
 
+# The game never sees the real home: its data and settings homes are here.
+# It keeps its characters in the folder it is started from (each script
+# starts it in its own copy of the game folder) unless a script says other.
+export HOME="$E2E_WORK/home" XDG_DATA_HOME="$E2E_WORK/home/.local/share" XDG_CONFIG_HOME="$E2E_WORK/home/.config"
+export MIRKHOLME_DATA_DIR=.
+
 e2e_cleanup() {
   local pid
   for pid in "${E2E_PIDS[@]}"; do kill "$pid" 2>/dev/null || true; done
