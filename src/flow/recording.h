@@ -2,8 +2,9 @@
 // Recordings: every run of the game, written as it happens, so that it can be
 // played back exactly (see replay_player.h).
 //
-// A recording is a text file, SAVE/RECORDINGS/<date>-<time>.mrec, one line
-// per entry, fields separated by single spaces, numbers in decimal:
+// A recording is a text file, SAVE/RECORDINGS/<date>-<time>.mrec of the data
+// folder, one line per entry, fields separated by single spaces, numbers in
+// decimal:
 //
 //   MREC 1 1.07 mirkholme-windowed   format version, game version, program
 //   seed 48213                       the generator's state before the first event
