@@ -14,7 +14,6 @@ GAME_DIR=${1:?game folder}
 OUT_DIR=${2:?folder for the screenshots}
 mkdir -p "$OUT_DIR"
 . "$(dirname "$0")/lib.sh"
-. "$(dirname "$0")/text.sh"
 . "$(dirname "$0")/player.sh"
 
 for tool in Xvfb xdotool import convert identify openbox cmp stat; do

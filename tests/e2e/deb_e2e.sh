@@ -11,7 +11,6 @@ GAME_DIR=${1:?game folder}
 OUT_DIR=${2:?folder for the screenshots}
 mkdir -p "$OUT_DIR"
 . "$(dirname "$0")/lib.sh"
-. "$(dirname "$0")/text.sh"
 . "$(dirname "$0")/player.sh"
 
 if [ "$(id -u)" -ne 0 ] || ! command -v apt-get >/dev/null || ! command -v dpkg >/dev/null; then

@@ -13,7 +13,6 @@ GAME_DIR=${1:?game folder}
 OUT_DIR=${2:?folder for the screenshots}
 mkdir -p "$OUT_DIR"
 . "$(dirname "$0")/lib.sh"
-. "$(dirname "$0")/text.sh"
 . "$(dirname "$0")/player.sh"
 
 for tool in cmake Xvfb xdotool import convert identify openbox desktop-file-validate appstreamcli groff; do

@@ -1,6 +1,8 @@
-# Sourced by the e2e scripts after lib.sh and text.sh: what a player does,
-# each step waiting for what a player would see. WID is the game's window,
-# SHOT the file its screen is read into; TEXT_FONTS must be set.
+# Sourced by the e2e scripts after lib.sh: what a player does, each step
+# waiting for what a player would see (read off the screen, text.sh). WID is
+# the game's window, SHOT the file its screen is read into; TEXT_FONTS must
+# be set.
+. "$(dirname "${BASH_SOURCE[0]}")/text.sh"
 
 press() { xdotool key --clearmodifiers "$@"; }
 

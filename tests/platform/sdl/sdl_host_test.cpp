@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -45,41 +46,31 @@ TEST(SdlHost, FirstWindowIsTheLargestWholeMultipleThatLeavesRoom) {
   }
 }
 
-TEST(SdlHost, LetterboxUsesWholeScalesCentred) {
+TEST(SdlHost, LetterboxCentresWholeScalesOrFillsKeepingTheShape) {
+  constexpr PresentScaling Whole = PresentScaling::Whole, Fill = PresentScaling::Fill;
   struct Case {
     int outW, outH;
+    PresentScaling scaling;
     PresentRect want;
   };
   const Case cases[] = {
-      {640, 480, {0, 0, 640, 480}},       {1920, 1080, {320, 60, 1280, 960}}, {1000, 800, {180, 160, 640, 480}},
-      {2560, 1440, {320, 0, 1920, 1440}}, {320, 480, {0, 120, 320, 240}},     {640, 240, {160, 0, 320, 240}},
-      {0, 0, {0, 0, 0, 0}},
+      {640, 480, Whole, {0, 0, 640, 480}},       {1920, 1080, Whole, {320, 60, 1280, 960}},
+      {1000, 800, Whole, {180, 160, 640, 480}},  {2560, 1440, Whole, {320, 0, 1920, 1440}},
+      {320, 480, Whole, {0, 120, 320, 240}},     {640, 240, Whole, {160, 0, 320, 240}},
+      {0, 0, Whole, {0, 0, 0, 0}},
+      // Fill: as large as fits, whole or not.
+      {640, 480, Fill, {0, 0, 640, 480}},        {1920, 1080, Fill, {240, 0, 1440, 1080}},
+      {1000, 800, Fill, {0, 25, 1000, 750}},     {1280, 960, Fill, {0, 0, 1280, 960}},
+      {320, 480, Fill, {0, 120, 320, 240}},      {641, 481, Fill, {0, 0, 641, 480}},
+      {0, 0, Fill, {0, 0, 0, 0}},
   };
   for (const Case& c : cases) {
-    PresentRect r = LetterboxRect(c.outW, c.outH);
-    EXPECT_EQ(r.x, c.want.x) << c.outW << "x" << c.outH;
-    EXPECT_EQ(r.y, c.want.y) << c.outW << "x" << c.outH;
-    EXPECT_EQ(r.w, c.want.w) << c.outW << "x" << c.outH;
-    EXPECT_EQ(r.h, c.want.h) << c.outW << "x" << c.outH;
-  }
-}
-
-TEST(SdlHost, FillScalingTakesTheLargestScaleThatKeepsTheShape) {
-  struct Case {
-    int outW, outH;
-    PresentRect want;
-  };
-  const Case cases[] = {
-      {640, 480, {0, 0, 640, 480}},      {1920, 1080, {240, 0, 1440, 1080}}, {1000, 800, {0, 25, 1000, 750}},
-      {1280, 960, {0, 0, 1280, 960}},    {320, 480, {0, 120, 320, 240}},     {641, 481, {0, 0, 641, 480}},
-      {0, 0, {0, 0, 0, 0}},
-  };
-  for (const Case& c : cases) {
-    PresentRect r = LetterboxRect(c.outW, c.outH, PresentScaling::Fill);
-    EXPECT_EQ(r.x, c.want.x) << c.outW << "x" << c.outH;
-    EXPECT_EQ(r.y, c.want.y) << c.outW << "x" << c.outH;
-    EXPECT_EQ(r.w, c.want.w) << c.outW << "x" << c.outH;
-    EXPECT_EQ(r.h, c.want.h) << c.outW << "x" << c.outH;
+    PresentRect r = LetterboxRect(c.outW, c.outH, c.scaling);
+    SCOPED_TRACE(std::to_string(c.outW) + "x" + std::to_string(c.outH) + (c.scaling == Fill ? " fill" : " whole"));
+    EXPECT_EQ(r.x, c.want.x);
+    EXPECT_EQ(r.y, c.want.y);
+    EXPECT_EQ(r.w, c.want.w);
+    EXPECT_EQ(r.h, c.want.h);
   }
 }
 
