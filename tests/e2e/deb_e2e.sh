@@ -17,9 +17,7 @@ if [ "$(id -u)" -ne 0 ] || ! command -v apt-get >/dev/null || ! command -v dpkg 
   echo "deb_e2e: skipped: installing a package needs root and apt-get"
   exit 0
 fi
-for tool in cpack dpkg-deb dpkg-shlibdeps Xvfb xdotool import convert openbox desktop-file-validate; do
-  command -v "$tool" >/dev/null || fail "$tool is missing"
-done
+need_tools cpack dpkg-deb dpkg-shlibdeps Xvfb xdotool xwd convert openbox wmctrl desktop-file-validate
 BUILD_DIR=$(cd "$GAME_DIR/.." && pwd)
 [ -f "$BUILD_DIR/CPackConfig.cmake" ] || fail "no CPack configuration in $BUILD_DIR"
 if dpkg-query -W -f='${Status}' mirkholme 2>/dev/null | grep -q "install ok installed"; then
@@ -59,22 +57,15 @@ desktop-file-validate "/usr/share/applications/$ID.desktop" || fail "the install
 exec_line=$(grep -m1 '^Exec=' "/usr/share/applications/$ID.desktop" | cut -d= -f2 | cut -d' ' -f1)
 [ "$(command -v "$exec_line")" = "/usr/bin/$exec_line" ] || fail "the menu entry starts $exec_line, not on the PATH"
 
-unset MIRKHOLME_DATA_DIR
-mkdir -p "$HOME"
+# The screen is read with the installed fonts (lib.sh reads them from the
+# game folder's MEDIA).
+mkdir -p "$GAME_COPY"
+ln -s /usr/share/mirkholme/MEDIA "$GAME_COPY/MEDIA"
 start_desktop
-TEXT_FONTS=/usr/share/mirkholme/MEDIA/FONTS
-SHOT="$E2E_WORK/shot.png"
-(cd "$HOME" && SDL_AUDIODRIVER=dummy exec "$exec_line") >"$E2E_WORK/game.out" 2>"$E2E_WORK/game.err" &
-GAME_PID=$!
-E2E_PIDS+=($GAME_PID)
-wait_window 20 || fail "the installed package's game shows no window"
-wait_state 20 title || fail "the installed package's game shows no title menu"
-cp "$SHOT" "$OUT_DIR/deb_title.png"
-press Escape
-wait_for 10 eval '! kill -0 $GAME_PID 2>/dev/null' || fail "Esc on the title did not end the game"
-wait "$GAME_PID" 2>/dev/null
-status=$?
-[ $status -eq 0 ] || fail "the game ended with status $status"
+start_program "$exec_line"
+wait_for 20 eval 'shot && on_title' || fail "the installed package's game shows no title menu"
+keep_shot deb_title.png
+leave_game
 [ -d "$XDG_DATA_HOME/mirkholme/SAVE" ] || fail "the game made no data folder in the home"
 echo "deb_e2e: installed, the menu entry's program shows its title and ends with Esc"
 

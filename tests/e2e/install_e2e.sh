@@ -15,9 +15,7 @@ mkdir -p "$OUT_DIR"
 . "$(dirname "$0")/lib.sh"
 . "$(dirname "$0")/player.sh"
 
-for tool in cmake Xvfb xdotool import convert identify openbox desktop-file-validate appstreamcli groff; do
-  command -v "$tool" >/dev/null || fail "$tool is missing"
-done
+need_tools cmake Xvfb xdotool xwd convert identify openbox wmctrl desktop-file-validate appstreamcli groff
 BUILD_DIR=$(cd "$GAME_DIR/.." && pwd)
 [ -f "$BUILD_DIR/CMakeCache.txt" ] || fail "no build folder above $GAME_DIR"
 ID=org.mirkholme.mirkholme
@@ -55,32 +53,25 @@ done
 echo "install_e2e: installed into $PREFIX; desktop entry, metainfo, icons and manual page check out"
 
 # The installed game as the menu starts it: from the home folder, where the
-# player's data goes by default.
-unset MIRKHOLME_DATA_DIR
-mkdir -p "$HOME"
+# player's data goes by default. (The screen is read with the installed
+# fonts: lib.sh reads them from the game folder's MEDIA.)
+mkdir -p "$GAME_COPY"
+ln -s "$PREFIX/share/mirkholme/MEDIA" "$GAME_COPY/MEDIA"
 start_desktop
-TEXT_FONTS="$PREFIX/share/mirkholme/MEDIA/FONTS"
-SHOT="$E2E_WORK/shot.png"
-(cd "$HOME" && MIRK_TRACE=1 SDL_AUDIODRIVER=dummy exec "$PREFIX/bin/mirkholme-windowed") \
-  >"$E2E_WORK/game.out" 2>"$E2E_WORK/game.err" &
-GAME_PID=$!
-E2E_PIDS+=($GAME_PID)
-wait_window 20 || fail "the installed program shows no window"
-wait_state 20 title || fail "the installed program shows no title menu: ${SCREEN_TEXT[*]}"
-cp "$SHOT" "$OUT_DIR/install_title.png"
-play_until play HERO || fail "the installed program did not reach play; the last steps:
-$(play_trail)"
-read_screen
-[ "${SCREEN_TEXT[5]}" = "DUNGEON'LEVEL'1" ] || fail "the level line reads ${SCREEN_TEXT[5]}"
-echo "install_e2e: the level line reads \"$(echo "${SCREEN_TEXT[5]}" | tr "'" ' ')\""
-cp "$SHOT" "$OUT_DIR/install_play.png"
-grep -q 'missing media' "$E2E_WORK/game.err" && fail "the installed program misses media: $(cat "$E2E_WORK/game.err")"
+MIRK_TRACE=1 start_program "$PREFIX/bin/mirkholme-windowed"
+wait_for 20 eval 'shot && on_title' || fail "the installed program shows no title menu"
+keep_shot install_title.png
+new_hero HERO
+[ "$(text level)" = "DUNGEON'LEVEL'1" ] || fail "the level line reads $(text level)"
+echo "install_e2e: the level line reads \"$(text level | tr "'" ' ')\""
+keep_shot install_play.png
+grep -q 'missing media' "$E2E_WORK/game.err" && fail "the installed program misses media"
 
 press F11
 wait_for 10 at_least "$E2E_WORK/game.err" "presenting full screen" 1 || fail "F11 did not switch to full screen"
 press F11
 wait_for 10 at_least "$E2E_WORK/game.err" "presenting in a window" 1 || fail "F11 did not switch back to the window"
-kill -0 "$GAME_PID" 2>/dev/null || fail "the game ended"
+game_running || fail "the game ended"
 echo "install_e2e: F11 switches to full screen and back"
 
 DATA="$XDG_DATA_HOME/mirkholme"

@@ -12,11 +12,8 @@ E2E_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 E2E_NAME=$(basename "$0" .sh)
 OUT_DIR=${OUT_DIR:-$E2E_WORK}
 
-# The game never sees the real home: its data and settings homes are here.
-# It keeps its characters in the folder it is started from (each script
-# starts it in its own copy of the game folder) unless a script says other.
+# No test touches the real home: the data and settings homes are here.
 export HOME="$E2E_WORK/home" XDG_DATA_HOME="$E2E_WORK/home/.local/share" XDG_CONFIG_HOME="$E2E_WORK/home/.config"
-export MIRKHOLME_DATA_DIR=.
 
 e2e_cleanup() {
   local pid
@@ -92,10 +89,10 @@ prepare_game() {
 # there, silent (no audio device needed). Call it in a subshell of its own,
 # so that the subshell's process is the program's. Every test starts the
 # game's programs through here: the one place that tells them where the
-# saves go (today SAVE/ of the working folder, which is $SAVE_DIR).
+# saves go (the game folder is their data folder, so they are in $SAVE_DIR).
 run_game() {
   local program=$1; shift
-  cd "$GAME_COPY" && SDL_AUDIODRIVER=dummy exec "./$program" "$@"
+  cd "$GAME_COPY" && MIRKHOLME_DATA_DIR="$GAME_COPY" SDL_AUDIODRIVER=dummy exec "./$program" "$@"
 }
 
 # find_window TITLE: the first visible window whose name matches TITLE.
