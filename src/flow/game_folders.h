@@ -20,7 +20,8 @@ struct FolderInputs {
 
 // The MEDIA folder of the program `executable`: beside it, else in the
 // installed data folder found from its place; when neither holds one, the
-// first place looked at (`found` false).
+// first place looked at (`found` false). Only a program that cannot tell its
+// own place ("") is left with the MEDIA of the working folder.
 struct MediaPlace {
   std::string folder;
   bool found = false;
