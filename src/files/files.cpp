@@ -1,4 +1,5 @@
 // The parts of the file seam that need no platform call of their own.
+#include <csignal>
 #include <cstring>
 
 #include "files/files.h"
@@ -34,7 +35,7 @@ const char* Describe(ReadStatus status) {
     case ReadStatus::TooLarge: return "too large";
     case ReadStatus::Failed: break;
   }
-  return "cannot be read";
+  return "unreadable";
 }
 
 ReadStatus ReadWholeFile(const std::string& path, size_t maxBytes, std::string& bytes) {
@@ -73,6 +74,12 @@ void RemoveStaleTemps(const std::string& target) {
     const std::string path = JoinPath(folder, name);
     if (IsPlainFile(path) && AgeSeconds(path) >= kStaleTempSeconds) RemoveFile(path);
   }
+}
+
+void TreatFileSizeLimitAsFullDisk() {
+#ifdef SIGXFSZ
+  std::signal(SIGXFSZ, SIG_IGN);
+#endif
 }
 
 std::string JoinPath(const std::string& folder, const std::string& name) {

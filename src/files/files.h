@@ -120,6 +120,11 @@ std::string Environment(const char* name);
 std::string UserDataHome();
 std::string UserConfigHome();
 
+// A write past the user's file size limit then fails like one to a full
+// disk, which every writer handles, instead of killing the program
+// (SIGXFSZ). Once, at the start of each program.
+void TreatFileSizeLimitAsFullDisk();
+
 // `folder` + '/' + `name`.
 std::string JoinPath(const std::string& folder, const std::string& name);
 // The folder part of a path ("." when there is none).

@@ -2,10 +2,11 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <filesystem>
+#include <string>
 
 #include "flow/final_state.h"
 #include "rules/character_file.h"
+#include "shell/media_check.h"
 
 AppConfig GameConfig(uint32_t displayFlags) {
   AppConfig config;
@@ -42,14 +43,10 @@ namespace {
 
 constexpr const char* kTitlePath = "MEDIA/IMAGES/TITLE/image.png";
 
-// Missing media are not shown to the player: named on standard error only.
-void NoteMissing(const char* path) { std::fprintf(stderr, "mirkholme: missing media file %s\n", path); }
-
 }  // namespace
 
 int CDungeonApp::LoadSample(const char* path, int mode) {
-  std::error_code error;
-  if (!std::filesystem::exists(path, error)) NoteMissing(path);
+  game.NoteMediaProblem(path, SoundFileProblem(path));
   return sound.SampleLoad(SOUND_FREE, path, mode, 0);
 }
 
@@ -87,9 +84,16 @@ int32_t CDungeonApp::InitInstance(CDisplay&, uint32_t) {
   musicSample = LoadSample(MediaFile(mediaFolder, "MEDIA/MUSIC/sound.wav").c_str(), SOUND_MODE_MUSIC);
   gongSample = LoadSample(MediaFile(mediaFolder, "MEDIA/SOUNDS/GONG/sound.wav").c_str(), SOUND_MODE_SAMPLE);
   const std::string titlePath = MediaFile(mediaFolder, kTitlePath);
-  if (Failed(titleImage.CreateSurface(titlePath.c_str()))) NoteMissing(titlePath.c_str());
+  const bool titleLoaded = Succeeded(titleImage.CreateSurface(titlePath.c_str()));
+  if (!titleLoaded) game.NoteMediaProblem(titlePath, PictureFileProblem(titlePath));
 
   game.LoadMedia(mediaFolder);
+  // Without the title or a font no screen of the game can be drawn.
+  const std::string essential = !titleLoaded ? titlePath : game.MissingFont();
+  if (!essential.empty()) {
+    SetError(("Missing or incorrect file: \"" + essential + "\". Please install the game again.").c_str(), 0);
+    return E_FAIL;
+  }
   game.ShowAdventurer();
   random.Seed(clock.NowMs());
   recorder.SetOrigin(random.State(), frameClock);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "files/files.h"
 #include "flow/command_line.h"
 #include "flow/dungeon_app.h"
 #include "flow/game_folders.h"
@@ -30,6 +31,7 @@ void Say(const std::string& line) { std::fprintf(stderr, "%s: %s\n", MIRK_PROGRA
 }  // namespace
 
 int main(int argc, char** argv) {
+  files::TreatFileSizeLimitAsFullDisk();
   const CommandLine line = ParseCommandLine(argc, argv);
   if (!line.error.empty()) {
     Say(line.error + " (--help lists the options)");
@@ -48,12 +50,6 @@ int main(int argc, char** argv) {
   std::vector<std::string> notes;
   const Settings settings =
       folders.settings.empty() ? Settings{} : LoadSettings(folders.settings, true, notes);
-  if (!folders.media.found) {
-    std::string looked;
-    for (const std::string& place : folders.media.looked) looked += (looked.empty() ? "" : " or ") + place;
-    notes.push_back("no MEDIA folder in " + (looked.empty() ? std::string("the program's folder") : looked) +
-                    ": the game has no pictures or sounds");
-  }
   PrepareDataFolder(folders, notes);
   for (const std::string& note : notes) Say(note);
 
@@ -62,10 +58,22 @@ int main(int argc, char** argv) {
                                                                                       : kWindowedFlags);
   config.iconPath = MediaFile(folders.media.folder, ICON_PATH);
   config.scaling = settings.scaling;
+  config.presentPath = settings.renderer;
 
   std::unique_ptr<IWindowHost> host = CreateWindowHost();
   std::unique_ptr<IClock> clock = CreateRealClock();
   std::unique_ptr<ISoundBackend> sound = CreateSoundBackend();
+  if (!folders.media.found) {
+    // Without its pictures the game would show a black window: say what is
+    // missing instead, and where it was looked for.
+    std::string looked;
+    for (const std::string& place : folders.media.looked) looked += (looked.empty() ? "" : " or ") + place;
+    host->ShowErrorBox("Error", ("Missing or incorrect folder: \"MEDIA\" (looked for " +
+                                 (looked.empty() ? std::string("beside the program") : looked) +
+                                 "). Please install the game again.")
+                                    .c_str());
+    return 1;
+  }
   sound->SetVolume(settings.mute ? 0 : settings.musicVolume, settings.mute ? 0 : settings.soundVolume);
   int32_t result = 0;
   {

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "files/files.h"
 #include "flow/recording.h"
 
 namespace fs = std::filesystem;
@@ -76,7 +77,18 @@ CRecorder::~CRecorder() {
   }
   wake.notify_one();
   if (writer.joinable()) writer.join();
-  if (file) std::fclose(file);
+  CloseFile();
+}
+
+bool CRecorder::CloseFile() {
+  if (!file) return true;
+  const bool closed = std::fclose(file) == 0;
+  file = nullptr;
+  // Only an empty regular file of ours: never a device given as the path.
+  std::string bytes;
+  if (!wroteAny && files::IsPlainFile(path) && files::ReadWholeFile(path, 0, bytes) == files::ReadStatus::Ok)
+    files::RemoveFile(path);
+  return closed;
 }
 
 bool CRecorder::Start(const std::string& folder, const std::string& program) {
@@ -276,18 +288,18 @@ void CRecorder::Finish(const std::vector<std::string>& finalState) {
   }
   wake.notify_one();
   if (writer.joinable()) writer.join();
-  if (file) {
-    if (std::fclose(file) != 0) {
-      std::lock_guard<std::mutex> lock(mutex);
-      if (!failed) Say("recording stopped, " + path + ": " + std::error_code(errno, std::generic_category()).message());
-      failed = true;
-    }
-    file = nullptr;
+  if (!CloseFile()) {
+    std::lock_guard<std::mutex> lock(mutex);
+    if (!failed) Say("recording stopped, " + path + ": " + std::error_code(errno, std::generic_category()).message());
+    failed = true;
   }
 }
 
 bool CRecorder::WriteChunk(const std::string& chunk) {
-  if (std::fwrite(chunk.data(), 1, chunk.size(), file) == chunk.size() && std::fflush(file) == 0) return true;
+  if (std::fwrite(chunk.data(), 1, chunk.size(), file) == chunk.size() && std::fflush(file) == 0) {
+    wroteAny = true;
+    return true;
+  }
   Say("recording stopped, " + path + ": " + std::error_code(errno, std::generic_category()).message());
   return false;
 }

@@ -65,11 +65,15 @@ class CRecorder {
   void Writer();
   // Writes `chunk`; on failure stops and says so once.
   bool WriteChunk(const std::string& chunk);
+  // Closes the file; a recording that never got a byte written (a full disk,
+  // a file size limit) leaves no empty file behind.
+  bool CloseFile();
 
   mutable std::mutex mutex;
   std::condition_variable wake;
   std::thread writer;
   std::FILE* file = nullptr;  // the writer thread's, once started
+  bool wroteAny = false;      // the writer thread's
   std::string path;
   std::string headerLine;
   std::string pending;  // formatted, not yet written

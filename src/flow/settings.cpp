@@ -94,6 +94,11 @@ constexpr ChoiceName<PresentScaling> kScalingNames[] = {
     {PresentScaling::Whole, "whole"},
     {PresentScaling::Fill, "fill"},
 };
+constexpr ChoiceName<PresentPath> kRendererNames[] = {
+    {PresentPath::Automatic, "auto"},
+    {PresentPath::Accelerated, "accelerated"},
+    {PresentPath::Framebuffer, "software"},
+};
 
 // One setting: its name in the file, the comment written above it, what its
 // value may be (for the report), and how the value is read and written.
@@ -134,6 +139,14 @@ const SettingRow kSettings[] = {
      "whole or fill",
      [](std::string_view v, Settings& s) { return ReadChoice(v, kScalingNames, s.scaling); },
      [](const Settings& s) { return ChoiceText(kScalingNames, s.scaling); }},
+    {"renderer",
+     "How frames reach the screen, which changes only what it costs: auto (the\n"
+     "graphics card, or plain copies into the window where the graphics driver\n"
+     "draws in software anyway, as in virtual machines), accelerated (always the\n"
+     "graphics driver), or software (always plain copies).",
+     "auto, accelerated or software",
+     [](std::string_view v, Settings& s) { return ReadChoice(v, kRendererNames, s.renderer); },
+     [](const Settings& s) { return ChoiceText(kRendererNames, s.renderer); }},
     PercentRow<&Settings::musicVolume>("music_volume",
                                        "Loudness of the title music, from 0 (silent) to 100 (full); 50 sounds\n"
                                        "about half as loud."),

@@ -25,6 +25,7 @@ enum class StartScreen {
 struct Settings {
   StartScreen start = StartScreen::Program;
   PresentScaling scaling = PresentScaling::Whole;
+  PresentPath renderer = PresentPath::Automatic;
   int musicVolume = 100;  // 0..100
   int soundVolume = 100;  // 0..100
   bool mute = false;

@@ -174,6 +174,7 @@ int32_t CAppShell::CreateWindow() {
   if (config.acceptDoubleClicks) desc.flags |= WINDOW_DOUBLECLICKS;
   if (config.iconId) desc.iconPath = config.iconPath.empty() ? ICON_PATH : config.iconPath.c_str();
   desc.scaling = config.scaling;
+  desc.path = config.presentPath;
   if (!host.CreateMainWindow(desc, this)) {
     SetError("Could not create main window.", 0);
     return E_FAIL;

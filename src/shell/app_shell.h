@@ -31,6 +31,7 @@ struct AppConfig {
   uint32_t hideCursorInClient = 0; // windowed only: hide the cursor over the client area
   std::string iconPath;            // the icon's file; "" = ICON_PATH
   PresentScaling scaling = PresentScaling::Whole;
+  PresentPath presentPath = PresentPath::Automatic;
 };
 
 // StepFrame flags.

@@ -76,11 +76,19 @@ enum class PresentScaling : uint8_t {
   Fill,   // as large as the output allows, keeping the shape
 };
 
+// How frames reach the screen. Both look the same; they differ in cost.
+enum class PresentPath : uint8_t {
+  Automatic,    // the graphics card where there is one, else the framebuffer
+  Accelerated,  // always through the graphics driver
+  Framebuffer,  // always drawn in memory and copied to the window
+};
+
 struct WindowDesc {
   const char* title = "";
   uint32_t flags = 0;
   const char* iconPath = nullptr;  // PNG; missing file = no icon
   PresentScaling scaling = PresentScaling::Whole;
+  PresentPath path = PresentPath::Automatic;
 };
 
 // What WaitMessage woke for.

@@ -57,9 +57,15 @@ class CGameView : public CGameHost {
   CGameView& operator=(const CGameView&) = delete;
 
   // Media, once at start-up after the display is open, from the MEDIA
-  // folder `mediaFolder` (media_folder.h). Missing files leave empty
-  // pictures and silent sounds (reported once on standard error).
+  // folder `mediaFolder` (media_folder.h). Missing or damaged files leave
+  // empty pictures and silent sounds (each named once on standard error).
   void LoadMedia(const std::string& mediaFolder = kMediaFolder);
+  // The first font that could not be loaded ("" when all were): without
+  // the fonts no screen of the game can be read.
+  const std::string& MissingFont() const { return missingFont; }
+  // Names a media file that is missing or damaged, once per file, on
+  // standard error; `problem` as media_check.h words it.
+  void NoteMediaProblem(const std::string& path, const std::string& problem);
 
   // The dungeon view.
   void DrawView(float frameTime, int32_t x, int32_t y, int32_t z);
@@ -176,7 +182,6 @@ class CGameView : public CGameHost {
   class CheckAdapter;
   friend class CheckAdapter;
 
-  void NoteMissing(const std::string& path);
   // keyColour -1: no colour key.
   // Each takes the catalogue's name of a file ("MEDIA/...").
   void LoadPicture(CSurface& picture, const char* name, int64_t keyColour);
@@ -189,7 +194,8 @@ class CGameView : public CGameHost {
   void ShadowWrite(int32_t line, int32_t column, const char* text);
 
   std::string mediaFolder = kMediaFolder;
-  std::set<std::string> reportedMissing;
+  std::set<std::string> reportedMedia;
+  std::string missingFont;
   // Line 0 unused.
   std::string messageShadow[6];
 };

@@ -1,12 +1,13 @@
 // The media catalogue: every picture, font and sound of the game, loaded once
-// at start-up in a fixed order. A missing file leaves an empty picture or a
-// silent sample; it is named once on standard error and the game goes on.
+// at start-up in a fixed order. A missing or damaged file leaves an empty
+// picture or a silent sample; it is named once on standard error and the
+// game goes on.
 
 #include <cstdio>
-#include <filesystem>
 
 #include "files/files.h"
 #include "rules/tables.h"
+#include "shell/media_check.h"
 #include "shell/sound_kit.h"
 #include "view/game_view.h"
 #include "view/media_folder.h"
@@ -41,30 +42,30 @@ CGameView::CGameView(CGameApp& app) : app(app), backBuffer(app.BackBuffer()) {}
 
 CGameView::~CGameView() = default;
 
-void CGameView::NoteMissing(const std::string& path) {
-  if (!reportedMissing.insert(path).second) return;
-  std::fprintf(stderr, "mirkholme: missing media file %s\n", path.c_str());
+void CGameView::NoteMediaProblem(const std::string& path, const std::string& problem) {
+  if (problem.empty() || !reportedMedia.insert(path).second) return;
+  std::fprintf(stderr, "mirkholme: media file %s is %s; the game goes on without it\n", path.c_str(),
+               problem.c_str());
 }
 
 void CGameView::LoadPicture(CSurface& picture, const char* name, int64_t keyColour) {
   const std::string path = MediaFile(mediaFolder, name);
-  if (Failed(picture.CreateSurface(path.c_str()))) NoteMissing(path);
+  if (Failed(picture.CreateSurface(path.c_str()))) NoteMediaProblem(path, PictureFileProblem(path));
   if (keyColour != kNoKey) picture.SetColorKey(uint32_t(keyColour));
 }
 
 void CGameView::LoadFont(CBitmapFont& font, const char* name) {
   const std::string path = MediaFile(mediaFolder, name);
-  if (Failed(font.CreateSurface(path.c_str()))) NoteMissing(path);
+  if (Failed(font.CreateSurface(path.c_str()))) NoteMediaProblem(path, PictureFileProblem(path));
   font.SetColorKey(0xFF00FF);
-  font.CreateFont();
+  if (Failed(font.CreateFont()) && missingFont.empty()) missingFont = path;
 }
 
 int32_t CGameView::LoadSound(const char* name) {
   const std::string path = MediaFile(mediaFolder, name);
-  // A kit without an output refuses every load: only a file that is really
-  // absent counts as missing.
-  std::error_code error;
-  if (!std::filesystem::exists(path, error)) NoteMissing(path);
+  // Looked at whatever the output: a kit without one refuses every load, and
+  // a decoder may play a damaged file in part without a word.
+  NoteMediaProblem(path, SoundFileProblem(path));
   return app.Sound().SampleLoad(SOUND_FREE, path.c_str(), SOUND_MODE_SAMPLE, 0);
 }
 
@@ -73,7 +74,7 @@ std::unique_ptr<CAnimStrip> CGameView::LoadStrip(const std::string& name, int32_
   const std::string path = MediaFile(mediaFolder, name);
   auto strip = frames > 0 ? std::make_unique<CAnimStrip>(path, width, height, frames)
                           : std::make_unique<CAnimStrip>(path);
-  if (Failed(strip->loadResult)) NoteMissing(path);
+  if (Failed(strip->loadResult)) NoteMediaProblem(path, PictureFileProblem(path));
   return strip;
 }
 

@@ -65,7 +65,7 @@ new_hero HERO
 [ "$(text level)" = "DUNGEON'LEVEL'1" ] || fail "the level line reads $(text level)"
 echo "install_e2e: the level line reads \"$(text level | tr "'" ' ')\""
 keep_shot install_play.png
-grep -q 'missing media' "$E2E_WORK/game.err" && fail "the installed program misses media"
+grep -q 'media file' "$E2E_WORK/game.err" && fail "the installed program misses media"
 
 press F11
 wait_for 10 at_least "$E2E_WORK/game.err" "presenting full screen" 1 || fail "F11 did not switch to full screen"

@@ -28,21 +28,22 @@ std::string Described(const Settings& settings) {
   return out;
 }
 
-constexpr const char* kDefaults = "start = program;scaling = whole;music_volume = 100;sound_volume = 100;mute = false";
+constexpr const char* kDefaults = "start = program;scaling = whole;renderer = auto;music_volume = 100;sound_volume = 100;mute = false";
 
 TEST(Settings, EachKindOfLineGivesWhatItSays) {
   const LineCase cases[] = {
       // Good lines, as players write them.
-      {"start = fullscreen", "start = fullscreen;scaling = whole;music_volume = 100;sound_volume = 100;mute = false", 0, ""},
-      {"start=windowed", "start = windowed;scaling = whole;music_volume = 100;sound_volume = 100;mute = false", 0, ""},
-      {"  Scaling  =  FILL  ", "start = program;scaling = fill;music_volume = 100;sound_volume = 100;mute = false", 0, ""},
-      {"music_volume = 0\r", "start = program;scaling = whole;music_volume = 0;sound_volume = 100;mute = false", 0, ""},
-      {"sound_volume = 100 # as loud as made", "start = program;scaling = whole;music_volume = 100;sound_volume = 100;mute = false", 0, ""},
-      {"sound_volume = 7", "start = program;scaling = whole;music_volume = 100;sound_volume = 7;mute = false", 0, ""},
-      {"mute = yes", "start = program;scaling = whole;music_volume = 100;sound_volume = 100;mute = true", 0, ""},
-      {"mute = ON", "start = program;scaling = whole;music_volume = 100;sound_volume = 100;mute = true", 0, ""},
-      {"\xEF\xBB\xBFmute = 1", "start = program;scaling = whole;music_volume = 100;sound_volume = 100;mute = true", 0, ""},
-      {"music_volume = 10\nmusic_volume = 20", "start = program;scaling = whole;music_volume = 20;sound_volume = 100;mute = false", 0, ""},
+      {"start = fullscreen", "start = fullscreen;scaling = whole;renderer = auto;music_volume = 100;sound_volume = 100;mute = false", 0, ""},
+      {"start=windowed", "start = windowed;scaling = whole;renderer = auto;music_volume = 100;sound_volume = 100;mute = false", 0, ""},
+      {"  Scaling  =  FILL  ", "start = program;scaling = fill;renderer = auto;music_volume = 100;sound_volume = 100;mute = false", 0, ""},
+      {"music_volume = 0\r", "start = program;scaling = whole;renderer = auto;music_volume = 0;sound_volume = 100;mute = false", 0, ""},
+      {"sound_volume = 100 # as loud as made", "start = program;scaling = whole;renderer = auto;music_volume = 100;sound_volume = 100;mute = false", 0, ""},
+      {"renderer = software", "start = program;scaling = whole;renderer = software;music_volume = 100;sound_volume = 100;mute = false", 0, ""},
+      {"sound_volume = 7", "start = program;scaling = whole;renderer = auto;music_volume = 100;sound_volume = 7;mute = false", 0, ""},
+      {"mute = yes", "start = program;scaling = whole;renderer = auto;music_volume = 100;sound_volume = 100;mute = true", 0, ""},
+      {"mute = ON", "start = program;scaling = whole;renderer = auto;music_volume = 100;sound_volume = 100;mute = true", 0, ""},
+      {"\xEF\xBB\xBFmute = 1", "start = program;scaling = whole;renderer = auto;music_volume = 100;sound_volume = 100;mute = true", 0, ""},
+      {"music_volume = 10\nmusic_volume = 20", "start = program;scaling = whole;renderer = auto;music_volume = 20;sound_volume = 100;mute = false", 0, ""},
       // Notes and blank lines.
       {"# mute = true\n; mute = true\n\n   \n", kDefaults, 0, ""},
       // Damaged lines: reported, the setting keeps its default.
@@ -54,10 +55,11 @@ TEST(Settings, EachKindOfLineGivesWhatItSays) {
       {"mute = maybe", kDefaults, 1, "mute takes true or false; it stays false"},
       {"start = full screen", kDefaults, 1, "start takes program, fullscreen or windowed"},
       {"scaling = 2x", kDefaults, 1, "scaling takes whole or fill"},
+      {"renderer = opengl", kDefaults, 1, "renderer takes auto, accelerated or software; it stays auto"},
       {"mute true", kDefaults, 1, "line 1: \"mute true\": not \"name = value\""},
       {"[mirkholme]", kDefaults, 1, "not \"name = value\""},
       {"= true", kDefaults, 1, "no such setting"},
-      {"mute = true\nmute = sideways", "start = program;scaling = whole;music_volume = 100;sound_volume = 100;mute = true", 1,
+      {"mute = true\nmute = sideways", "start = program;scaling = whole;renderer = auto;music_volume = 100;sound_volume = 100;mute = true", 1,
        "line 2: \"mute = sideways\": mute takes true or false; it stays true"},
       // Unknown names: reported and left out.
       {"fullscreen = true", kDefaults, 1, "line 1: \"fullscreen = true\": no such setting, left out"},

@@ -1,5 +1,9 @@
 #include <iostream>
 
+#include "files/files.h"
 #include "level_map.h"
 
-int main(int argc, char** argv) { return RunMapTool(argc, argv, std::cout, std::cerr); }
+int main(int argc, char** argv) {
+  files::TreatFileSizeLimitAsFullDisk();
+  return RunMapTool(argc, argv, std::cout, std::cerr);
+}

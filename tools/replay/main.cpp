@@ -151,6 +151,7 @@ bool KeepCharacterFiles(const std::string& from, const std::string& into) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  files::TreatFileSizeLimitAsFullDisk();
   bool headless = false;
   bool partial = false;
   double speed = 1.0;

@@ -8,11 +8,13 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "shell/display_kit.h"
@@ -37,6 +39,24 @@ bool DisplayAvailable() {
 
 bool FallbackDriver(const char* driver) {
   return driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+}
+
+// Drivers that draw in software however they are reached: through them the
+// accelerated path costs several times what plain copies into the window do.
+bool SoftwareGraphicsDriver(SDL_Renderer* renderer) {
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(renderer, &info) != 0 || info.name == nullptr) return false;
+  if (std::strncmp(info.name, "opengl", 6) != 0) return false;
+  using GetString = const unsigned char* (*)(unsigned int);
+  auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  if (getString == nullptr) return false;
+  const unsigned int kGlRenderer = 0x1F01;
+  const auto* name = reinterpret_cast<const char*>(getString(kGlRenderer));
+  if (name == nullptr) return false;
+  for (const char* soft : {"llvmpipe", "softpipe", "Software Rasterizer", "SWR"}) {
+    if (std::strstr(name, soft) != nullptr) return true;
+  }
+  return false;
 }
 
 // The shell's box says only that the window could not be made; the reason
@@ -94,6 +114,7 @@ struct CSdlHost::State {
   std::atomic<bool> framePosted{false};
   bool doubleClicks = false;
   PresentScaling scaling = PresentScaling::Whole;
+  PresentPath path = PresentPath::Automatic;
   bool swallowEnterUp = false;
 
   // Messages for the window thread: translated events and posted messages.
@@ -117,6 +138,62 @@ struct CSdlHost::State {
       queue.push_back(msg);
     }
     queueCv.notify_all();
+  }
+
+  // The renderer and the streaming texture of the chosen path; the software
+  // renderer draws into the window's own framebuffer (SDL's framebuffer
+  // acceleration off), which is what a driver that draws in software does
+  // anyway, at a fraction of the cost.
+  bool OpenRenderer() {
+    if (!renderer && path != PresentPath::Framebuffer) {
+      renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
+      if (renderer && path == PresentPath::Automatic && SoftwareGraphicsDriver(renderer)) {
+        SDL_DestroyRenderer(renderer);
+        renderer = nullptr;
+      }
+    }
+    if (!renderer) {
+      SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+      renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    }
+    if (!renderer) return false;
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer, &info) == 0 && info.name) {
+      TraceHost((std::string("presenting through ") + info.name).c_str());
+    }
+    return OpenTexture();
+  }
+
+  bool OpenTexture() {
+    if (!texture) {
+      texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, WIDTH, HEIGHT);
+      if (!texture) return false;
+      SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
+    }
+    return true;
+  }
+
+  // A lost device takes the renderer along, lost targets only the texture;
+  // either way the kept frame is shown again at once.
+  void Reset(bool device) {
+    if (texture) SDL_DestroyTexture(texture);
+    texture = nullptr;
+    if (device && renderer) {
+      SDL_DestroyRenderer(renderer);
+      renderer = nullptr;
+    }
+    if (renderer ? OpenTexture() : OpenRenderer()) Render();
+  }
+
+  // A frame whose wake-up could not be posted is shown at the next pump: the
+  // display sends no frame again that equals the last.
+  void RenderIfPending() {
+    bool pending = false;
+    {
+      std::lock_guard<std::mutex> lock(frameMutex);
+      pending = framePending;
+    }
+    if (pending && !framePosted.load() && presenting.load()) Render();
   }
 
   void Render() {
@@ -190,6 +267,10 @@ struct CSdlHost::State {
       return;
     }
     switch (ev.type) {
+      case SDL_RENDER_TARGETS_RESET:
+      case SDL_RENDER_DEVICE_RESET:
+        if (renderer) Reset(ev.type == SDL_RENDER_DEVICE_RESET);
+        break;
       case SDL_QUIT:
         Push(ShellMessage{MSG_SYSCOMMAND, SC_CLOSE, 0});
         break;
@@ -336,6 +417,7 @@ bool CSdlHost::CreateMainWindow(const WindowDesc& desc, IWindowTarget* target) {
   s.fullScreen.store(full);
   s.doubleClicks = (desc.flags & WINDOW_DOUBLECLICKS) != 0;
   s.scaling = desc.scaling;
+  s.path = desc.path;
   s.target = target;
   if (target) target->HandleWindowMessage(MSG_CREATE, 0, 0);
   return true;
@@ -381,6 +463,7 @@ bool CSdlHost::PeekMessage(ShellMessage& out) {
   if (s.videoReady) {
     SDL_Event ev;
     while (SDL_PollEvent(&ev)) s.Translate(ev);
+    s.RenderIfPending();
   }
   std::lock_guard<std::mutex> lock(s.queueMutex);
   if (s.queue.empty()) return false;
@@ -433,16 +516,7 @@ void CSdlHost::GetCursorPosition(int& x, int& y) {
 int32_t CSdlHost::OpenPresenter(uint32_t) {
   State& s = *state;
   if (!s.window) return KIT_NO_DEVICE;
-  if (!s.renderer) {
-    s.renderer = SDL_CreateRenderer(s.window, -1, SDL_RENDERER_ACCELERATED);
-    if (!s.renderer) s.renderer = SDL_CreateRenderer(s.window, -1, SDL_RENDERER_SOFTWARE);
-    if (!s.renderer) return KIT_NO_DEVICE;
-  }
-  if (!s.texture) {
-    s.texture = SDL_CreateTexture(s.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, WIDTH, HEIGHT);
-    if (!s.texture) return KIT_NO_DEVICE;
-    SDL_SetTextureBlendMode(s.texture, SDL_BLENDMODE_NONE);
-  }
+  if (!s.OpenRenderer()) return KIT_NO_DEVICE;
   s.Render();
   return RESULT_OK;
 }
@@ -496,5 +570,9 @@ void CSdlHost::ShowErrorBox(const char* caption, const char* text) {
   // No box without a screen: nobody could close it.
   if (!state->videoReady || !DisplayAvailable()) return;
   if (state->window) SDL_RaiseWindow(state->window);
+  // The program ends after the box: a request to end it (SIGTERM, Ctrl+C)
+  // must not wait for a click that nobody may give.
+  std::signal(SIGTERM, SIG_DFL);
+  std::signal(SIGINT, SIG_DFL);
   SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption ? caption : "Error", body, state->window);
 }

@@ -1,52 +1,43 @@
-// PNG decoding through SDL2_image.
-#include <SDL.h>
-#include <SDL_image.h>
+// PNG decoding through libpng, the Linux desktop's own decoder. Its simplified
+// reader keeps its complaints in the image record instead of printing them,
+// so a damaged picture is named once in the game's words (media_check.h).
+#include <png.h>
 
-#include <mutex>
+#include <cstring>
 
 #include "shell/platform.h"
 
-namespace {
-std::mutex imageMutex;  // SDL2_image's lazy set-up is not thread-safe
-}
-
 bool DecodePicture(const uint8_t* data, size_t size, DecodedPicture& out, std::string& why) {
   out = DecodedPicture{};
-  if (data == nullptr || size == 0 || size > size_t(INT32_MAX)) {
+  if (data == nullptr || size == 0) {
     why = "empty";
     return false;
   }
-  SDL_Surface* converted = nullptr;
-  {
-    std::lock_guard<std::mutex> lock(imageMutex);
-    SDL_RWops* stream = SDL_RWFromConstMem(data, int(size));
-    SDL_Surface* loaded = stream ? IMG_LoadTyped_RW(stream, 1, "PNG") : nullptr;
-    if (!loaded) {
-      why = IMG_GetError();
-      return false;
-    }
-    converted = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
-    SDL_FreeSurface(loaded);
-    if (!converted) {
-      why = SDL_GetError();
-      return false;
-    }
+  png_image image;
+  std::memset(&image, 0, sizeof image);
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_memory(&image, data, size)) {
+    why = image.message;
+    png_image_free(&image);
+    return false;
   }
-  bool ok = SDL_LockSurface(converted) == 0;
-  if (ok) {
-    out.width = converted->w;
-    out.height = converted->h;
-    out.pixels.resize(size_t(out.width) * size_t(out.height));
-    const auto* base = static_cast<const uint8_t*>(converted->pixels);
-    for (int y = 0; y < out.height; ++y) {
-      const auto* row = reinterpret_cast<const uint32_t*>(base + size_t(y) * size_t(converted->pitch));
-      uint32_t* target = out.pixels.data() + size_t(y) * size_t(out.width);
-      for (int x = 0; x < out.width; ++x) target[x] = row[x] & 0x00FFFFFFu;
-    }
-    SDL_UnlockSurface(converted);
-  } else {
-    why = SDL_GetError();
+  // One side of the largest surface the kit makes.
+  if (image.width == 0 || image.height == 0 || image.width > 16384 || image.height > 16384) {
+    why = "too large";
+    png_image_free(&image);
+    return false;
   }
-  SDL_FreeSurface(converted);
-  return ok;
+  // BGRA bytes are 0xAARRGGBB words on the little-endian machines we build for.
+  image.format = PNG_FORMAT_BGRA;
+  std::vector<uint32_t> pixels(size_t(image.width) * size_t(image.height));
+  if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) {
+    why = image.message;
+    png_image_free(&image);
+    return false;
+  }
+  for (uint32_t& pixel : pixels) pixel &= 0x00FFFFFFu;
+  out.width = int(image.width);
+  out.height = int(image.height);
+  out.pixels = std::move(pixels);
+  return true;
 }

@@ -1,0 +1,113 @@
+#include "shell/media_check.h"
+
+#include <cstring>
+
+#include "files/files.h"
+#include "shell/platform.h"
+
+namespace {
+
+// Far above any picture or sound of the game.
+constexpr size_t kMaxMediaBytes = size_t(64) << 20;
+
+uint32_t Le32(const uint8_t* p) {
+  return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+
+std::string ReadProblem(const std::string& path, std::string& bytes) {
+  const files::ReadStatus status = files::ReadWholeFile(path, kMaxMediaBytes, bytes);
+  return status == files::ReadStatus::Ok ? "" : files::Describe(status);
+}
+
+// RIFF WAVE: a format chunk of PCM, and a data chunk as long as it says.
+std::string WavProblem(const uint8_t* data, size_t size) {
+  bool format = false;
+  size_t at = 12;
+  while (size - at >= 8) {
+    const uint8_t* chunk = data + at;
+    const uint64_t length = Le32(chunk + 4);
+    const uint64_t room = size - at - 8;
+    if (std::memcmp(chunk, "fmt ", 4) == 0) {
+      if (length < 16 || length > room) return "damaged (its format part is broken)";
+      const uint32_t tag = uint32_t(chunk[8]) | uint32_t(chunk[9]) << 8;
+      if (tag != 1) return "damaged (not plain PCM sound)";
+      format = true;
+    } else if (std::memcmp(chunk, "data", 4) == 0) {
+      if (!format) return "damaged (sound data before its format)";
+      return length > room ? "cut short" : "";
+    }
+    if (length > room) return "cut short";
+    at += size_t(8 + length + (length & 1));
+  }
+  return format ? "damaged (no sound data)" : "damaged (no format part)";
+}
+
+// One MPEG audio layer III frame header: its length in bytes, 0 when the four
+// bytes are not one.
+size_t Mp3FrameLength(const uint8_t* h) {
+  if (h[0] != 0xFF || (h[1] & 0xE0) != 0xE0) return 0;
+  const int version = (h[1] >> 3) & 3;  // 0: 2.5, 2: 2, 3: 1
+  const int layer = (h[1] >> 1) & 3;    // 1: layer III
+  const int rateIndex = (h[2] >> 4) & 15;
+  const int hzIndex = (h[2] >> 2) & 3;
+  if (version == 1 || layer != 1 || rateIndex == 0 || rateIndex == 15 || hzIndex == 3) return 0;
+  static constexpr int kRatesV1[15] = {0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320};
+  static constexpr int kRatesV2[15] = {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160};
+  static constexpr int kHzV1[3] = {44100, 48000, 32000};
+  const bool v1 = version == 3;
+  const int kbps = v1 ? kRatesV1[rateIndex] : kRatesV2[rateIndex];
+  const int hz = kHzV1[hzIndex] / (v1 ? 1 : version == 2 ? 2 : 4);
+  const int padding = (h[2] >> 1) & 1;
+  return size_t((v1 ? 144 : 72) * kbps * 1000 / hz + padding);
+}
+
+// An optional ID3v2 tag, then layer III frames one after the other to the end
+// (an ID3v1 tag may close the file). A frame that runs past the end means the
+// file was cut; anything else between frames means it is damaged.
+std::string Mp3Problem(const uint8_t* data, size_t size) {
+  size_t at = 0;
+  if (size >= 10 && std::memcmp(data, "ID3", 3) == 0) {
+    const size_t tag = size_t(data[6] & 0x7F) << 21 | size_t(data[7] & 0x7F) << 14 | size_t(data[8] & 0x7F) << 7 |
+                       size_t(data[9] & 0x7F);
+    at = 10 + tag;
+    if (at > size) return "cut short";
+  }
+  size_t frames = 0;
+  while (at < size) {
+    if (size - at == 128 && std::memcmp(data + at, "TAG", 3) == 0) break;
+    if (size - at < 4) return "cut short";
+    const size_t length = Mp3FrameLength(data + at);
+    if (length < 4) return frames == 0 ? "damaged (no MP3 sound in it)" : "damaged (broken between its frames)";
+    if (length > size - at) return "cut short";
+    at += length;
+    ++frames;
+  }
+  return frames == 0 ? "damaged (no MP3 sound in it)" : "";
+}
+
+}  // namespace
+
+std::string PictureFileProblem(const std::string& path) {
+  std::string bytes;
+  std::string problem = ReadProblem(path, bytes);
+  if (!problem.empty()) return problem;
+  DecodedPicture picture;
+  std::string why;
+  if (!DecodePicture(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), picture, why))
+    return "damaged (" + (why.empty() ? std::string("not a PNG picture") : why) + ")";
+  return "";
+}
+
+std::string SoundFileProblem(const std::string& path) {
+  std::string bytes;
+  std::string problem = ReadProblem(path, bytes);
+  if (!problem.empty()) return problem;
+  return SoundBytesProblem(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+}
+
+std::string SoundBytesProblem(const uint8_t* data, size_t size) {
+  if (size >= 12 && std::memcmp(data, "RIFF", 4) == 0 && std::memcmp(data + 8, "WAVE", 4) == 0)
+    return WavProblem(data, size);
+  if (size >= 4 && (std::memcmp(data, "ID3", 3) == 0 || Mp3FrameLength(data) != 0)) return Mp3Problem(data, size);
+  return "damaged (neither a WAV nor an MP3 sound)";
+}

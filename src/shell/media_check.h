@@ -1,0 +1,19 @@
+#pragma once
+// What is wrong with a picture or a sound file, in the game's own words, so
+// that the player reads one plain line instead of a decoder's complaint (or
+// nothing at all). Any thread; the file is read through the file seam.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+// "" when the picture can be shown; else "missing", "not a regular file",
+// "damaged (...)" and the like.
+std::string PictureFileProblem(const std::string& path);
+
+// "" when the sound is whole; else "missing", "damaged (...)", "cut short".
+// Checks the file's structure (a WAV's chunks, an MP3's frames) without
+// decoding it: a truncated sound that a decoder would play in part is found.
+std::string SoundFileProblem(const std::string& path);
+// The same check on bytes already read.
+std::string SoundBytesProblem(const uint8_t* data, size_t size);
