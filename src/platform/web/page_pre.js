@@ -233,6 +233,7 @@ if (typeof document == 'object') (function() {
   // recording (written a little every quarter second) every few seconds
   // and when it is closed.
   var syncing = false, syncAgain = false, syncTimer = null, syncDue = 0;
+  var changes = 0, storedChanges = 0;  // changes other than a recording's
   function inSave(path) { return typeof path == 'string' && path.indexOf(SAVE + '/') == 0; }
   function isRecording(path) { return path.indexOf(SAVE + '/RECORDINGS/') == 0; }
   function syncSoon(delay) {
@@ -252,8 +253,10 @@ if (typeof document == 'object') (function() {
       return;
     }
     syncing = true;
+    var taken = changes;
     FS.syncfs(false, function(error) {
       syncing = false;
+      if (!error) storedChanges = taken;
       if (error) console.warn('mirkholme: the save folder could not be stored', error);
       page.syncs++;
       if (syncAgain) {
@@ -262,8 +265,14 @@ if (typeof document == 'object') (function() {
       }
     });
   };
-  // True while a change waits to reach IndexedDB.
-  page.syncPending = function() { return syncing || syncTimer !== null; };
+  // True once every save (every change but a growing recording's) is on
+  // IndexedDB.
+  page.savesStored = function() { return storedChanges == changes; };
+  function changed(path, recordingDelay) {
+    if (isRecording(path)) return syncSoon(recordingDelay);
+    ++changes;
+    syncSoon(50);
+  }
 
   function watchSaveFolder() {
     var write = FS.write, rename = FS.rename, unlink = FS.unlink, close = FS.close;
@@ -271,23 +280,25 @@ if (typeof document == 'object') (function() {
       var written = write.apply(FS, arguments);
       if (inSave(stream.path)) {
         stream.mirkWritten = true;
-        syncSoon(isRecording(stream.path) ? 3000 : 50);
+        changed(stream.path, 3000);
       }
       return written;
     };
     FS.close = function(stream) {
       var result = close.apply(FS, arguments);
-      if (stream.mirkWritten) syncSoon(50);
+      if (stream.mirkWritten) changed(stream.path, 50);
       return result;
     };
     FS.rename = function(from, to) {
       var result = rename.apply(FS, arguments);
-      if (inSave(PATH_FS.resolve(to))) syncSoon(50);
+      var path = PATH_FS.resolve(to);
+      if (inSave(path)) changed(path, 50);
       return result;
     };
     FS.unlink = function(path) {
       var result = unlink.apply(FS, arguments);
-      if (inSave(PATH_FS.resolve(path))) syncSoon(3000);
+      var gone = PATH_FS.resolve(path);
+      if (inSave(gone)) changed(gone, 3000);
       return result;
     };
   }
