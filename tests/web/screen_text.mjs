@@ -73,6 +73,7 @@ export async function openReader(context, url) {
   await reader.goto(url + 'media.txt');
   await reader.evaluate(READER);
   return {
+    close: () => reader.close(),
     // The text in `count` cells at (x, y), trailing blanks dropped; an
     // apostrophe, the game's word gap in the status panel, reads as a blank.
     async read(shot, font, x, y, count, slack = 0) {
