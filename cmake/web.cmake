@@ -55,7 +55,7 @@ endfunction()
 # Every program is for Node unless it says otherwise (the page's program
 # sets its own link options): the host's file system, and the environment
 # (ctest's and the tests' variables) passed in.
-set(MIRK_NODE_LINK_OPTIONS -sNODERAWFS=1 --pre-js ${CMAKE_SOURCE_DIR}/src/platform/web/node_env.js)
+set(MIRK_NODE_LINK_OPTIONS -sNODERAWFS=1 "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/src/platform/web/node_env.js")
 add_link_options(${MIRK_NODE_LINK_OPTIONS})
 
 # The media generator is a host tool: the game folder takes the MEDIA that a
