@@ -32,9 +32,17 @@ set(MIRK_WEB_SKIP_rules_character_file_test FailedSave.ReadOnlyFolder)
 set(MIRK_WEB_SKIP_view_media_load_test MediaLoad.MissingFilesAreNamedOnceAndTheGameGoesOn)
 set(MIRK_WEB_SKIP_replay_recording_test Recording.AFullDiskOrNoFolderStopsTheRecordingNotTheGame)
 
+# Test programs that start processes of their own (a save killed midway,
+# the replay player as a player runs it): WebAssembly has no processes.
+set(MIRK_WEB_NEEDS_PROCESSES rules_save_kill_test replay_replay_tool_test)
+
 # One Node start per test program: a start costs far more than a test case,
 # so the test folders' gtest_discover_tests calls become one test each.
 function(gtest_discover_tests target)
+  if(target IN_LIST MIRK_WEB_NEEDS_PROCESSES)
+    set_target_properties(${target} PROPERTIES EXCLUDE_FROM_ALL TRUE)
+    return()
+  endif()
   cmake_parse_arguments(arg "" "WORKING_DIRECTORY;DISCOVERY_TIMEOUT" "PROPERTIES" ${ARGN})
   set(dir ${CMAKE_CURRENT_BINARY_DIR})
   if(arg_WORKING_DIRECTORY)
