@@ -48,6 +48,10 @@ function(gtest_discover_tests target)
   if(arg_WORKING_DIRECTORY)
     set(dir ${arg_WORKING_DIRECTORY})
   endif()
+  # Test code is compiled and linked lightly: on two cores the optimiser
+  # would take longer than the tests run. The game's libraries keep theirs.
+  target_compile_options(${target} PRIVATE -O1)
+  target_link_options(${target} PRIVATE -O1)
   set(filter "")
   if(MIRK_WEB_SKIP_${target})
     list(JOIN MIRK_WEB_SKIP_${target} ":" skipped)

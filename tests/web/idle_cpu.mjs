@@ -7,10 +7,11 @@
 //
 // Prints each as a share of one core, and their ratio.
 import { spawn, execFileSync } from 'node:child_process';
-import { cpSync, mkdtempSync, mkdirSync, readFileSync, readdirSync, rmSync } from 'node:fs';
+import { readFileSync, readdirSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { chromium } from 'playwright-core';
+import { startDesktop } from './desktop.mjs';
 import { openReader } from './screen_text.mjs';
 
 const [pageDir, gameDir, secondsArg] = process.argv.slice(2);
@@ -99,36 +100,22 @@ try {
   const drawn = (await page.evaluate(() => window.mirkholme.frames)) - framesBefore;
   await page.screenshot({ path: join(tmpdir(), 'mirk_idle_page.png') });
 
-  // The desktop program under Xvfb, in a game folder of its own.
-  const work = mkdtempSync(join(tmpdir(), 'mirk_idle_'));
-  cpSync(join(gameDir, 'MEDIA'), join(work, 'MEDIA'), { recursive: true });
-  cpSync(join(gameDir, 'mirkholme-windowed'), join(work, 'mirkholme-windowed'));
-  mkdirSync(join(work, 'SAVE'));
-  const display = ':' + (90 + (process.pid % 9));
-  const xvfb = spawn('Xvfb', [display, '-screen', '0', '800x600x24', '-nolisten', 'tcp'], { stdio: 'ignore' });
-  await sleep(1000);
-  const env = { ...process.env, DISPLAY: display, SDL_AUDIODRIVER: 'dummy' };
-  const game = spawn('./mirkholme-windowed', [], { cwd: work, env, stdio: 'ignore' });
-  const xdo = (...args) => execFileSync('xdotool', args, { env }).toString().trim();
-  let window = '';
-  await waitFor(20, () => { try { window = xdo('search', '--onlyvisible', '--name', 'MIRKHOLME 1.07').split('\n')[0]; } catch {} return window; });
-  const shotDesktop = () => execFileSync('import', ['-window', window, 'png:-'], { env, maxBuffer: 1 << 26 });
+  // The desktop program under Xvfb.
+  const desktop = await startDesktop(gameDir);
   const reader2 = await openReader(context, url);
   for (const key of ['s', 'Return']) {
-    xdo('key', '--window', window, key);
+    desktop.key(key);
     await sleep(1500);
   }
   for (const key of ['i', 'd', 'l', 'e', 'Return']) {
-    xdo('key', '--window', window, key);
+    desktop.key(key);
     await sleep(150);
   }
-  await waitFor(30, playScreen(reader2, shotDesktop));
+  await waitFor(30, playScreen(reader2, desktop.shot));
   await reader2.close();
   await sleep(3000);
-  const desktopCpu = await measure(game.pid);
-  game.kill();
-  xvfb.kill();
-  rmSync(work, { recursive: true, force: true });
+  const desktopCpu = await measure(desktop.pid);
+  desktop.stop();
 
   const pct = (v) => (100 * v).toFixed(1) + '% of a core';
   console.log(`page (all Chromium processes): ${pct(pageCpu)} (${drawn} frames drawn in ${SECONDS} s)`);

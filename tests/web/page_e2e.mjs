@@ -2,7 +2,7 @@
 // driven through the DevTools protocol (playwright-core) against the page
 // that scripts/web built, served on 127.0.0.1.
 //
-//   node page_e2e.mjs PAGE_DIR OUT_DIR
+//   node page_e2e.mjs PAGE_DIR OUT_DIR [DESKTOP_GAME_DIR]
 //
 // The title and its music after the first key, a new character typed in, the
 // play screen with "DUNGEON LEVEL 1" and the name read off a screenshot, F1
@@ -14,9 +14,10 @@ import { spawn, execFileSync } from 'node:child_process';
 import { mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { chromium } from 'playwright-core';
+import { startDesktop } from './desktop.mjs';
 import { openReader } from './screen_text.mjs';
 
-const [pageDir, outDir] = process.argv.slice(2);
+const [pageDir, outDir, desktopDir] = process.argv.slice(2);
 if (!pageDir || !outDir) {
   console.error('usage: node page_e2e.mjs PAGE_DIR OUT_DIR');
   process.exit(2);
@@ -220,6 +221,25 @@ try {
         `the imported ${NAME} plays in the other browser`);
   await other.screenshot({ path: join(outDir, 'web_imported.png') });
   await fresh.close();
+
+  // --- The exported file in the desktop program: R and the name ---
+  if (desktopDir) {
+    const desktop = await startDesktop(desktopDir, [file]);
+    try {
+      const text = async (font, x, y, n, slack = 0) => reader.read(desktop.shot(), font, x, y, n, slack);
+      await waitFor('the desktop title', 20, async () => (await text('plain', 0, 208, 18, 3)) == 'WOULD YOU LIKE TO:');
+      desktop.key('r');
+      await waitFor('the desktop name prompt', 10, async () => (await text('plain', 0, 256, 29, 3)) == namePrompt);
+      for (const letter of NAME.toLowerCase()) desktop.key(letter);
+      desktop.key('Return');
+      check(await waitFor('the desktop play screen', 20, async () =>
+              (await text('invert', 368, 454, 16)) == 'DUNGEON LEVEL 1' && (await text('plain', 368, 0, 8)) == NAME),
+            `the desktop program reads the exported ${NAME} in with R`);
+      writeFileSync(join(outDir, 'desktop_read_export.png'), desktop.shot());
+    } finally {
+      desktop.stop();
+    }
+  }
 
   // --- A larger page: whole-number scale, letterboxed ---
   await page.setViewportSize({ width: 1400, height: 1000 });

@@ -401,6 +401,14 @@ if (typeof document == 'object') (function() {
     });
   }
 
+  // The game's threads need a page isolated from other sites (the two
+  // headers that serve.py sends).
+  if (!self.crossOriginIsolated) {
+    page.showMessage('MIRKHOLME', 'This page must be served with cross-origin isolation ' +
+                     '(Cross-Origin-Opener-Policy: same-origin, Cross-Origin-Embedder-Policy: require-corp). ' +
+                     'Run "python3 serve.py" in the game\'s folder and open the address it prints.');
+  }
+
   Module['preRun'] = Module['preRun'] || [];
   Module['preRun'].push(function() {
     FS.mkdirTree(SAVE);

@@ -24,6 +24,15 @@ struct Shown {
   std::vector<uint32_t> pixels = std::vector<uint32_t>(size_t(LOGICAL_WIDTH) * LOGICAL_HEIGHT, 0x102030u);
 };
 
+// Presents the plain frame with pixel `at` in `colour`, and takes it as the
+// page's thread would.
+const uint8_t* PresentAndTake(CWebHost& host, size_t at, uint32_t colour) {
+  Shown frame;
+  frame.pixels[at] = colour;
+  host.Present(frame.pixels.data(), LOGICAL_WIDTH, LOGICAL_HEIGHT);
+  return host.TakeFrame();
+}
+
 TEST(WebHost, AFrameReachesThePageOnceAndTheSamePictureNotAgain) {
   CWebHost host;
   WindowDesc desc;
@@ -49,10 +58,7 @@ TEST(WebHost, ThePageGetsTheNewestFrameAsCanvasBytes) {
   // No window: the page's thread does not take the frame away first.
   CWebHost host;
   host.SetPresenting(true);
-  Shown frame;
-  frame.pixels[1] = 0xA1B2C3u;
-  host.Present(frame.pixels.data(), LOGICAL_WIDTH, LOGICAL_HEIGHT);
-  const uint8_t* bytes = host.TakeFrame();
+  const uint8_t* bytes = PresentAndTake(host, 1, 0xA1B2C3u);
   ASSERT_NE(bytes, nullptr);
   EXPECT_EQ(bytes[0], 0x10);
   EXPECT_EQ(bytes[1], 0x20);
@@ -67,10 +73,7 @@ TEST(WebHost, ThePageGetsTheNewestFrameAsCanvasBytes) {
 TEST(WebHost, NothingIsPresentedWhileTheDisplayIsSuspended) {
   CWebHost host;
   host.SetPresenting(false);
-  Shown frame;
-  frame.pixels[2] = 0x777777u;
-  host.Present(frame.pixels.data(), LOGICAL_WIDTH, LOGICAL_HEIGHT);
-  EXPECT_EQ(host.TakeFrame(), nullptr);
+  EXPECT_EQ(PresentAndTake(host, 2, 0x777777u), nullptr);
 }
 
 }  // namespace
