@@ -77,13 +77,17 @@ if(MIRK_HOST_MEDIA)
   file(CREATE_LINK ${MIRK_HOST_MEDIA} ${MIRK_GAME_DIR}/MEDIA SYMBOLIC)
 endif()
 
-# A program is linked again when the JavaScript put into it changes.
+# A program is linked again when the JavaScript put into it changes. The
+# desktop programs are not built here: the page has its own (mirkholme-page).
 function(mirk_web_link_depends dir)
   get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
   foreach(target ${targets})
     get_target_property(type ${target} TYPE)
     if(type STREQUAL "EXECUTABLE")
       set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${MIRK_WEB_JS_FILES})
+    endif()
+    if(target STREQUAL "mirkholme" OR target STREQUAL "mirkholme-windowed")
+      set_target_properties(${target} PROPERTIES EXCLUDE_FROM_ALL TRUE)
     endif()
   endforeach()
   get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)

@@ -241,6 +241,14 @@ try {
     }
   }
 
+  // --- Full screen and back: F11, and Alt+Enter, as on the desktop ---
+  const fullScreen = () => page.evaluate(() => document.fullscreenElement != null);
+  await page.keyboard.press('F11');
+  const wentFull = await waitFor('full screen', 5, fullScreen);
+  await page.keyboard.press('Alt+Enter');
+  check(wentFull && await waitFor('the window again', 5, async () => !(await fullScreen())),
+        'F11 goes full screen and Alt+Enter comes back');
+
   // --- A larger page: whole-number scale, letterboxed ---
   await page.setViewportSize({ width: 1400, height: 1000 });
   const big = await waitFor('the larger canvas', 5, async () => {
