@@ -1,5 +1,7 @@
 // The desktop program (mirkholme-windowed) under Xvfb, in a game folder of
-// its own, typed at with xdotool and photographed with ImageMagick's import.
+// its own with a data folder and a home of its own (the player's real ones
+// are never touched), typed at with xdotool and photographed with
+// ImageMagick's import.
 import { execFileSync, spawn } from 'node:child_process';
 import { cpSync, mkdirSync, mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
@@ -12,11 +14,13 @@ export async function startDesktop(gameDir, saves = []) {
   const work = mkdtempSync(join(tmpdir(), 'mirk_desktop_'));
   cpSync(join(gameDir, 'MEDIA'), join(work, 'MEDIA'), { recursive: true });
   cpSync(join(gameDir, 'mirkholme-windowed'), join(work, 'mirkholme-windowed'));
-  mkdirSync(join(work, 'SAVE'));
-  for (const file of saves) cpSync(file, join(work, 'SAVE', file.split('/').pop()));
+  const save = join(work, 'data', 'SAVE');
+  mkdirSync(save, { recursive: true });
+  for (const file of saves) cpSync(file, join(save, file.split('/').pop()));
   const display = ':' + (70 + (process.pid % 20));
   const xvfb = spawn('Xvfb', [display, '-screen', '0', '800x600x24', '-nolisten', 'tcp'], { stdio: 'ignore' });
-  const env = { ...process.env, DISPLAY: display, SDL_AUDIODRIVER: 'dummy' };
+  const env = { ...process.env, DISPLAY: display, SDL_AUDIODRIVER: 'dummy', HOME: work,
+                MIRKHOLME_DATA_DIR: join(work, 'data'), XDG_CONFIG_HOME: join(work, 'config') };
   let game = null;
   let window = '';
   const end = Date.now() + 20000;

@@ -59,6 +59,7 @@ bool CWebHost::CreateMainWindow(const WindowDesc& desc, IWindowTarget* target) {
   WindowDesc windowed = desc;
   windowed.flags &= ~WINDOW_FULLSCREEN;
   if (!CHeadlessHost::CreateMainWindow(windowed, target)) return false;
+  scaling.store(desc.scaling);
   {
     std::lock_guard<std::mutex> lock(currentMutex);
     current = this;
@@ -160,7 +161,9 @@ EMSCRIPTEN_KEEPALIVE void mirk_web_full_screen(int on) {
 
 // Where the canvas goes in a page of w x h device pixels: x, y, w, h.
 EMSCRIPTEN_KEEPALIVE int mirk_web_letterbox(int w, int h, int part) {
-  const PresentRect r = LetterboxRect(w, h);
+  PresentScaling scaling = PresentScaling::Whole;
+  WithCurrent([&](CWebHost& host) { scaling = host.Scaling(); });
+  const PresentRect r = LetterboxRect(w, h, scaling);
   const int parts[4] = {r.x, r.y, r.w, r.h};
   return part >= 0 && part < 4 ? parts[part] : 0;
 }

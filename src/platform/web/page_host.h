@@ -40,6 +40,8 @@ class CWebHost : public CHeadlessHost {
   const uint8_t* TakeFrame();
   // The page's thread: the page went full screen or back.
   void NoteFullScreen(bool on);
+  // How the page scales the picture (the settings' choice).
+  PresentScaling Scaling() const { return scaling.load(); }
 
  private:
   std::mutex frameMutex;
@@ -49,6 +51,7 @@ class CWebHost : public CHeadlessHost {
   bool framePending = false;
   std::atomic<bool> noticePosted{false};
   std::atomic<bool> fullScreen{false};
+  std::atomic<PresentScaling> scaling{PresentScaling::Whole};
 };
 
 // Web Audio: samples decoded by the browser (decodeAudioData), 32 channels

@@ -6,8 +6,9 @@
 
 if (typeof document == 'object') (function() {
   var WIDTH = 640, HEIGHT = 480;
-  var ROOT = '/mirkholme';           // the game's folder: MEDIA/ and SAVE/
-  var SAVE = ROOT + '/SAVE';         // on IndexedDB
+  var ROOT = '/mirkholme';           // the game's folder, with MEDIA/
+  var DATA = ROOT + '/data';         // the data folder, on IndexedDB
+  var SAVE = DATA + '/SAVE';
   var CHANNELS = 32;
 
   var stage = document.getElementById('stage');
@@ -227,14 +228,14 @@ if (typeof document == 'object') (function() {
     return Math.sqrt(sum / wave.length);
   };
 
-  // --- The save folder on IndexedDB ---
+  // --- The data folder on IndexedDB ---
 
-  // Every change under SAVE is written through soon: a save at once, a
+  // Every change in the data folder is written through soon: a save at once, a
   // recording (written a little every quarter second) every few seconds
   // and when it is closed.
   var syncing = false, syncAgain = false, syncTimer = null, syncDue = 0;
   var changes = 0, storedChanges = 0;  // changes other than a recording's
-  function inSave(path) { return typeof path == 'string' && path.indexOf(SAVE + '/') == 0; }
+  function inSave(path) { return typeof path == 'string' && path.indexOf(DATA + '/') == 0; }
   function isRecording(path) { return path.indexOf(SAVE + '/RECORDINGS/') == 0; }
   function syncSoon(delay) {
     var due = Date.now() + delay;
@@ -306,6 +307,7 @@ if (typeof document == 'object') (function() {
   // --- Export and import of characters ---
 
   function characterNames() {
+    if (!FS.analyzePath(SAVE).exists) return [];
     return FS.readdir(SAVE).filter(function(name) { return /^[A-Z0-9]{1,19}\.svg$/.test(name); })
         .map(function(name) { return name.slice(0, -4); }).sort();
   }
@@ -411,9 +413,12 @@ if (typeof document == 'object') (function() {
 
   Module['preRun'] = Module['preRun'] || [];
   Module['preRun'].push(function() {
-    FS.mkdirTree(SAVE);
-    FS.mount(IDBFS, {}, SAVE);
+    // The game finds MEDIA in its working folder (a page has no program
+    // file to look beside) and keeps its data where it is told.
+    FS.mkdirTree(DATA);
+    FS.mount(IDBFS, {}, DATA);
     FS.chdir(ROOT);
+    ENV['MIRKHOLME_DATA_DIR'] = DATA;
     addRunDependency('mirk-save');
     FS.syncfs(true, function(error) {
       if (error) console.warn('mirkholme: the saved characters could not be read', error);
