@@ -74,6 +74,7 @@ add_link_options(${MIRK_NODE_LINK_OPTIONS})
 # native build made (scripts/web passes it).
 set(MIRK_HOST_MEDIA "" CACHE PATH "A MEDIA folder made by a native build of mkmedia")
 if(MIRK_HOST_MEDIA)
+  file(MAKE_DIRECTORY ${MIRK_GAME_DIR})
   file(CREATE_LINK ${MIRK_HOST_MEDIA} ${MIRK_GAME_DIR}/MEDIA SYMBOLIC)
 endif()
 
