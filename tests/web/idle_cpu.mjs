@@ -5,7 +5,8 @@
 //
 //   node idle_cpu.mjs PAGE_DIR DESKTOP_GAME_DIR [SECONDS]
 //
-// Prints each as a share of one core, and their ratio.
+// Prints each as a share of one core, and their ratio; and the same browser
+// with an empty page, for the browser's own share.
 import { spawn, execFileSync } from 'node:child_process';
 import { readFileSync, readdirSync } from 'node:fs';
 import { tmpdir } from 'node:os';
@@ -84,6 +85,10 @@ try {
   const context = await browser.newContext({ viewport: { width: 640, height: 480 } });
   const reader = await openReader(context, url);
   const page = await context.newPage();
+  // The browser's own share: the same Chromium with an empty page.
+  await page.goto('about:blank');
+  await sleep(3000);
+  const blankCpu = await measure(chromiumPid());
   await page.goto(url);
   await waitFor(30, async () => (await page.evaluate(() => window.mirkholme.frames)) > 5);
   for (const key of ['s', 'Enter']) {
@@ -118,6 +123,7 @@ try {
   desktop.stop();
 
   const pct = (v) => (100 * v).toFixed(1) + '% of a core';
+  console.log(`empty page (all Chromium processes): ${pct(blankCpu)}`);
   console.log(`page (all Chromium processes): ${pct(pageCpu)} (${drawn} frames drawn in ${SECONDS} s)`);
   console.log(`desktop program (mirkholme-windowed, Xvfb): ${pct(desktopCpu)}`);
   console.log(`ratio page / desktop: ${(pageCpu / desktopCpu).toFixed(2)}`);
