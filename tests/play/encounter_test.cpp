@@ -359,7 +359,8 @@ TEST_F(EncounterTest, DemonChoosesItsWeapon) {
   for (const auto& [draw, shown] : {std::pair{7, "IT USES ITS SWORD!!"}, std::pair{6, "IT USES ITS WHIP!!"}}) {
     app.shown.clear();
     Meet(DEMON, 1, 50);
-    SeedWhere([&](CRandom& r) { return r.Mod(10) == draw; });
+    const int want = draw;  // clang 14 (the WebAssembly toolchain) captures no structured binding
+    SeedWhere([&](CRandom& r) { return r.Mod(10) == want; });
     game.MonsterAttacks();
     EXPECT_TRUE(app.Showed(shown));
     EXPECT_EQ(game.monsterDamageFactor, draw == 7 ? 4 : 2);

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 
 namespace {
@@ -25,10 +25,19 @@ const WorkedCell kWorked[] = {
     {100, 100, 10, 153, 1, 2, 0}, {200, 200, 50, 224, 0, 0, 0},
 };
 
+// The bits of a single-precision value (std::bit_cast is missing from the
+// WebAssembly toolchain's library).
+uint32_t Bits(float value) {
+  uint32_t bits = 0;
+  static_assert(sizeof bits == sizeof value);
+  std::memcpy(&bits, &value, sizeof bits);
+  return bits;
+}
+
 TEST(Dungeon, CoefficientsHaveTheExactBits) {
-  EXPECT_EQ(std::bit_cast<uint32_t>(kCoeffs.coeffX), 0x3FD88312u);
-  EXPECT_EQ(std::bit_cast<uint32_t>(kCoeffs.coeffY), 0x3FB6C227u);
-  EXPECT_EQ(std::bit_cast<uint32_t>(kCoeffs.coeffZ), 0x3F9F837Bu);
+  EXPECT_EQ(Bits(kCoeffs.coeffX), 0x3FD88312u);
+  EXPECT_EQ(Bits(kCoeffs.coeffY), 0x3FB6C227u);
+  EXPECT_EQ(Bits(kCoeffs.coeffZ), 0x3F9F837Bu);
   EXPECT_EQ(kCoeffs.fractionScale, 4694);
 }
 

@@ -1,0 +1,171 @@
+// The canvas host: frames to the page's thread, the page's events in.
+#include <emscripten/emscripten.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "platform/web/page_host.h"
+#include "shell/display_kit.h"
+#include "shell/presentation.h"
+
+// page_library.js; each runs on the page's thread.
+extern "C" {
+void mirk_js_set_title(const char* title);
+void mirk_js_frame_ready();
+void mirk_js_show_cursor(int visible);
+void mirk_js_show_error(const char* caption, const char* text);
+void mirk_js_letterbox(int* rect);
+}
+
+namespace {
+
+constexpr size_t kPixels = size_t(LOGICAL_WIDTH) * LOGICAL_HEIGHT;
+
+// The host of the running game. The page's thread holds the lock while it
+// uses the host, so the game's end cannot take the host away meanwhile.
+std::mutex currentMutex;
+CWebHost* current = nullptr;
+
+template <typename Use>
+void WithCurrent(Use use) {
+  std::lock_guard<std::mutex> lock(currentMutex);
+  if (current) use(*current);
+}
+
+// 0x00RRGGBB to the canvas's R, G, B, A bytes.
+void ToCanvasBytes(const uint32_t* pixels, uint8_t* out) {
+  for (size_t i = 0; i < kPixels; ++i) {
+    const uint32_t p = pixels[i];
+    out[0] = uint8_t(p >> 16);
+    out[1] = uint8_t(p >> 8);
+    out[2] = uint8_t(p);
+    out[3] = 255;
+    out += 4;
+  }
+}
+
+}  // namespace
+
+CWebHost::CWebHost() : pendingFrame(kPixels * 4), shownFrame(kPixels * 4) {}
+
+CWebHost::~CWebHost() {
+  std::lock_guard<std::mutex> lock(currentMutex);
+  if (current == this) current = nullptr;
+}
+
+bool CWebHost::CreateMainWindow(const WindowDesc& desc, IWindowTarget* target) {
+  // The page is the window; full screen waits for the player (browsers
+  // allow it only on a key or a click).
+  WindowDesc windowed = desc;
+  windowed.flags &= ~WINDOW_FULLSCREEN;
+  if (!CHeadlessHost::CreateMainWindow(windowed, target)) return false;
+  scaling.store(desc.scaling);
+  {
+    std::lock_guard<std::mutex> lock(currentMutex);
+    current = this;
+  }
+  mirk_js_set_title(desc.title ? desc.title : "");
+  return true;
+}
+
+int64_t CWebHost::DefaultWindowProc(uint32_t message, uint64_t wParam, int64_t lParam) {
+  if (message == MSG_SETCURSOR) SetCursorVisible(true);
+  return CHeadlessHost::DefaultWindowProc(message, wParam, lParam);
+}
+
+// A hidden page is the minimised window already.
+void CWebHost::MinimiseWindow() {}
+
+bool CWebHost::IsFullScreen() const { return fullScreen.load(); }
+
+void CWebHost::SetCursorVisible(bool visible) { mirk_js_show_cursor(visible ? 1 : 0); }
+
+void CWebHost::NoteFullScreen(bool on) {
+  fullScreen.store(on);
+  TraceHost(on ? "presenting full screen" : "presenting in a window");
+  PostMessage(MSG_SETCURSOR, 0, MakePointParam(HT_CLIENT, MSG_MOUSEMOVE));
+}
+
+void CWebHost::DeviceToLogical(int& x, int& y) {
+  // Page coordinates (CSS pixels) through the canvas's place on the page.
+  int rect[4] = {0, 0, LOGICAL_WIDTH, LOGICAL_HEIGHT};
+  mirk_js_letterbox(rect);
+  if (rect[2] <= 0 || rect[3] <= 0) return;
+  x = (x - rect[0]) * LOGICAL_WIDTH / rect[2];
+  y = (y - rect[1]) * LOGICAL_HEIGHT / rect[3];
+}
+
+void CWebHost::Present(const uint32_t* pixels, int width, int height) {
+  if (!pixels || width != LOGICAL_WIDTH || height != LOGICAL_HEIGHT || !Presenting()) return;
+  {
+    std::lock_guard<std::mutex> lock(frameMutex);
+    // The same picture again is not drawn again.
+    if (lastPixels.size() == kPixels && std::memcmp(lastPixels.data(), pixels, kPixels * sizeof(uint32_t)) == 0)
+      return;
+    lastPixels.assign(pixels, pixels + kPixels);
+    ToCanvasBytes(pixels, pendingFrame.data());
+    framePending = true;
+  }
+  // One notice at a time: the page always draws the newest frame.
+  if (!noticePosted.exchange(true)) mirk_js_frame_ready();
+}
+
+const uint8_t* CWebHost::TakeFrame() {
+  noticePosted.store(false);
+  std::lock_guard<std::mutex> lock(frameMutex);
+  if (!framePending) return nullptr;
+  pendingFrame.swap(shownFrame);
+  framePending = false;
+  return shownFrame.data();
+}
+
+void CWebHost::ShowErrorBox(const char* caption, const char* text) {
+  CHeadlessHost::ShowErrorBox(caption, text);
+  std::fprintf(stderr, "%s: %s\n", caption ? caption : "Error", text ? text : "");
+  mirk_js_show_error(caption ? caption : "Error", text ? text : "");
+}
+
+// --- Called by the page's thread (page_pre.js) ---
+
+extern "C" {
+
+// The key's virtual-key code (0: none), posted to the game when it runs.
+EMSCRIPTEN_KEEPALIVE uint32_t mirk_web_key(const char* code, const char* key, int down, int repeat) {
+  const uint32_t vk = VirtualKeyOfBrowserKey(code, key);
+  if (vk == 0) return 0;
+  WithCurrent([&](CWebHost& host) {
+    if (down) {
+      host.PostMessage(MSG_KEYDOWN, vk, repeat ? KEY_REPEAT_BIT : 0);
+    } else {
+      host.PostMessage(MSG_KEYUP, vk, 0);
+    }
+  });
+  return vk;
+}
+
+EMSCRIPTEN_KEEPALIVE void mirk_web_post(uint32_t message, uint32_t wParam) {
+  WithCurrent([&](CWebHost& host) { host.PostMessage(message, wParam, 0); });
+}
+
+// The newest frame's RGBA bytes, null when none is new. They stay in place
+// until the next call (only the page's thread calls it).
+EMSCRIPTEN_KEEPALIVE const uint8_t* mirk_web_take_frame() {
+  const uint8_t* frame = nullptr;
+  WithCurrent([&](CWebHost& host) { frame = host.TakeFrame(); });
+  return frame;
+}
+
+EMSCRIPTEN_KEEPALIVE void mirk_web_full_screen(int on) {
+  WithCurrent([&](CWebHost& host) { host.NoteFullScreen(on != 0); });
+}
+
+// Where the canvas goes in a page of w x h device pixels: x, y, w, h.
+EMSCRIPTEN_KEEPALIVE int mirk_web_letterbox(int w, int h, int part) {
+  PresentScaling scaling = PresentScaling::Whole;
+  WithCurrent([&](CWebHost& host) { scaling = host.Scaling(); });
+  const PresentRect r = LetterboxRect(w, h, scaling);
+  const int parts[4] = {r.x, r.y, r.w, r.h};
+  return part >= 0 && part < 4 ? parts[part] : 0;
+}
+
+}  // extern "C"

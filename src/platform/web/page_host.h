@@ -1,0 +1,71 @@
+#pragma once
+// The browser page's backend: the canvas host, Web Audio sound and the
+// browser's picture decoder. The game runs on web workers (the window
+// thread and the frame thread); the page's own thread draws the canvas,
+// takes the keyboard and plays the sounds. Calls that the page's thread
+// must make are handed to it by the functions of page_library.js.
+
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+#include <vector>
+
+#include "shell/headless_host.h"
+#include "shell/sound_kit.h"
+
+// The virtual-key code of a browser key (KeyboardEvent.code and .key), as
+// the desktop hosts map keys; 0 when the game has no use for it. Letters
+// follow the layout (`key`), everything else the key's place (`code`).
+uint32_t VirtualKeyOfBrowserKey(const char* code, const char* key);
+
+// The canvas host. Messages queue as in the headless host (the page's key
+// and focus events are posted to it); frames go to the page's thread, which
+// puts them on the canvas.
+class CWebHost : public CHeadlessHost {
+ public:
+  CWebHost();
+  ~CWebHost() override;
+
+  bool CreateMainWindow(const WindowDesc& desc, IWindowTarget* target) override;
+  int64_t DefaultWindowProc(uint32_t message, uint64_t wParam, int64_t lParam) override;
+  void MinimiseWindow() override;
+  bool IsFullScreen() const override;
+  void SetCursorVisible(bool visible) override;
+  void DeviceToLogical(int& x, int& y) override;
+  void Present(const uint32_t* pixels, int width, int height) override;
+  void ShowErrorBox(const char* caption, const char* text) override;
+
+  // The page's thread: the newest frame as RGBA bytes (640x480), null when
+  // none came since the last call. The bytes stay until the next call.
+  const uint8_t* TakeFrame();
+  // The page's thread: the page went full screen or back.
+  void NoteFullScreen(bool on);
+  // How the page scales the picture (the settings' choice).
+  PresentScaling Scaling() const { return scaling.load(); }
+
+ private:
+  std::mutex frameMutex;
+  std::vector<uint32_t> lastPixels;  // the last frame presented, to skip repeats
+  std::vector<uint8_t> pendingFrame;
+  std::vector<uint8_t> shownFrame;
+  bool framePending = false;
+  std::atomic<bool> noticePosted{false};
+  std::atomic<bool> fullScreen{false};
+  std::atomic<PresentScaling> scaling{PresentScaling::Whole};
+};
+
+// Web Audio: samples decoded by the browser (decodeAudioData), 32 channels
+// mixed by the audio graph. The page starts the audio at the first key.
+class CWebAudioBackend : public ISoundBackend {
+ public:
+  ~CWebAudioBackend() override;
+  bool Open(int rate, int channels) override;
+  int LoadSample(const char* path, bool loop) override;
+  int Play(int sample) override;
+  void Stop(int channel) override;
+  void Close() override;
+
+ private:
+  std::mutex mutex;
+  bool open = false;
+};

@@ -1,0 +1,79 @@
+// The canvas host under Node, with the page's side played by fake_page.js:
+// a frame reaches the page once, the same picture again does not, and the
+// page gets the newest frame as RGBA bytes.
+#include <emscripten/emscripten.h>
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "platform/web/page_host.h"
+#include "shell/display_kit.h"
+
+extern "C" const uint8_t* mirk_web_take_frame();
+
+namespace {
+
+int Notices() {
+  return MAIN_THREAD_EM_ASM_INT({ return Module['mirkPage'].notices; });
+}
+int Taken() {
+  return MAIN_THREAD_EM_ASM_INT({ return Module['mirkPage'].taken; });
+}
+
+struct Shown {
+  std::vector<uint32_t> pixels = std::vector<uint32_t>(size_t(LOGICAL_WIDTH) * LOGICAL_HEIGHT, 0x102030u);
+};
+
+// Presents the plain frame with pixel `at` in `colour`, and takes it as the
+// page's thread would.
+const uint8_t* PresentAndTake(CWebHost& host, size_t at, uint32_t colour) {
+  Shown frame;
+  frame.pixels[at] = colour;
+  host.Present(frame.pixels.data(), LOGICAL_WIDTH, LOGICAL_HEIGHT);
+  return host.TakeFrame();
+}
+
+TEST(WebHost, AFrameReachesThePageOnceAndTheSamePictureNotAgain) {
+  CWebHost host;
+  WindowDesc desc;
+  desc.title = "MIRKHOLME 1.07";
+  ASSERT_TRUE(host.CreateMainWindow(desc, nullptr));
+  ASSERT_EQ(host.OpenPresenter(0x10), 0);
+  host.SetPresenting(true);
+  Shown frame;
+  const int before = Taken();
+  host.Present(frame.pixels.data(), LOGICAL_WIDTH, LOGICAL_HEIGHT);
+  host.Present(frame.pixels.data(), LOGICAL_WIDTH, LOGICAL_HEIGHT);
+  host.Present(frame.pixels.data(), LOGICAL_WIDTH, LOGICAL_HEIGHT);
+  // The notices are queued for the page's thread; a sync call waits them out.
+  EXPECT_EQ(Taken() - before, 1);
+  frame.pixels[0] = 0xFF0000u;
+  host.Present(frame.pixels.data(), LOGICAL_WIDTH, LOGICAL_HEIGHT);
+  EXPECT_EQ(Taken() - before, 2);
+  EXPECT_EQ(mirk_web_take_frame(), nullptr) << "no frame is new";
+  EXPECT_GE(Notices(), 2);
+}
+
+TEST(WebHost, ThePageGetsTheNewestFrameAsCanvasBytes) {
+  // No window: the page's thread does not take the frame away first.
+  CWebHost host;
+  host.SetPresenting(true);
+  const uint8_t* bytes = PresentAndTake(host, 1, 0xA1B2C3u);
+  ASSERT_NE(bytes, nullptr);
+  EXPECT_EQ(bytes[0], 0x10);
+  EXPECT_EQ(bytes[1], 0x20);
+  EXPECT_EQ(bytes[2], 0x30);
+  EXPECT_EQ(bytes[3], 0xFF);
+  EXPECT_EQ(bytes[4], 0xA1);
+  EXPECT_EQ(bytes[5], 0xB2);
+  EXPECT_EQ(bytes[6], 0xC3);
+  EXPECT_EQ(host.TakeFrame(), nullptr);
+}
+
+TEST(WebHost, NothingIsPresentedWhileTheDisplayIsSuspended) {
+  CWebHost host;
+  host.SetPresenting(false);
+  EXPECT_EQ(PresentAndTake(host, 2, 0x777777u), nullptr);
+}
+
+}  // namespace
