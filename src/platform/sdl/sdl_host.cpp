@@ -3,6 +3,7 @@
 #include "platform/sdl/sdl_host.h"
 
 #include <SDL.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -55,6 +56,16 @@ bool SoftwareGraphicsDriver(SDL_Renderer* renderer) {
   if (name == nullptr) return false;
   for (const char* soft : {"llvmpipe", "softpipe", "Software Rasterizer", "SWR"}) {
     if (std::strstr(name, soft) != nullptr) return true;
+  }
+  return false;
+}
+
+// Without a render node no graphics card can draw for us: every GL driver
+// would draw in software, and starting one costs tens of megabytes.
+bool GraphicsCardReachable() {
+  for (int node = 128; node < 136; ++node) {
+    const std::string path = "/dev/dri/renderD" + std::to_string(node);
+    if (::access(path.c_str(), R_OK | W_OK) == 0) return true;
   }
   return false;
 }
@@ -145,7 +156,9 @@ struct CSdlHost::State {
   // acceleration off), which is what a driver that draws in software does
   // anyway, at a fraction of the cost.
   bool OpenRenderer() {
-    if (!renderer && path != PresentPath::Framebuffer) {
+    const bool tryCard =
+        path == PresentPath::Accelerated || (path == PresentPath::Automatic && GraphicsCardReachable());
+    if (!renderer && tryCard) {
       renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
       if (renderer && path == PresentPath::Automatic && SoftwareGraphicsDriver(renderer)) {
         SDL_DestroyRenderer(renderer);
