@@ -6,17 +6,11 @@
 # Usage: file_limit_e2e.sh GAME_DIR OUT_DIR
 set -u
 . "$(dirname "$0")/lib.sh"
+. "$(dirname "$0")/player.sh"
 GAME_DIR=${1:?game folder}
 OUT_DIR=${2:?folder for the screenshots}
 mkdir -p "$OUT_DIR"
 need_tools Xvfb xdotool xwd convert openbox wmctrl python3
-
-# Any of the message window's lines says TEXT.
-message_shows() {
-  local n
-  for n in 1 2 3 4 5; do [ "$(message "$n")" = "$1" ] && return 0; done
-  return 1
-}
 
 start_desktop
 prepare_game "$GAME_DIR"
@@ -24,42 +18,11 @@ prepare_game "$GAME_DIR"
 (ulimit -f 0; run_game mirkholme-windowed) >/dev/null 2> >(cat >"$E2E_WORK/game.err") &
 GAME=$!
 E2E_PIDS+=($GAME)
-wait_for 20 find_window '^MIRKHOLME 1\.07$' || fail "no game window"
-WID=$(find_window '^MIRKHOLME 1\.07$')
-focus_window
+await_window
 wait_for 20 eval 'shot && on_title' || fail "no title"
 wait_for 10 grep -q "recording stopped" "$E2E_WORK/game.err" || fail "the lost recording is not named"
 
-new_hero HERO
-# Save with F1 and Y once the game waits in play; a monster on the way is
-# evaded, any other question taken with RET, and a hero who dies tries again.
-refused=0
-for try in $(seq 40); do
-  game_running || fail "the game ended before the save"
-  wait_for 30 eval 'shot && (on_title || on_death_screen || asks_key)' || continue
-  if on_title; then
-    new_hero HERO
-    continue
-  fi
-  if on_death_screen; then
-    press y
-    wait_for 10 eval 'shot && on_title'
-    continue
-  fi
-  before=$(last_message)
-  case "$before" in
-    "->")
-      press F1
-      wait_for 10 eval 'shot && [ "$(last_message)" = "ARE YOU SURE?" ]' || continue
-      press y
-      if wait_for 15 eval 'shot && message_shows "HERO COULD NOT BE SAVED"'; then refused=1; break; fi
-      ;;
-    "fIGHT, cAST, OR eVADE:") press e ;;
-    *) press Return ;;
-  esac
-  wait_for 10 eval 'shot && [ "$(last_message)" != "$before" ]'
-done
-[ $refused -eq 1 ] || fail "the failed save is not said"
+save_hero HERO "$SAVE_DIR/HERO.svg" "HERO COULD NOT BE SAVED" || fail "the failed save is not said"
 keep_shot file_limit.png
 
 wmctrl -i -c "$WID" || fail "cannot ask the window to close"

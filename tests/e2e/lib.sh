@@ -109,6 +109,15 @@ focus_window() {
   wait_for 10 has_focus || fail "the window $WID does not take the focus"
 }
 
+# await_window [WHAT]: WID, the game's window once it is there, with the
+# focus (WHAT names the program in the failure).
+await_window() {
+  WID=""
+  wait_for 20 find_window '^MIRKHOLME 1\.07$' || fail "no game window${1:+ from $1}"
+  WID=$(find_window '^MIRKHOLME 1\.07$')
+  focus_window
+}
+
 # start_game [ARGS...]: the windowed game of the game folder, in the
 # background (its output in $E2E_WORK/game.out and game.err); GAME is its
 # process, WID its window once it shows a picture, with the focus.
@@ -116,10 +125,7 @@ start_game() {
   (run_game mirkholme-windowed "$@") >"$E2E_WORK/game.out" 2>"$E2E_WORK/game.err" &
   GAME=$!
   E2E_PIDS+=($GAME)
-  WID=""
-  wait_for 20 find_window '^MIRKHOLME 1\.07$' || fail "no game window"
-  WID=$(find_window '^MIRKHOLME 1\.07$')
-  focus_window
+  await_window
   wait_for 20 eval 'shot && lit 0 0 640 480 0.001' || fail "the window shows nothing"
 }
 
@@ -180,6 +186,12 @@ last_message() {
     line=$(message "$n")
     if [ -n "$line" ]; then echo "$line"; return 0; fi
   done
+  return 1
+}
+# Any of the message window's lines says TEXT.
+message_shows() {
+  local n
+  for n in 1 2 3 4 5; do [ "$(message "$n")" = "$1" ] && return 0; done
   return 1
 }
 # The game waits for a key in play: a question ends the message window, or

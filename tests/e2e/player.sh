@@ -9,18 +9,17 @@ start_program() {
   (cd "$HOME" && SDL_AUDIODRIVER=dummy exec "$@") >"$E2E_WORK/game.out" 2>"$E2E_WORK/game.err" &
   GAME=$!
   E2E_PIDS+=($GAME)
-  WID=""
-  wait_for 20 find_window '^MIRKHOLME 1\.07$' || fail "no game window from $1"
-  WID=$(find_window '^MIRKHOLME 1\.07$')
-  focus_window
+  await_window "$1"
 }
 
-# save_hero NAME FILE: from the title, a new hero NAME made and saved with
-# F1 and Y, until FILE is written and the title is back. A monster on the
-# way is evaded, any other question taken with RET (or left to the game,
-# which answers it itself after a while), and a hero who dies tries again.
+# save_hero NAME FILE [REFUSAL]: from the title, a new hero NAME made and
+# saved with F1 and Y, until FILE is written and the title is back. A monster
+# on the way is evaded, any other question taken with RET (or left to the
+# game, which answers it itself after a while), and a hero who dies tries
+# again. With REFUSAL the save is meant to fail: done once the message
+# window says REFUSAL.
 save_hero() {
-  local name=$1 file=$2 try before
+  local name=$1 file=$2 refusal=${3:-} try before
   for try in $(seq 60); do
     game_running || fail "the game ended before $name was saved"
     wait_for 30 eval 'shot && (on_title || on_death_screen || asks_key)' || continue
@@ -40,7 +39,11 @@ save_hero() {
         press F1
         wait_for 10 eval 'shot && [ "$(last_message)" = "ARE YOU SURE?" ]' || continue
         press y
-        wait_for 15 eval 'shot && on_title'
+        if [ -n "$refusal" ]; then
+          wait_for 15 eval 'shot && message_shows "$refusal"' && return 0
+        else
+          wait_for 15 eval 'shot && on_title'
+        fi
         continue
         ;;
       "fIGHT, cAST, OR eVADE:") press e ;;
