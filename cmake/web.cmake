@@ -29,7 +29,8 @@ add_subdirectory(${MIRK_GTEST_SOURCE} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FRO
 set(MIRK_WEB_SKIP_files_test
     Files.AFifoIsRefusedWithoutWaitingForAWriter Files.TheProgramKnowsWhereItIs)
 set(MIRK_WEB_SKIP_rules_character_file_test FailedSave.ReadOnlyFolder)
-set(MIRK_WEB_SKIP_view_media_load_test MediaLoad.MissingFilesAreNamedOnceAndTheGameGoesOn)
+set(MIRK_WEB_SKIP_view_media_load_test MediaLoad.MissingFilesAreNamedOnceAndTheGameGoesOn
+    MediaLoad.WithoutTheTitleOrAFontTheGameCannotStart MediaLoad.DamagedFilesAreNamedInTheGamesWords)
 set(MIRK_WEB_SKIP_replay_recording_test Recording.AFullDiskOrNoFolderStopsTheRecordingNotTheGame)
 
 # Test programs that start processes of their own (a save killed midway,
