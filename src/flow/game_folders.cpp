@@ -83,7 +83,10 @@ FolderInputs ThisRun(const std::string& dataDirOption) {
 MediaPlace FindMedia(const std::string& executable) {
   MediaPlace place;
   if (executable.empty()) {
+    // Nothing else to go by: the working folder.
     place.folder = kMediaFolder;
+    place.looked.push_back(kMediaFolder);
+    place.found = files::IsFolder(kMediaFolder);
     return place;
   }
   const std::string programFolder = files::ParentFolder(executable);

@@ -51,6 +51,12 @@ TEST(GameFolders, MediaBesideTheProgramElseInTheInstalledDataFolder) {
   EXPECT_EQ(none.folder, m.root + "/prefix/bin/MEDIA");
   ASSERT_EQ(none.looked.size(), 2u);
   EXPECT_EQ(none.looked[1], m.root + "/prefix/share/mirkholme/MEDIA");
+  // A program that cannot tell where it is (a browser page) has only the
+  // working folder to go by.
+  const MediaPlace unplaced = FindMedia("");
+  EXPECT_EQ(unplaced.folder, "MEDIA");
+  EXPECT_EQ(unplaced.looked, std::vector<std::string>{"MEDIA"});
+  EXPECT_EQ(unplaced.found, fs::is_directory("MEDIA"));
 }
 
 TEST(GameFolders, DataFolderOrderOptionVariablePortableHome) {
