@@ -92,6 +92,11 @@ bool ReplaceFile(const std::string& target, const std::string& bytes);
 void RemoveStaleTemps(const std::string& target);
 // Writes `bytes` into `path` only when nothing is there yet.
 bool WriteNewFile(const std::string& path, const std::string& bytes);
+// Appends `line` (ending in '\n') to the file at `path`, made owner-only when
+// missing, as a line of its own: after a '\n' when the file's last line was
+// cut. Only a regular file is written: a link is never followed, a FIFO or a
+// device refused without waiting. Flushed to the disk; false when it failed.
+bool AppendLine(const std::string& path, const std::string& line);
 
 // Creates the folder (and its parents) when missing; owner-only access when
 // `ownerOnly`. True when it is a folder afterwards.

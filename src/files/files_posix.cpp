@@ -159,6 +159,24 @@ bool WriteNewFile(const std::string& path, const std::string& bytes) {
   return ok;
 }
 
+bool AppendLine(const std::string& path, const std::string& line) {
+  // Read and write: the last byte tells whether the file ends a line.
+  const int fd = ::open(path.c_str(), O_RDWR | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0600);
+  if (fd < 0) return false;
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    ::close(fd);
+    return false;
+  }
+  std::string bytes = line;
+  char last = '\n';
+  if (info.st_size > 0 && ::pread(fd, &last, 1, info.st_size - 1) == 1 && last != '\n') bytes.insert(0, "\n");
+  bool ok = WriteAll(fd, bytes.data(), bytes.size());
+  ok = ::fsync(fd) == 0 && ok;
+  ok = ::close(fd) == 0 && ok;
+  return ok;
+}
+
 bool MakeFolders(const std::string& path, bool ownerOnly) {
   if (path.empty()) return false;
   if (IsFolder(path)) return true;

@@ -11,6 +11,8 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
       line.help = true;
     } else if (arg == "--version") {
       line.version = true;
+    } else if (arg == "--fallen") {
+      line.fallen = true;
     } else if (arg == "--fullscreen" || arg == "--windowed") {
       line.screenChosen = true;
       line.fullScreen = arg == "--fullscreen";
@@ -36,7 +38,7 @@ std::string VersionText() { return std::string("mirkholme ") + kGameVersion; }
 
 std::string HelpText(const std::string& program, const std::string& dataFolder, const std::string& settingsFile) {
   std::string text = "usage: " + program + " [--fullscreen | --windowed] [--data-dir DIR]\n";
-  text += "       " + program + " --help | --version\n\n";
+  text += "       " + program + " --fallen | --help | --version\n\n";
   text +=
       "Mirkholme, a turn-based dungeon adventure. mirkholme starts full screen,\n"
       "mirkholme-windowed in a window; F11 or Alt+Enter switches.\n\n"
@@ -44,10 +46,12 @@ std::string HelpText(const std::string& program, const std::string& dataFolder, 
       "  --windowed      start in a window\n"
       "  --data-dir DIR  keep characters and recordings in DIR\n"
       "                  (also MIRKHOLME_DATA_DIR)\n"
+      "  --fallen        show the heroes who fell, best first, and end\n"
       "  --help          show this and end\n"
       "  --version       show the version and end\n\n";
   text += "Characters:  " + dataFolder + "/SAVE\n";
   text += "Recordings:  " + dataFolder + "/SAVE/RECORDINGS\n";
+  text += "The fallen:  " + dataFolder + "/fallen.txt\n";
   text += "Settings:    " + (settingsFile.empty() ? std::string("(none: no home folder)") : settingsFile) + "\n";
   text += "The keys are listed in the manual page, mirkholme(6), and in the game (H).\n";
   return text;

@@ -1,6 +1,7 @@
 #pragma once
 // The programs' command line, in the conventions players know: --help,
-// --version, --fullscreen or --windowed, --data-dir DIR (also --data-dir=DIR).
+// --version, --fullscreen or --windowed, --data-dir DIR (also --data-dir=DIR),
+// --fallen (the record of the fallen, printed as a table).
 
 #include <string>
 
@@ -9,6 +10,7 @@
 struct CommandLine {
   bool help = false;
   bool version = false;
+  bool fallen = false;
   // Set by --fullscreen or --windowed; the last one given wins.
   bool screenChosen = false;
   bool fullScreen = false;

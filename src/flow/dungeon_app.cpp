@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "flow/fallen.h"
 #include "flow/final_state.h"
 #include "rules/character_file.h"
 #include "shell/media_check.h"
@@ -136,19 +137,25 @@ void CDungeonApp::UpdateFrameTime(uint32_t now) {
 
 void CDungeonApp::PauseMs(uint32_t ms) {
   const uint32_t pause = ++pauseCount;
-  if (script != nullptr) {
-    script->Pause(pause, ms);
-  } else {
-    // Wait for the deadline or the next key; a key is the game's at once.
-    const uint32_t start = clock.NowMs();
-    for (;;) {
-      DeliverQueued(pause, clock.NowMs());
-      const uint32_t waited = clock.NowMs() - start;
-      if (waited >= ms) break;
-      clock.WaitMs(ms - waited, keyArrived);
+  const uint32_t held = script != nullptr ? script->Pause(pause, ms) : WaitInPause(pause, ms);
+  pausedMs += held;
+}
+
+uint32_t CDungeonApp::WaitInPause(uint32_t pause, uint32_t ms) {
+  // Wait for the deadline or the next key; a key is the game's at once, or
+  // kept for after the pause, and with skip_pauses it ends the pause.
+  const uint32_t start = clock.NowMs();
+  for (;;) {
+    const uint32_t now = clock.NowMs();
+    const uint32_t waited = now - start;
+    if (TakePauseKeys(pause, now) && options.skipPauses) {
+      const uint32_t held = std::min(waited, ms);
+      recorder.PauseEnd(pause, now, held);
+      return held;
     }
+    if (waited >= ms) return ms;
+    clock.WaitMs(ms - waited, keyArrived);
   }
-  pausedMs += ms;
 }
 
 void CDungeonApp::Flip() {
@@ -167,6 +174,26 @@ void CDungeonApp::EnterDeathScreen() {
   deathTimer = 0;
 }
 
+void CDungeonApp::HeroFell(const HeroEnd& end) {
+  deepestLevel = std::max(deepestLevel, character.posZ);
+  if (fallenPath.empty()) return;
+  FallenHero hero;
+  hero.date = LocalDateTime();
+  hero.name = character.name;
+  hero.level = character.level;
+  hero.experience = character.experience;
+  hero.goldInSafe = character.goldInSafe;
+  hero.dungeonLevel = deepestLevel;
+  hero.cause = CauseText(end);
+  // Not a word of it on the game's screens: the record is the player's file.
+  if (!AppendFallen(fallenPath, hero)) std::fprintf(stderr, "mirkholme: cannot add to %s\n", fallenPath.c_str());
+}
+
+void CDungeonApp::UseSettings(const Settings& settings) {
+  options = settings.Play();
+  recorder.SetSettings(DescribeSettings(settings));
+}
+
 void CDungeonApp::PlayGong() { sound.PlaySound(SOUND_FREE, gongSample); }
 
 // --- Keys ---
@@ -180,30 +207,53 @@ int32_t CDungeonApp::OnKeyDown(uint32_t key, const KeyList&) {
   return 0;
 }
 
-void CDungeonApp::DeliverQueued(uint32_t pause, uint32_t tick) {
+void CDungeonApp::DeliverAtFrameWait(uint32_t tick) {
   // The game holds one key at a time. At the frame wait only one is handed
   // over, the next ones wait for the following steps, so that letters typed
-  // faster than the frame rate all reach the name entry. In a pause each key
-  // is handed over as it comes, as if the player pressed it there.
+  // faster than the frame rate all reach the name entry. Keys kept from a
+  // pause came before any still queued.
+  // Typed ahead, keys wait out the teleport sparkle too, unless a key is to end it.
+  if (options.typeAhead && !options.skipPauses && flowPhase.load() == PHASE_TELEPORT) return;
+  uint32_t key = 0;
+  if (!keptKeys.empty()) {
+    key = keptKeys.front();
+    keptKeys.pop_front();
+  } else {
+    std::lock_guard<std::mutex> lock(keyMutex);
+    if (keyQueue.empty()) return;
+    key = keyQueue.front();
+    keyQueue.pop_front();
+  }
+  recorder.Key(tick, key);
+  MapKey(key);
+}
+
+bool CDungeonApp::TakePauseKeys(uint32_t pause, uint32_t tick) {
+  bool came = false;
   for (;;) {
     uint32_t key = 0;
     {
       std::lock_guard<std::mutex> lock(keyMutex);
-      if (keyQueue.empty()) return;
+      if (keyQueue.empty()) return came;
       key = keyQueue.front();
       keyQueue.pop_front();
     }
-    if (pause == 0) {
-      recorder.Key(tick, key);
+    came = true;
+    if (options.typeAhead) {
+      keptKeys.push_back(key);
+    } else if (options.skipPauses) {
+      // The key that ends the pause is the next input; as in the game as
+      // written, a later key of the same step replaces it.
+      keptKeys.assign(1, key);
     } else {
+      // As if the player pressed it right here.
       recorder.PauseKey(pause, tick, key);
+      MapKey(key);
     }
-    MapKey(key);
-    if (pause == 0) return;
   }
 }
 
-void CDungeonApp::HandOverKeys() { DeliverQueued(0, clock.NowMs()); }
+void CDungeonApp::HandOverKeys() { DeliverAtFrameWait(clock.NowMs()); }
 
 int64_t CDungeonApp::WindowProc(IWindowHost* window, uint32_t message, uint64_t wParam, int64_t lParam) {
   const bool wasActive = IsActive();
@@ -216,6 +266,8 @@ int64_t CDungeonApp::WindowProc(IWindowHost* window, uint32_t message, uint64_t 
 
 void CDungeonApp::MapKey(uint32_t key) {
   lastKey.store(key);
+  // With skip_pauses a key ends the sparkle, and then counts as in play.
+  if (options.skipPauses && flowPhase.load() == PHASE_TELEPORT) game.EndTeleportEffect();
   const int32_t phase = flowPhase.load();
   if (key == 27 && phase == PHASE_MENU) {
     RequestQuit();
@@ -247,7 +299,7 @@ int32_t CDungeonApp::StepFrame(CSurface& target, uint32_t) {
   // The frame wait is over: the keys that came meanwhile are the game's now.
   // The hand-over, the recorded step and the frame time share one tick.
   const uint32_t now = clock.NowMs();
-  if (script == nullptr) DeliverQueued(0, now);
+  if (script == nullptr) DeliverAtFrameWait(now);
   recorder.Frame(now);
   UpdateFrameTime(now);
   int32_t result = 0;
@@ -274,6 +326,8 @@ int32_t CDungeonApp::StepFrame(CSurface& target, uint32_t) {
     default:
       break;
   }
+  const int32_t phase = flowPhase.load();
+  if (phase == PHASE_PLAY || phase == PHASE_TELEPORT) deepestLevel = std::max(deepestLevel, character.posZ);
   // The shell's back buffer is the screen itself; any other target gets a copy.
   if (&target != &screen) target.BltFast(0, 0, screen, nullptr, BLT_OPAQUE);
   return result;
@@ -406,7 +460,7 @@ void CDungeonApp::StepStatRoll(uint32_t key) {
     nameEntry.clear();
     DrawNewNamePrompt();
     menuStep.store(MENU_NEW_NAME);
-  } else if (rollTimer > 6.0f) {
+  } else if (rollTimer > 6.0f && !options.holdStatRoll) {
     rollTimer = 0;
     RollStats();
   } else if (key != 0) {
@@ -528,6 +582,7 @@ void CDungeonApp::DescendAndPlay() {
   Flip();
   PauseMs(1200);
   flowPhase.store(PHASE_PLAY);
+  deepestLevel = character.posZ;
   game.ResetView();
   game.RedrawAll(0, character.posX, character.posY, character.posZ);
   game.ClearMessages();

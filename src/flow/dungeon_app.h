@@ -8,9 +8,11 @@
 // frame thread hands queued keys to MapKey at its two kinds of wait: right
 // before each frame step (the keys that came during the frame wait) and
 // inside PauseMs (a key that comes during a pause is handed over the moment
-// it comes, and the pause waits on to its end). So the game sees a key only
-// at points that a recording can name, and a replay on virtual time takes
-// exactly the path of the run it replays. lastKey, FlowPhase and the
+// it comes, and the pause waits on to its end). With type_ahead or
+// skip_pauses a key that comes in a pause is kept instead and handed over at
+// the following frame waits; with skip_pauses it also ends the pause. So the
+// game sees a key only at points that a recording can name, and a replay on
+// virtual time takes exactly the path of the run it replays. lastKey, FlowPhase and the
 // character's command flags stay atomic: the shell and tests read them.
 
 #include <atomic>
@@ -20,6 +22,7 @@
 #include <string>
 
 #include "flow/recorder.h"
+#include "flow/settings.h"
 #include "play/dungeon_game.h"
 #include "rules/character.h"
 #include "rules/random.h"
@@ -33,8 +36,9 @@ class IKeyScript {
   virtual ~IKeyScript() = default;
   // Pause number `pause` (counted from 1 over the run) of `ms` milliseconds:
   // hands the keys recorded in this pause to MapKey, each at its tick, and
-  // leaves the clock at the pause's end.
-  virtual void Pause(uint32_t pause, uint32_t ms) = 0;
+  // leaves the clock at the pause's end. Returns how long the pause held:
+  // `ms`, or less where the recorded run's pause was ended by a key.
+  virtual uint32_t Pause(uint32_t pause, uint32_t ms) = 0;
   // The game saved the character: whether the save counts as written (the
   // recorded outcome; `written` where the recording has none).
   virtual bool SaveOutcome(bool written) = 0;
@@ -73,6 +77,9 @@ class CDungeonApp : public CAppShell, public CGameApp {
   void SetMenuStep(uint32_t step) override { menuStep.store(step); }
   uint32_t GetMenuStep() const { return menuStep.load(); }
   void EnterDeathScreen() override;
+  // Appends the hero to the record of the fallen, when there is one.
+  void HeroFell(const HeroEnd& end) override;
+  const PlayOptions& Options() const override { return options; }
   void PlayGong() override;
   void MapKey(uint32_t key) override;
   CRandom& Random() override { return random; }
@@ -86,6 +93,16 @@ class CDungeonApp : public CAppShell, public CGameApp {
   // folder unless told. Set before Run.
   void SetMediaFolder(const std::string& folder) { mediaFolder = folder; }
   bool SaveCharacter() override;
+
+  // The settings of this run, fixed before Run: the modern-play ones take
+  // effect, and all are written into the recording.
+  void UseSettings(const Settings& settings);
+  // Each hero's end is appended to the record of the fallen at `path`
+  // (fallen.txt of the data folder); without it nothing is written, so tests
+  // and replays never touch the player's.
+  void RecordFallenTo(const std::string& path) { fallenPath = path; }
+  // The deepest dungeon level the hero of this game has stood on.
+  int32_t DeepestLevel() const { return deepestLevel; }
 
   // --- Recording and replay ---
   // Records this run into <save folder>/RECORDINGS from InitInstance on;
@@ -148,9 +165,14 @@ class CDungeonApp : public CAppShell, public CGameApp {
   void FillScreen();
   void UpdateFrameTime(uint32_t now);
   int LoadSample(const char* path, int mode);
-  // Hands over queued keys: in a pause all that wait, at the frame wait
-  // (`pause` 0) the first one only.
-  void DeliverQueued(uint32_t pause, uint32_t tick);
+  // Hands the next key to MapKey at the frame wait: one kept from a pause,
+  // else the first queued one.
+  void DeliverAtFrameWait(uint32_t tick);
+  // Takes the queued keys in pause number `pause`: handed over at once, or
+  // kept for the frame waits (type_ahead, skip_pauses). True when any came.
+  bool TakePauseKeys(uint32_t pause, uint32_t tick);
+  // The pause on the real clock; how long it held.
+  uint32_t WaitInPause(uint32_t pause, uint32_t ms);
   // Reads the character file the way ReadCharacterFile does, noting its
   // bytes in the recording, so that a replay reads the same.
   bool ReadStoredCharacter();
@@ -172,6 +194,11 @@ class CDungeonApp : public CAppShell, public CGameApp {
   std::mutex keyMutex;
   std::deque<uint32_t> keyQueue;
   CAutoResetEvent keyArrived;
+  // Keys of past pauses waiting for the frame waits (frame thread only).
+  std::deque<uint32_t> keptKeys;
+  PlayOptions options;
+  std::string fallenPath;
+  int32_t deepestLevel = 0;
   IKeyScript* script = nullptr;
   uint32_t pauseCount = 0;
   CRecorder recorder;

@@ -9,6 +9,7 @@
 #include "files/files.h"
 #include "flow/command_line.h"
 #include "flow/dungeon_app.h"
+#include "flow/fallen.h"
 #include "flow/game_folders.h"
 #include "flow/settings.h"
 #include "shell/platform.h"
@@ -46,6 +47,12 @@ int main(int argc, char** argv) {
     std::printf("%s\n", VersionText().c_str());
     return 0;
   }
+  const std::string fallenFile = files::JoinPath(folders.data, kFallenFileName);
+  if (line.fallen) {
+    const FallenRecord record = ReadFallen(fallenFile);
+    std::fputs(FallenTable(record, fallenFile).c_str(), record.problem.empty() ? stdout : stderr);
+    return record.problem.empty() ? 0 : 1;
+  }
 
   std::vector<std::string> notes;
   const Settings settings =
@@ -79,6 +86,8 @@ int main(int argc, char** argv) {
   {
     CDungeonApp app(config, *host, *clock, *sound, folders.SaveFolder());
     app.SetMediaFolder(folders.media.folder);
+    app.UseSettings(settings);
+    app.RecordFallenTo(fallenFile);
     // Every run is recorded into <data>/SAVE/RECORDINGS (mirkholme-replay plays it).
     app.RecordRun(MIRK_PROGRAM);
     result = app.Run();

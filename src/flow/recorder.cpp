@@ -19,9 +19,10 @@ constexpr auto kWriteInterval = std::chrono::milliseconds(250);
 
 void Say(const std::string& text) { std::fprintf(stderr, "mirkholme: %s\n", text.c_str()); }
 
-std::string Word(const std::string& text) {
+// `text` as one field (or, with `keep` ' ', one line): blanks become '_'.
+std::string Word(const std::string& text, char keep = 0) {
   std::string out;
-  for (char c : text) out += (c == ' ' || c == '\n' || c == '\r' || c == '\t') ? '_' : c;
+  for (char c : text) out += c != keep && (c == ' ' || c == '\n' || c == '\r' || c == '\t') ? '_' : c;
   return out.empty() ? "?" : out;
 }
 
@@ -137,6 +138,12 @@ void CRecorder::SetOrigin(uint32_t seedValue, uint32_t tick) {
   startTick = tick;
 }
 
+void CRecorder::SetSettings(std::vector<std::string> lines) {
+  std::lock_guard<std::mutex> lock(mutex);
+  if (originWritten) return;
+  settingLines = std::move(lines);
+}
+
 bool CRecorder::Recording() const {
   std::lock_guard<std::mutex> lock(mutex);
   return active && !failed;
@@ -154,6 +161,7 @@ void CRecorder::EnsureOriginLocked() {
   AppendLocked(headerLine);
   std::snprintf(line, sizeof line, "seed %u\nstart %u\n", seed, startTick);
   AppendLocked(line);
+  for (const std::string& setting : settingLines) AppendLocked("set " + Word(setting, ' ') + "\n");
   lastTick = startTick;
 }
 
@@ -217,6 +225,16 @@ void CRecorder::PauseKey(uint32_t pause, uint32_t tick, uint32_t key) {
   EnsureOriginLocked();
   FlushRunLocked();
   std::snprintf(line, sizeof line, "P %u %u %u\n", pause, DeltaLocked(tick), key);
+  AppendLocked(line);
+}
+
+void CRecorder::PauseEnd(uint32_t pause, uint32_t tick, uint32_t heldMs) {
+  char line[64];
+  std::lock_guard<std::mutex> lock(mutex);
+  if (!active || failed) return;
+  EnsureOriginLocked();
+  FlushRunLocked();
+  std::snprintf(line, sizeof line, "E %u %u %u\n", pause, DeltaLocked(tick), heldMs);
   AppendLocked(line);
 }
 

@@ -36,10 +36,14 @@ class CRecorder {
   // The header's last fields; written with the first event, so a seed set
   // after the game's set-up (tests do) is the one recorded.
   void SetOrigin(uint32_t seed, uint32_t startTick);
+  // The settings in force, "name = value" each; written after the origin.
+  void SetSettings(std::vector<std::string> lines);
 
   void Key(uint32_t tick, uint32_t key);
   void Frame(uint32_t tick);
   void PauseKey(uint32_t pause, uint32_t tick, uint32_t key);
+  // Pause number `pause` was ended by a key at `tick`, having held `heldMs`.
+  void PauseEnd(uint32_t pause, uint32_t tick, uint32_t heldMs);
   // `bytes` null: no file was there.
   void CharacterRead(const std::string& name, const std::vector<uint8_t>* bytes);
   void CharacterWrite(bool written);
@@ -76,6 +80,7 @@ class CRecorder {
   bool wroteAny = false;      // the writer thread's
   std::string path;
   std::string headerLine;
+  std::vector<std::string> settingLines;
   std::string pending;  // formatted, not yet written
   uint32_t hash = 2166136261u;
   uint32_t seed = 0;

@@ -176,10 +176,11 @@ bool CRecordingReader::ReadHeader() {
       if (f[0] != kRecordingMagic || f.size() != 4 || !Number(f[1], version)) {
         return Refuse("not a Mirkholme recording");
       }
-      if (version != uint32_t(kRecordingFormat)) {
-        return Refuse("recording format version " + std::string(f[1]) + " is not read by this game (it reads version " +
-                      std::to_string(kRecordingFormat) + ")");
+      if (version < 1 || version > uint32_t(kRecordingFormat)) {
+        return Refuse("recording format version " + std::string(f[1]) +
+                      " is not read by this game (it reads versions 1 to " + std::to_string(kRecordingFormat) + ")");
       }
+      summary.format = int(version);
       summary.gameVersion = f[2];
       summary.program = f[3];
     } else if (want == 1) {
@@ -248,6 +249,17 @@ bool CRecordingReader::NextEvent(RecordedEvent& event) {
       continue;
     }
     if (part == STATE) return Fail("an event after the final state");
+    if (kind == "set" && summary.format >= 2) {
+      // The settings come before everything the run did.
+      if (eventSeen) return Fail("a setting after the first entry");
+      if (++settingLines > kMaxSettingLines) return Fail("more than " + std::to_string(kMaxSettingLines) + " settings");
+      std::string why;
+      if (!ApplySettingLine(std::string_view(line).substr(std::min<size_t>(4, line.size())), summary.settings, why)) {
+        return Fail("damaged setting (" + why + ")");
+      }
+      continue;
+    }
+    eventSeen = true;
 
     event = RecordedEvent{};
     event.line = lineNumber;
@@ -285,6 +297,16 @@ bool CRecordingReader::NextEvent(RecordedEvent& event) {
             !Number(f[3], event.key) || event.key == 0)
           return Fail("damaged pause key entry");
         // Pauses are numbered in the order they were made.
+        if (event.pause < lastPause) return Fail("pause numbers go back");
+        lastPause = event.pause;
+        advance(delta, 1);
+        event.tick = tick;
+        break;
+      case 'E':
+        if (summary.format < 2) return Fail("unknown entry 'E'");
+        if (f.size() != 4 || !Number(f[1], event.pause) || event.pause == 0 ||
+            !Number(f[2], delta) || !Number(f[3], event.held))
+          return Fail("damaged pause end entry");
         if (event.pause < lastPause) return Fail("pause numbers go back");
         lastPause = event.pause;
         advance(delta, 1);

@@ -6,13 +6,15 @@
 // folder, one line per entry, fields separated by single spaces, numbers in
 // decimal:
 //
-//   MREC 1 1.07 mirkholme-windowed   format version, game version, program
+//   MREC 2 1.07 mirkholme-windowed   format version, game version, program
 //   seed 48213                       the generator's state before the first event
 //   start 1190                       the clock's tick when the game set up (ms)
+//   set patient = false              a setting in force, one line each (settings.h)
 //   K 0 83                           a key handed to the game at the frame wait
 //   F 25                             a frame step
 //   F 25 40                          40 frame steps
 //   P 7 310 13                       a key handed over during pause number 7
+//   E 8 120 95                       pause number 8 ended by a key, after 95 ms
 //   C HILDA7 0300000048494c...       a character file as it was read (hex),
 //   C NOBODY -                       or "-": there was none to read
 //   W 1 / W 0                        a character file was written / could not be
@@ -26,9 +28,13 @@
 // step of the run. Keys are the virtual-key codes as OnKeyDown received them.
 // Pauses are numbered 1, 2, ... over the whole run in the order the game
 // makes them; a key handed over in a pause names its pause, so a replay gives
-// it to the very same pause even when two pauses meet on one tick. Suspend and
-// resume change nothing in the game (the frame steps carry the time) and are
-// kept for the reader. The final state lines and the end line are written
+// it to the very same pause even when two pauses meet on one tick; a pause
+// that a key ended (skip_pauses) says how long it held, which a replay takes
+// as it is. The settings are those of settings.ini in the recorded run; a
+// replay plays with them. Format 1, written before there were settings or
+// ended pauses, is read too, as a run with every setting at its default.
+// Suspend and resume change nothing in the game (the frame steps carry the
+// time) and are kept for the reader. The final state lines and the end line are written
 // when the program ends; a recording without them was cut short.
 //
 // A recording is outside input: it is read as a stream, line by line, in a
@@ -42,7 +48,10 @@
 #include <string_view>
 #include <vector>
 
-inline constexpr int kRecordingFormat = 1;
+#include "flow/settings.h"
+
+// The format written; every one from 1 on is read.
+inline constexpr int kRecordingFormat = 2;
 inline constexpr const char* kRecordingMagic = "MREC";
 inline constexpr const char* kGameVersion = "1.07";
 inline constexpr const char* kRecordingSuffix = ".mrec";
@@ -63,6 +72,7 @@ inline constexpr uint64_t kMaxRecordedMs = 24ull * 24 * 3600 * 1000;
 inline constexpr size_t kMaxEntriesPerStep = 4096;
 inline constexpr size_t kMaxRecordingLine = 4096;  // bytes, without the newline
 inline constexpr size_t kMaxFinalStateLines = 64;
+inline constexpr size_t kMaxSettingLines = 64;
 inline constexpr uint64_t kMaxRecordingBytes = uint64_t(1) << 30;
 
 namespace files {
@@ -71,12 +81,13 @@ class CInputFile;
 
 // One entry of a recording, with its tick made absolute.
 struct RecordedEvent {
-  char kind = 0;        // 'K', 'F', 'P', 'C', 'W', 'I', 'S', 'R'
+  char kind = 0;        // 'K', 'F', 'P', 'E', 'C', 'W', 'I', 'S', 'R'
   uint32_t tick = 0;    // the (first) step's tick for 'F'
   uint32_t step = 0;    // 'F': milliseconds between the steps of a run
   uint32_t count = 1;   // 'F': steps in the run
   uint32_t key = 0;     // 'K', 'P'
-  uint32_t pause = 0;   // 'P'
+  uint32_t pause = 0;   // 'P', 'E'
+  uint32_t held = 0;    // 'E': milliseconds the pause held
   std::string name;     // 'C'
   bool present = false; // 'C': a file was there; 'W': the file was written
   std::vector<uint8_t> bytes;  // 'C'
@@ -84,10 +95,13 @@ struct RecordedEvent {
 };
 
 struct Recording {
+  int format = kRecordingFormat;
   std::string gameVersion;
   std::string program;
   uint32_t seed = 0;
   uint32_t start = 0;
+  // What the run played with: the defaults unless its "set" lines say.
+  Settings settings;
   std::vector<RecordedEvent> events;    // empty when only checked
   std::vector<std::string> finalState;  // empty when cut short
   bool complete = false;                // the end line is there and sound
@@ -164,6 +178,8 @@ class CRecordingReader : public IRecordedEvents {
   bool tooManySteps = false;
   size_t sinceStep = 0;
   uint32_t lastPause = 0;
+  bool eventSeen = false;
+  size_t settingLines = 0;
   enum { HEADER, EVENTS, STATE, DONE, ENDED } part = HEADER;
   Recording summary;
   std::string problem;

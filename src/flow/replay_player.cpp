@@ -1,5 +1,7 @@
 #include "flow/replay_player.h"
 
+#include <algorithm>
+
 #include "files/files.h"
 
 #include "flow/final_state.h"
@@ -43,6 +45,7 @@ CReplayPlayer::CReplayPlayer(const Recording& rec, std::unique_ptr<IRecordedEven
       app(GameConfig(), host, clock, sound ? *sound : silent, folder) {
   // As in a game folder with all its media, also where some are missing.
   silent.AcceptMissingFiles(true);
+  app.UseSettings(rec.settings);
 }
 
 CReplayPlayer::~CReplayPlayer() { app.SetKeyScript(nullptr); }
@@ -81,13 +84,15 @@ void CReplayPlayer::TakeStep() {
   }
 }
 
+void CReplayPlayer::LeaveOnPauseEntry() {
+  if (cursor == step.size()) return;
+  const RecordedEvent& e = step[cursor];
+  if (e.kind == 'P') LeavePath("a key for pause " + std::to_string(e.pause) + ", which the game never made", e.line);
+  if (e.kind == 'E') LeavePath("an end of pause " + std::to_string(e.pause) + ", which the game never made", e.line);
+}
+
 void CReplayPlayer::EndStep() {
-  for (; cursor < step.size() && problem.empty(); ++cursor) {
-    if (step[cursor].kind == 'P') {
-      LeavePath("a key for pause " + std::to_string(step[cursor].pause) + ", which the game never made",
-                step[cursor].line);
-    }
-  }
+  for (; cursor < step.size() && problem.empty(); ++cursor) LeaveOnPauseEntry();
 }
 
 void CReplayPlayer::SkipReads() {
@@ -121,7 +126,7 @@ void CReplayPlayer::Deliver(const RecordedEvent& event) {
   ++keys;
 }
 
-void CReplayPlayer::Pause(uint32_t pause, uint32_t ms) {
+uint32_t CReplayPlayer::Pause(uint32_t pause, uint32_t ms) {
   const uint32_t start = clock.NowMs();
   if (pacer != nullptr && !stopped) pacer->Show(app.BackBuffer());
   SkipReads();
@@ -131,13 +136,22 @@ void CReplayPlayer::Pause(uint32_t pause, uint32_t ms) {
     Deliver(e);
     SkipReads();
   }
-  if (cursor < step.size() && step[cursor].kind == 'P' && step[cursor].pause < pause) {
+  // Ended by a key: as long as it held in the run.
+  if (cursor < step.size() && step[cursor].kind == 'E' && step[cursor].pause == pause) {
+    const RecordedEvent& e = step[cursor++];
+    Pace(e.tick);
+    AdvanceTo(e.tick);
+    SkipReads();
+    return std::min(e.held, ms);
+  }
+  if (cursor < step.size() && (step[cursor].kind == 'P' || step[cursor].kind == 'E') && step[cursor].pause < pause) {
     LeavePath("the game never made pause " + std::to_string(step[cursor].pause) + " (it is at pause " +
                   std::to_string(pause) + ")",
               step[cursor].line);
   }
   Pace(start + ms);
   AdvanceTo(start + ms);
+  return ms;
 }
 
 ReplayEnd CReplayPlayer::PlayFrames(const RecordedEvent& run) {
@@ -152,10 +166,7 @@ ReplayEnd CReplayPlayer::PlayFrames(const RecordedEvent& run) {
     if (pacer != nullptr) pacer->Show(app.BackBuffer());
   }
   SkipReads();
-  if (cursor < step.size() && step[cursor].kind == 'P') {
-    LeavePath("a key for pause " + std::to_string(step[cursor].pause) + ", which the game never made",
-              step[cursor].line);
-  }
+  LeaveOnPauseEntry();
   return ReplayEnd::Finished;
 }
 

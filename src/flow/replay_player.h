@@ -1,7 +1,7 @@
 #pragma once
 // Plays a recording (recording.h) back: a fresh game application on a
 // virtual clock that starts at the recording's start tick, seeded with its
-// seed. Each key is handed to the game when the clock reaches its tick, at
+// seed, with the settings it was recorded with. Each key is handed to the game when the clock reaches its tick, at
 // the frame wait or inside the very pause it came in; each frame step runs
 // at its tick. The game then takes the path of the recorded run, draw for
 // draw, and its final state can be compared with the recorded one.
@@ -65,7 +65,7 @@ class CReplayPlayer : private IKeyScript {
   uint64_t Keys() const { return keys; }
 
  private:
-  void Pause(uint32_t pause, uint32_t ms) override;
+  uint32_t Pause(uint32_t pause, uint32_t ms) override;
   bool SaveOutcome(bool written) override;
   CReplayPlayer(const Recording& recording, std::unique_ptr<IRecordedEvents> own, IRecordedEvents* source,
                 const std::string& saveFolder, ISoundBackend* sound, IReplayPacer* pacer);
@@ -73,8 +73,11 @@ class CReplayPlayer : private IKeyScript {
   // The entries after the step, key or set-up just taken, up to the next of
   // those (kept in `head`).
   void TakeStep();
-  // What the step left: a pause key the game never asked for leaves the path.
+  // What the step left: a pause key or pause end the game never asked for
+  // leaves the path.
   void EndStep();
+  // A pause key or end still waiting at the cursor: the path is left there.
+  void LeaveOnPauseEntry();
   void SkipReads();
   // Writes the files read by the next frame into the replay's save folder.
   void PrepareReads();

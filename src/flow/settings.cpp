@@ -152,6 +152,27 @@ const SettingRow kSettings[] = {
                                        "about half as loud."),
     PercentRow<&Settings::soundVolume>("sound_volume", "Loudness of every other sound, from 0 (silent) to 100 (full)."),
     FlagRow<&Settings::mute>("mute", "true: neither music nor sound is heard."),
+    // The modern-play settings: false is the game as it was written.
+    FlagRow<&Settings::patient>(
+        "patient",
+        "true: the game waits for you. As written, after five seconds without a\n"
+        "key it takes a stay turn, or answers the open question with S (STAY at\n"
+        "a stairway, LEAVE IT at a treasure); true turns that off. The message\n"
+        "window still clears to -> after a second and a half."),
+    FlagRow<&Settings::typeAhead>(
+        "type_ahead",
+        "true: keys pressed while the game holds a picture (0.8 s after a step,\n"
+        "1.5 s after an answer) or shows the teleport sparkle are kept, in order,\n"
+        "and taken one by one afterwards. false: they are lost, or only the last\n"
+        "one counts."),
+    FlagRow<&Settings::skipPauses>(
+        "skip_pauses",
+        "true: a key ends the picture being held at once and is then taken as\n"
+        "the next key; it also ends the teleport sparkle (about 23 s)."),
+    FlagRow<&Settings::holdStatRoll>(
+        "hold_stat_roll",
+        "true: the rolled stats stay until you press a key (RET keeps them, any\n"
+        "other key rolls again). false: they are rolled again every six seconds."),
 };
 
 constexpr const char* kFileHeader =
@@ -160,7 +181,10 @@ constexpr const char* kFileHeader =
     "# One setting a line, \"name = value\"; a line that starts with # is a note.\n"
     "# A line the game cannot use is named on standard error and its setting\n"
     "# keeps its default. Delete this file to have it written anew with the\n"
-    "# defaults. Settings change how the game looks and sounds, never its rules.\n";
+    "# defaults. The first settings change how the game looks and sounds; the\n"
+    "# last four change only how it waits for you, and with all four false it\n"
+    "# plays exactly as it was written. Each recording keeps the settings it was\n"
+    "# played with, so a replay plays as the run did.\n";
 
 const SettingRow* FindSetting(const std::string& name) {
   for (const SettingRow& row : kSettings)
@@ -205,6 +229,19 @@ Settings ParseSettings(std::string_view text, std::vector<std::string>& problems
     text.remove_prefix(end + 1);
   }
   return settings;
+}
+
+bool ApplySettingLine(std::string_view line, Settings& settings, std::string& problem) {
+  std::vector<std::string> problems;
+  const std::string_view text = Trim(line);
+  if (text.empty() || text.front() == '#' || text.front() == ';') {
+    problem = "not \"name = value\"";
+    return false;
+  }
+  ParseLine(text, 1, settings, problems);
+  if (problems.empty()) return true;
+  problem = problems[0];
+  return false;
 }
 
 std::string SettingsFileText(const Settings& settings) {

@@ -1,7 +1,8 @@
 #pragma once
-// The player's settings: how the game is shown and heard, never what it
-// does. Read once at start from settings.ini, one "name = value" a line and
-// '#' for comments. The file is outside input: a line that is damaged or
+// The player's settings: how the game is shown and heard, and the
+// modern-play settings, which change only how it waits for the player (all
+// off, the game as written). Read once at start from settings.ini, one
+// "name = value" a line and '#' for comments. The file is outside input: a line that is damaged or
 // names no setting is reported and the setting keeps its default, so the
 // game always starts whatever the file holds.
 //
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "shell/window_host.h"
+#include "view/game_app.h"
 
 // How the game starts when the command line does not say.
 enum class StartScreen {
@@ -29,11 +31,21 @@ struct Settings {
   int musicVolume = 100;  // 0..100
   int soundVolume = 100;  // 0..100
   bool mute = false;
+  bool patient = false;
+  bool typeAhead = false;
+  bool skipPauses = false;
+  bool holdStatRoll = false;
+
+  PlayOptions Play() const { return {patient, typeAhead, skipPauses, holdStatRoll}; }
 };
 
 // The settings a text gives, starting from the defaults; each line that is
 // damaged or unknown adds one problem ("line 4: ...") and changes nothing.
 Settings ParseSettings(std::string_view text, std::vector<std::string>& problems);
+
+// One "name = value" line applied to `settings` (a recording's settings);
+// false, with the reason in `problem`, when it is damaged or names none.
+bool ApplySettingLine(std::string_view line, Settings& settings, std::string& problem);
 
 // The file the game writes where there is none: every setting with what it
 // does and its value in `settings`, so that the file reads back as them.

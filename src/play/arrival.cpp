@@ -273,7 +273,7 @@ void CDungeonGame::MeetPit() {
   ch.hitPoints = SatSub(ch.hitPoints, damage);
   DrawStatusPanel();
   FlipPause(800);
-  CheckDeath("YOUR LIFE HAS BEEN TERMINATED", true);
+  CheckDeath("YOUR LIFE HAS BEEN TERMINATED", true, DeathCause::Pit);
 }
 
 void CDungeonGame::UseTeleporter(int32_t x, int32_t y) {

@@ -329,7 +329,7 @@ void CDungeonGame::BreatheFire() {
   PrintLineF("YOU BURN FOR %d POINTS DAMAGE", damage);
   ch.hitPoints = SatSub(ch.hitPoints, damage);
   DrawStatusPanel();
-  if (CheckDeath("YOU DIED...", true)) return;
+  if (CheckDeath("YOU DIED...", true, DeathCause::Monster)) return;
   FlipPause(700);
 }
 
@@ -381,7 +381,7 @@ void CDungeonGame::MonsterAttacks() {
     PrintLineF("IT DOES %d POINTS DAMAGE", damage);
     ch.hitPoints = SatSub(ch.hitPoints, damage);
     DrawStatusPanel();
-    if (CheckDeath("YOU DIED...", true)) return;
+    if (CheckDeath("YOU DIED...", true, DeathCause::Monster)) return;
 
     // The drain and paralysis chances are per mille of a fraction, so a
     // zero chance still comes up on a draw of 0.
@@ -394,7 +394,7 @@ void CDungeonGame::MonsterAttacks() {
       CheckLevelDown();
       DrawStatusPanel();
       FlipPause(1300);
-      CheckDeath("YOU DIED...", true);
+      CheckDeath("YOU DIED...", true, DeathCause::Monster);
       return;
     }
     const double paralyse = rnd.Fraction();

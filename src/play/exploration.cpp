@@ -96,8 +96,9 @@ void CDungeonGame::EndTurn() {
     ClearMessages();
     PrintLine("->");
   }
-  if (ch.idleSeconds > 5.0f) {
-    // Time passes on its own: a stay, or the answer 'S' to the open question.
+  // Time passes on its own: a stay, or the answer 'S' to the open question;
+  // a patient game waits (the window above still clears to "->").
+  if (ch.idleSeconds > 5.0f && !App().Options().patient) {
     if (NoPromptPending()) {
       ch.commandFlags[CMD_STAY] = 1;
     } else {
@@ -228,7 +229,7 @@ void CDungeonGame::HandleQuitConfirm(uint32_t key) {
     PrintLine("GOOD BYE CRUEL WORLD!!");
     FlipPause(1000);
     Character().hitPoints = 0;
-    CheckDeath("YOU DIED!!", false);
+    CheckDeath("YOU DIED!!", false, DeathCause::Quit);
     FlipPause(2000);
     Character().ClearCommandFlags();
   } else {

@@ -218,7 +218,7 @@ void CDungeonGame::HandleFountain(uint32_t key) {
       const int32_t d = ModWide(rnd, 3 * z) + 1;
       PrintLineF("YOU LOSE %d HIT POINTS", d);
       ch.hitPoints = SatSub(ch.hitPoints, d);
-      if (CheckDeath("YOU DIED...", true)) return;
+      if (CheckDeath("YOU DIED...", true, DeathCause::Poison)) return;
       DrawStatusPanel();
       EndPrompt();
     }

@@ -92,7 +92,7 @@ void CDungeonGame::HandleBoxButton(uint32_t key) {
     ch.hitPoints = SatSub(ch.hitPoints, d);
     DrawStatusPanel();
     PrintLineF("YOU SUFFER %d POINTS OF DAMAGE", d);
-    if (CheckDeath("YOU DIED...", true)) return;
+    if (CheckDeath("YOU DIED...", true, DeathCause::Box)) return;
     EndPrompt();
     HideSprite();
     promptState = PS_NONE;
@@ -128,7 +128,7 @@ void CDungeonGame::HandleTreasure(uint32_t key) {
     PrintLineF("YOU SUFFER %d POINTS DAMAGE", d);
     ch.hitPoints = SatSub(ch.hitPoints, d);
     DrawStatusPanel();
-    if (CheckDeath("YOU DIED...", true)) return;
+    if (CheckDeath("YOU DIED...", true, DeathCause::Trap)) return;
   }
   // REFUSE (kind 0) is always worth 1.
   const double f = rnd.Fraction();
@@ -156,7 +156,7 @@ void CDungeonGame::HandleChest(uint32_t key) {
     PrintLine("CHEST EXPLODES!");
     PrintLineF("YOU SUFFER %d POINTS DAMAGE", d);
     ch.hitPoints = SatSub(ch.hitPoints, d);
-    if (CheckDeath("YOU DIED...", true)) return;
+    if (CheckDeath("YOU DIED...", true, DeathCause::Trap)) return;
     DrawStatusPanel();
     FlipPause(1200);
     ClearMessages();
@@ -216,7 +216,7 @@ void CDungeonGame::HandleItem(uint32_t key) {
     PrintLineF("YOU SUFFER %d POINTS DAMAGE", d);
     ch.hitPoints = SatSub(ch.hitPoints, d);
     DrawStatusPanel();
-    if (CheckDeath("YOU DIED...", true)) return;
+    if (CheckDeath("YOU DIED...", true, DeathCause::Trap)) return;
     EndPrompt();
   } else {
     PrintLine("IT'S YOURS!");

@@ -470,7 +470,7 @@ void CDungeonGame::CastPlague() {
   }
   PrintLine("THE SPELL BACKFIRES!!");
   ch.hitPoints = 0;
-  if (CheckDeath("YOU DIED...", true)) return;
+  if (CheckDeath("YOU DIED...", true, DeathCause::Spell)) return;
   // Raised from the dead in the middle of the fight: the adventurer stands
   // there again and the fight goes on; the monster lost its chance to
   // strike while the raising took place.

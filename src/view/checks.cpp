@@ -6,7 +6,7 @@
 
 class CGameView::CheckAdapter : public CCheckHost {
  public:
-  explicit CheckAdapter(CGameView& view) : view(view) {}
+  CheckAdapter(CGameView& view, const HeroEnd& end) : view(view), end(end) {}
   void CheckDrawStatusPanel() override { view.DrawStatusPanel(); }
   void CheckFlip() override { view.Flip(); }
   void CheckPauseMs(uint32_t ms) override { view.PauseMs(ms); }
@@ -20,25 +20,30 @@ class CGameView::CheckAdapter : public CCheckHost {
   void CheckHideSprite() override { view.HideSprite(); }
   // Virtual: the play half renews its box code and chase queue too.
   void CheckResetView() override { view.ResetView(); }
-  void CheckEnterDeathScreen() override { view.app.EnterDeathScreen(); }
+  void CheckEnterDeathScreen() override {
+    view.app.HeroFell(end);
+    view.app.EnterDeathScreen();
+  }
   void CheckPlayGong() override { view.app.PlayGong(); }
   CRandom& CheckRandom() override { return view.app.Random(); }
 
  private:
   CGameView& view;
+  HeroEnd end;
 };
 
-bool CGameView::CheckDeath(const char* message, bool allowRaise) {
-  CheckAdapter host(*this);
+bool CGameView::CheckDeath(const char* message, bool allowRaise, DeathCause cause) {
+  // Taken now: the reset on the way to the death screen forgets the monster.
+  CheckAdapter host(*this, HeroEnd{cause, monsterType, monsterLevel});
   return ::CheckDeath(Character(), host, message, allowRaise);
 }
 
 bool CGameView::CheckLevelUp() {
-  CheckAdapter host(*this);
+  CheckAdapter host(*this, HeroEnd{});
   return ::CheckLevelUp(Character(), host);
 }
 
 bool CGameView::CheckLevelDown() {
-  CheckAdapter host(*this);
+  CheckAdapter host(*this, HeroEnd{});
   return ::CheckLevelDown(Character(), host);
 }

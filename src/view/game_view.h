@@ -86,6 +86,9 @@ class CGameView : public CGameHost {
   void ResetView() override;
   void StartTeleportEffect(int32_t x, int32_t y, int32_t z);
   void StepTeleportEffect(float frameTime);
+  // The sparkle cut short (a key, with skip_pauses): the panel shows the new
+  // position, as the sparkle's second half would, and play goes on.
+  void EndTeleportEffect();
   // The adventurer's cell as last drawn; walls of code 3 block.
   bool CanMove(int32_t direction) const;
 
@@ -108,8 +111,11 @@ class CGameView : public CGameHost {
   // tools: line 1..5.
   const std::string& MessageText(int line) const;
 
-  // The death and level checks on the character, drawn by this view.
-  bool CheckDeath(const char* message = "YOU DIED...", bool allowRaise = true);
+  // The death and level checks on the character, drawn by this view. A
+  // death tells the application its cause (with the monster of the moment)
+  // before the death screen.
+  bool CheckDeath(const char* message = "YOU DIED...", bool allowRaise = true,
+                  DeathCause cause = DeathCause::Monster);
   bool CheckLevelUp();
   bool CheckLevelDown();
 

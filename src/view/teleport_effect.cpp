@@ -70,3 +70,8 @@ void CGameView::StepTeleportEffect(float frameTime) {
   }
   backBuffer.BltFast(189, 134, adventurerImage, nullptr, BLT_KEYED);
 }
+
+void CGameView::EndTeleportEffect() {
+  if (!sparkleFalling) DrawStatusPanel();
+  app.SetFlowPhase(PHASE_PLAY);
+}

@@ -4,7 +4,8 @@
 // through OnKeyDown as from the window thread and are handed over at once, as
 // the frame thread does at the end of its frame wait (between two Frame()
 // calls the game is in that wait); frames run through StepFrame as the frame
-// thread would. Nothing here starts a thread.
+// thread would; clock.duringPause may press keys in the middle of a pause.
+// Nothing here starts a thread.
 //
 //   GameHarness h;            // started, media loaded, on the title menu
 //   h.Key('S');  h.Frame();   // one key, one 25 ms frame
@@ -17,6 +18,7 @@
 #include <string>
 
 #include "flow/dungeon_app.h"
+#include "flow/pause_key_clock.h"
 #include "shell/clock.h"
 #include "shell/headless_host.h"
 #include "shell/sound_kit.h"
@@ -98,7 +100,7 @@ class GameHarness {
   }
 
   CHeadlessHost host;
-  CVirtualClock clock{1000};
+  CPauseKeyClock clock{1000};
   CRecordingSoundBackend sound;
   CDisplay display;  // never opened: flips go nowhere, the picture stays in BackBuffer()
   std::string save;

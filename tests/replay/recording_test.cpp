@@ -83,6 +83,97 @@ TEST(Recording, ALiveRunWithKeysInItsPausesReplaysToTheSameEnd) {
   fs::remove_all(save);
 }
 
+// Each modern-play setting on its own and all together: the live run, with
+// keys cutting into its pauses, and its replay end alike, because the
+// recording carries the settings (and, with skip_pauses, how long each ended
+// pause held).
+TEST(Recording, ARunWithTheModernPlaySettingsReplaysToTheSameEnd) {
+  struct Case {
+    const char* what;
+    bool Settings::*option;
+  };
+  const Case cases[] = {{"patient", &Settings::patient},         {"type_ahead", &Settings::typeAhead},
+                        {"skip_pauses", &Settings::skipPauses},  {"hold_stat_roll", &Settings::holdStatRoll},
+                        {"all four", nullptr}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SessionPlan plan;
+    plan.seed = 21;
+    plan.chooserSeed = 4;
+    plan.name = "TAM";
+    plan.framesOfPlay = 600;
+    plan.triesAgain = 2;
+    plan.keyOdds = 50;
+    for (bool Settings::*option : {&Settings::patient, &Settings::typeAhead, &Settings::skipPauses,
+                                   &Settings::holdStatRoll}) {
+      plan.settings.*option = c.option == nullptr || c.option == option;
+    }
+    const std::string save = Folder("options");
+    const std::string file = save + "/run.mrec";
+    std::vector<std::string> live;
+    {
+      SessionBot bot(plan, save, file);
+      ASSERT_TRUE(bot.Run());
+      bot.App().FinishRecording();
+      live = DescribeFinalState(bot.App());
+      EXPECT_GT(bot.Coverage().pauseKeys, 0);
+    }
+    const std::string text = ReadText(file);
+    EXPECT_EQ(text.rfind("MREC 2 ", 0), 0u);
+    if (c.option != nullptr) {
+      EXPECT_NE(text.find(std::string("\nset ") + c.what + " = true\n"), std::string::npos);
+    }
+    // Kept from the pause, such keys reach the game at a frame wait.
+    const bool kept = plan.settings.typeAhead || plan.settings.skipPauses;
+    EXPECT_EQ(text.find("\nP ") == std::string::npos, kept);
+    EXPECT_EQ(text.find("\nE ") != std::string::npos, plan.settings.skipPauses);
+    EXPECT_EQ(Replay(text, "options_replay"), live);
+    fs::remove_all(save);
+  }
+}
+
+// A pause ended by a key holds in the replay as long as it held in the run,
+// and the replay plays with the recorded settings; an old recording plays as
+// one of all the defaults.
+TEST(Recording, TheRecordedSettingsAndPauseEndsAreTheReplays) {
+  // S on the title at 1050, whose 1000 ms hold a key ended after 300 ms; the
+  // next step 100 ms later has 0.1 s of frame time (a full hold: none).
+  const std::string ended =
+      Sealed("set skip_pauses = true\nF 25\nK 0 83\nF 25\nE 1 300 300\nF 100\n", kTestRecordingHeader2);
+  Recording recording;
+  std::string error;
+  ASSERT_TRUE(ParseRecording(ended, recording, error)) << error;
+  EXPECT_TRUE(recording.settings.skipPauses);
+  EXPECT_FALSE(recording.settings.patient);
+  ASSERT_EQ(recording.events.size(), 5u);
+  EXPECT_EQ(recording.events[3].held, 300u);
+  const std::string save = Folder("ended");
+  {
+    CReplayPlayer player(recording, save);
+    ASSERT_EQ(player.Play(), ReplayEnd::Finished) << player.Problem();
+    EXPECT_EQ(player.App().Options().skipPauses, true);
+    EXPECT_EQ(player.App().GetMenuStep(), MENU_STAT_ROLL);
+    EXPECT_EQ(player.App().FrameTime(), 0.1f);
+  }
+  fs::remove_all(save);
+
+  // Eight seconds of the stat roll: rolled again as written, held with
+  // hold_stat_roll.
+  const std::string rolls = "F 25\nK 0 83\nF 25\nF 25 320\n";
+  const std::string held = Sealed("set hold_stat_roll = true\n" + rolls, kTestRecordingHeader2);
+  EXPECT_NE(StateLine(Replay(Sealed(rolls), "rolls"), "generator"), StateLine(Replay(held, "held"), "generator"));
+  EXPECT_EQ(Replay(Sealed(rolls), "old"),
+            Replay(Sealed("set hold_stat_roll = false\n" + rolls, kTestRecordingHeader2), "new"));
+
+  // A new character A, then ten seconds without a key: as written the game
+  // acts by itself, a patient one does not.
+  const std::string idle = "F 25\nK 0 83\nF 25\nK 0 13\nF 25\nK 0 65\nF 25\nK 0 13\nF 25\nF 25 400\n";
+  const std::vector<std::string> written = Replay(Sealed(idle), "idle");
+  const std::vector<std::string> patient = Replay(Sealed("set patient = true\n" + idle, kTestRecordingHeader2), "patient");
+  EXPECT_EQ(StateLine(written, "name"), "name: A");
+  EXPECT_NE(written, patient);
+}
+
 // On the title, S holds "START" for a second. A key that comes in that pause
 // is the game's at once, and the title step clears it after the pause; the
 // same key at the next frame wait re-rolls the stats. Both happen at the
@@ -148,7 +239,20 @@ TEST(Recording, DamagedRecordingsAreRefusedWithOneLine) {
   const Case cases[] = {
       {"empty", "", "not a Mirkholme recording"},
       {"garbage", "\x89PNG\r\n\x1a\n....", "not a Mirkholme recording"},
-      {"another format", "MREC 2 1.07 test\nseed 1\nstart 0\nend 00000000\n", "format version 2"},
+      {"another format", "MREC 3 1.07 test\nseed 1\nstart 0\nend 00000000\n", "format version 3"},
+      {"format 0", "MREC 0 1.07 test\nseed 1\nstart 0\nend 00000000\n", "format version 0"},
+      // The settings and pause ends of format 2.
+      {"a setting in format 1", Sealed("set patient = true\n"), "unknown entry 'set'"},
+      {"a pause end in format 1", Sealed("F 25\nE 1 0 0\n"), "unknown entry 'E'"},
+      {"a setting of no name", Sealed("set colour = red\n", kTestRecordingHeader2), "line 4: damaged setting"},
+      {"a damaged setting", Sealed("set patient = perhaps\n", kTestRecordingHeader2), "damaged setting"},
+      {"an empty setting", Sealed("set\n", kTestRecordingHeader2), "damaged setting"},
+      {"a setting after the first entry", Sealed("F 25\nset patient = true\n", kTestRecordingHeader2),
+       "line 5: a setting after the first entry"},
+      {"too many settings", Sealed(Repeat("set mute = true\n", kMaxSettingLines + 1), kTestRecordingHeader2),
+       "more than 64 settings"},
+      {"a damaged pause end", Sealed("F 25\nE 1 0\n", kTestRecordingHeader2), "damaged pause end entry"},
+      {"pause ends out of order", Sealed("E 5 0 0\nP 4 0 13\n", kTestRecordingHeader2), "pause numbers go back"},
       {"cut in a line", good.substr(0, good.size() - 5), "cut short"},
       {"cut between lines", cutAtLine, "cut short (no end line)"},
       {"no seed", "MREC 1 1.07 test\n", "cut short"},

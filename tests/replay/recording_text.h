@@ -9,7 +9,9 @@
 
 #include "flow/recording.h"
 
+// Format 1, as recorded before there were settings.
 inline const char* const kTestRecordingHeader = "MREC 1 1.07 test\nseed 77\nstart 1000\n";
+inline const char* const kTestRecordingHeader2 = "MREC 2 1.07 test\nseed 77\nstart 1000\n";
 
 // The end line for all that comes before it.
 inline std::string EndLine(uint32_t hash) {
@@ -19,8 +21,8 @@ inline std::string EndLine(uint32_t hash) {
 }
 
 // A complete recording with the given events.
-inline std::string Sealed(const std::string& body) {
-  const std::string text = kTestRecordingHeader + body;
+inline std::string Sealed(const std::string& body, const char* header = kTestRecordingHeader) {
+  const std::string text = header + body;
   return text + EndLine(RecordingHash(text.data(), text.size()));
 }
 

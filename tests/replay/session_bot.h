@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "flow/dungeon_app.h"
+#include "flow/pause_key_clock.h"
 #include "play/prompt_state.h"
 #include "rules/random.h"
 #include "shell/clock.h"
@@ -32,6 +33,8 @@ struct SessionPlan {
   int triesAgain = 1;        // "Y" this often at the try-again question
   // Keys per state are taken from these odds (out of 100 frames).
   int keyOdds = 30;
+  // The player's settings for the run.
+  Settings settings;
 };
 
 // What a session went through, for its description.
@@ -46,25 +49,6 @@ struct SessionCoverage {
   int frames = 0;
 };
 
-// Virtual time where a pause may be cut by a key, part of the way in.
-class CPauseKeyClock : public CVirtualClock {
- public:
-  using CVirtualClock::CVirtualClock;
-  bool WaitMs(uint32_t ms, CAutoResetEvent& wake) override {
-    if (wake.TryWait()) return true;
-    if (duringPause && ms > 1) {
-      const uint32_t part = ms / 2;
-      Advance(part);
-      if (duringPause()) return wake.TryWait();
-      Advance(ms - part);
-      return wake.TryWait();
-    }
-    return CVirtualClock::WaitMs(ms, wake);
-  }
-  // Returns true when it pressed a key.
-  std::function<bool()> duringPause;
-};
-
 class SessionBot {
  public:
   // As a recording path: record into the save folder, as the programs do.
@@ -73,6 +57,7 @@ class SessionBot {
   SessionBot(const SessionPlan& sessionPlan, const std::string& saveFolder, const std::string& recordPath)
       : plan(sessionPlan), app(GameConfig(), host, clock, sound, saveFolder) {
     sound.AcceptMissingFiles(true);
+    app.UseSettings(plan.settings);
     if (recordPath == kIntoSaveFolder) {
       app.RecordRun("session-bot");
     } else if (!recordPath.empty()) {

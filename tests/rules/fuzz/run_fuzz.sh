@@ -34,10 +34,13 @@ for target in "${targets[@]}"; do
       ;;
     recording)
       clang++ "${flags[@]}" "$src/tests/rules/fuzz/recording_fuzz.cpp" "$src/src/flow/recording.cpp" \
-        "$src/src/files/files.cpp" "$src/src/files/files_posix.cpp" -o "$out/$target"
-      # A golden session, read whole and cut short, in small chunks.
+        "$src/src/flow/settings.cpp" "$src/src/files/files.cpp" "$src/src/files/files_posix.cpp" -o "$out/$target"
+      # A golden session, read whole and cut short, in small chunks; the
+      # settings and pause ends of the newer format.
       { printf '\x03'; cat "$src/tests/replay/golden/newcomer.mrec"; } > "$corpus/seed_newcomer"
       { printf '\x85'; head -c 900 "$src/tests/replay/golden/newcomer.mrec"; } > "$corpus/seed_cut"
+      printf '\x07MREC 2 1.07 x\nseed 1\nstart 0\nset patient = true\nset skip_pauses = on\nF 25\nE 1 4 4\nK 0 83\n' \
+        > "$corpus/seed_settings"
       maxlen=8192
       ;;
     map_args)
