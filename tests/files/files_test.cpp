@@ -121,6 +121,31 @@ TEST(Files, NewFilesNeverReplaceWhatIsThere) {
   EXPECT_EQ(dir.Read("log"), "abc");
 }
 
+// Each line appended stays a line of its own, also after a cut last line;
+// only a regular file takes one.
+TEST(Files, AppendedLinesStayWholeLines) {
+  Scratch dir;
+  const std::string log = dir.Path("fallen.txt");
+  ASSERT_TRUE(files::AppendLine(log, "one\n"));
+  ASSERT_TRUE(files::AppendLine(log, "two\n"));
+  EXPECT_EQ(dir.Read("fallen.txt"), "one\ntwo\n");
+  dir.Write("cut.txt", "half a li");
+  ASSERT_TRUE(files::AppendLine(dir.Path("cut.txt"), "three\n"));
+  EXPECT_EQ(dir.Read("cut.txt"), "half a li\nthree\n");
+  fs::create_directories(dir.root / "folder");
+  EXPECT_FALSE(files::AppendLine(dir.Path("folder"), "x\n"));
+  EXPECT_FALSE(files::AppendLine(dir.Path("no/such/folder/fallen.txt"), "x\n"));
+#ifndef _WIN32
+  struct stat info {};
+  ASSERT_EQ(::stat(log.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0600u);
+  ASSERT_EQ(::mkfifo(dir.Path("pipe").c_str(), 0600), 0);
+  ::alarm(10);  // an open that waited for a reader would end the test here
+  EXPECT_FALSE(files::AppendLine(dir.Path("pipe"), "x\n"));
+  ::alarm(0);
+#endif
+}
+
 #ifndef _WIN32
 TEST(Files, LinksAreNeverFollowedWhenWriting) {
   Scratch dir;
@@ -129,6 +154,7 @@ TEST(Files, LinksAreNeverFollowedWhenWriting) {
   EXPECT_FALSE(files::WriteNewFile(dir.Path("link"), "x"));
   files::COutputFile out;
   EXPECT_FALSE(out.CreateNew(dir.Path("link")));
+  EXPECT_FALSE(files::AppendLine(dir.Path("link"), "x\n"));
   EXPECT_EQ(dir.Read("victim"), "keep me");
   EXPECT_TRUE(files::Exists(dir.Path("link")));
   EXPECT_FALSE(files::IsPlainFile(dir.Path("link")));

@@ -226,6 +226,8 @@ TEST_F(ExploreTest, PitFallHurtsAndChecksDeath) {
       EXPECT_EQ(app.deaths, 0);
     } else {
       EXPECT_EQ(app.deaths, 1) << "the fall was deadly";
+      ASSERT_EQ(app.ends.size(), 1u);
+      EXPECT_EQ(app.ends[0].cause, DeathCause::Pit);
       EXPECT_EQ(app.flowPhase, PHASE_MENU);
     }
     EXPECT_EQ(game.promptState, PS_NONE);

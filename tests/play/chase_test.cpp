@@ -197,6 +197,11 @@ TEST_F(ChaseTest, DeathOnReturnEndsTheStay) {
   });
   Press('S');
   EXPECT_EQ(app.deaths, 1);
+  // The follower that caught up is the monster of the moment.
+  ASSERT_EQ(app.ends.size(), 1u);
+  EXPECT_EQ(app.ends[0].cause, DeathCause::Monster);
+  EXPECT_EQ(app.ends[0].monsterType, ORC);
+  EXPECT_EQ(app.ends[0].monsterLevel, 30);
   EXPECT_EQ(app.flowPhase, PHASE_MENU);
   EXPECT_EQ(game.promptState, PS_NONE);
   EXPECT_EQ(game.monsterType, -1);

@@ -376,6 +376,11 @@ TEST_F(EncounterTest, DeathFromAMonsterEndsPlay) {
   EXPECT_EQ(app.deaths, 1);
   EXPECT_EQ(app.flowPhase, PHASE_MENU);
   EXPECT_EQ(game.monsterType, -1);
+  // Named as it was before the death screen forgot it.
+  ASSERT_EQ(app.ends.size(), 1u);
+  EXPECT_EQ(app.ends[0].cause, DeathCause::Monster);
+  EXPECT_EQ(app.ends[0].monsterType, ORC);
+  EXPECT_EQ(app.ends[0].monsterLevel, 12);
   EXPECT_EQ(game.promptState, PS_NONE);
 }
 

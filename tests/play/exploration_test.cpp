@@ -174,6 +174,8 @@ TEST_F(ExploreTest, QuitAnsweredYesEndsOnTheDeathScreen) {
   EXPECT_EQ(app.flowPhase, PHASE_MENU);
   EXPECT_EQ(app.menuStep, MENU_DEATH);
   EXPECT_EQ(app.deaths, 1);
+  ASSERT_EQ(app.ends.size(), 1u);
+  EXPECT_EQ(app.ends[0].cause, DeathCause::Quit);
 }
 
 class SaveTest : public ExploreTest {

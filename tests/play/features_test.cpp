@@ -202,6 +202,8 @@ TEST_F(FeatureTest, FountainPoisonCanKill) {
   game.HandlePromptKey(13);
   EXPECT_EQ(app.deaths, 1);
   EXPECT_EQ(app.flowPhase, PHASE_MENU);
+  ASSERT_EQ(app.ends.size(), 1u);
+  EXPECT_EQ(app.ends[0].cause, DeathCause::Poison);
 }
 
 // The magic of the water: refreshed, drunk, dispossessed of every item, or

@@ -183,6 +183,39 @@ TEST_F(ObjectTest, TrapsHurtDetectedOrNot) {
   }
 }
 
+// Every trap of the objects can kill; the record of the fallen hears which.
+TEST_F(ObjectTest, ADeadlyTrapNamesItself) {
+  struct Case {
+    const char* what;
+    int32_t state;
+    DeathCause cause;
+  } cases[] = {{"treasure", PS_TREASURE, DeathCause::Trap},
+               {"chest", PS_CHEST, DeathCause::Trap},
+               {"sword", PS_ITEM, DeathCause::Trap},
+               {"box", PS_BOX, DeathCause::Box}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    PlaceAt(24, 13, 1);
+    app.flowPhase = PHASE_PLAY;
+    app.ends.clear();
+    ch.hitPoints = 1;
+    game.trapFlag = 1;
+    game.itemKind = ITEM_SWORD;
+    Ask(c.state, "?");
+    if (c.state == PS_BOX) {
+      SetCode({0, 1, 2, 3});
+      Press("P");
+      SeedWhere([](CRandom& r) { return r.Mod(6) == 5; });
+      Press("b");
+    } else {
+      game.HandlePromptKey(13);
+    }
+    EXPECT_EQ(app.flowPhase, PHASE_MENU);
+    ASSERT_EQ(app.ends.size(), 1u);
+    EXPECT_EQ(app.ends[0].cause, c.cause);
+  }
+}
+
 // Treasure is worth up to kind x danger level x 200 (refuse always 1), and
 // the arrival goes on afterwards; leaving it goes on as well.
 TEST_F(ObjectTest, TreasureWorth) {

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "play/dungeon_game.h"
 #include "rules/character.h"
@@ -36,6 +37,7 @@ class CTestApp : public CGameApp {
     menuStep = MENU_DEATH;
     ++deaths;
   }
+  void HeroFell(const HeroEnd& end) override { ends.push_back(end); }
   void PlayGong() override { ++gongs; }
   void MapKey(uint32_t key) override { mappedKeys.push_back(key); }
   CRandom& Random() override { return random; }
@@ -49,6 +51,7 @@ class CTestApp : public CGameApp {
   int flips = 0;
   int gongs = 0;
   int deaths = 0;
+  std::vector<HeroEnd> ends;  // what ended the hero, at each death
   int32_t flowPhase = PHASE_PLAY;
   uint32_t menuStep = MENU_TITLE;
   std::vector<uint32_t> mappedKeys;

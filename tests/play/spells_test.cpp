@@ -227,6 +227,8 @@ TEST_F(SpellTest, PlagueTakesHoldByWisdomAndKillsByConstitution) {
   // The last case: no raise dead, play has ended.
   EXPECT_EQ(ch.hitPoints, 0);
   EXPECT_EQ(app.deaths, 1);
+  ASSERT_EQ(app.ends.size(), 1u);
+  EXPECT_EQ(app.ends[0].cause, DeathCause::Spell);
 
   ch.hitPoints = 100;
   Meet(SKELETON, 1);
