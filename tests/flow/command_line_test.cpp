@@ -36,6 +36,7 @@ TEST(CommandLine, TakesTheOptionsPlayersKnow) {
       {{"--full"}, false, false, false, false, "", "unknown option --full"},
       {{"-f"}, false, false, false, false, "", "unknown option -f"},
       {{"HERO.svg"}, false, false, false, false, "", "takes no file names"},
+      {{"--fallen", "--data-dir", "/tmp/saves"}, false, false, false, false, "/tmp/saves", ""},
   };
   for (const Case& c : cases) {
     std::string shown;
@@ -49,6 +50,7 @@ TEST(CommandLine, TakesTheOptionsPlayersKnow) {
       EXPECT_EQ(line.fullScreen, c.full);
     }
     EXPECT_EQ(line.dataDir, c.dataDir);
+    EXPECT_EQ(line.fallen, c.args.size() > 0 && std::string(c.args[0]) == "--fallen");
     if (*c.error == '\0') {
       EXPECT_EQ(line.error, "");
     } else {
@@ -84,7 +86,8 @@ TEST(CommandLine, HelpNamesTheFoldersInUse) {
   EXPECT_EQ(help.rfind("usage: mirkholme-windowed ", 0), 0u);
   for (const char* part : {"--fullscreen", "--windowed", "--data-dir DIR", "--help", "--version", "MIRKHOLME_DATA_DIR",
                            "/home/p/.local/share/mirkholme/SAVE\n", "/home/p/.local/share/mirkholme/SAVE/RECORDINGS\n",
-                           "/home/p/.config/mirkholme/settings.ini\n"}) {
+                           "/home/p/.config/mirkholme/settings.ini\n", "--fallen",
+                           "/home/p/.local/share/mirkholme/fallen.txt\n"}) {
     EXPECT_NE(help.find(part), std::string::npos) << part;
   }
 }
