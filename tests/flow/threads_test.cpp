@@ -17,13 +17,14 @@ bool WaitFor(const std::function<bool()>& done, int ms) {
   return done();
 }
 
-TEST(GameThreads, KeysFromTheWindowThreadLeadIntoPlayAndTheCloseCommandEndsIt) {
+void KeysLeadIntoPlayAndTheCloseCommandEndsIt(const Settings& settings) {
   CHeadlessHost host;
   CRealClock clock;
   CRecordingSoundBackend sound;
   sound.AcceptMissingFiles(true);
   const std::string save = GameHarness::FreshSaveFolder();
   CDungeonApp app(GameConfig(), host, clock, sound, save);
+  app.UseSettings(settings);
 
   bool reachedPlay = false;
   std::thread player([&] {
@@ -61,6 +62,18 @@ TEST(GameThreads, KeysFromTheWindowThreadLeadIntoPlayAndTheCloseCommandEndsIt) {
   EXPECT_EQ(name.find_first_not_of('H'), std::string::npos) << name;
   std::error_code error;
   std::filesystem::remove_all(save, error);
+}
+
+TEST(GameThreads, KeysFromTheWindowThreadLeadIntoPlayAndTheCloseCommandEndsIt) {
+  KeysLeadIntoPlayAndTheCloseCommandEndsIt(Settings{});
+}
+
+// Keys kept from the pauses, and pauses ended by them, on the same two threads.
+TEST(GameThreads, TypedAheadAndSkippingTheKeysStillLeadIntoPlay) {
+  Settings settings;
+  settings.typeAhead = true;
+  settings.skipPauses = true;
+  KeysLeadIntoPlayAndTheCloseCommandEndsIt(settings);
 }
 
 }  // namespace
