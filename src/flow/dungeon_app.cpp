@@ -211,8 +211,8 @@ void CDungeonApp::DeliverAtFrameWait(uint32_t tick) {
   // The game holds one key at a time. At the frame wait only one is handed
   // over, the next ones wait for the following steps, so that letters typed
   // faster than the frame rate all reach the name entry. Keys kept from a
-  // pause came before any still queued.
-  // Typed ahead, keys wait out the teleport sparkle too, unless a key is to end it.
+  // pause came before any still queued. Typed ahead, keys wait out the
+  // teleport sparkle too, unless a key is to end it.
   if (options.typeAhead && !options.skipPauses && flowPhase.load() == PHASE_TELEPORT) return;
   uint32_t key = 0;
   if (!keptKeys.empty()) {
@@ -303,7 +303,8 @@ int32_t CDungeonApp::StepFrame(CSurface& target, uint32_t) {
   recorder.Frame(now);
   UpdateFrameTime(now);
   int32_t result = 0;
-  switch (flowPhase.load()) {
+  const int32_t phaseBefore = flowPhase.load();
+  switch (phaseBefore) {
     case PHASE_PLAY:
       StepPlay();
       break;
@@ -328,6 +329,13 @@ int32_t CDungeonApp::StepFrame(CSurface& target, uint32_t) {
   }
   const int32_t phase = flowPhase.load();
   if (phase == PHASE_PLAY || phase == PHASE_TELEPORT) deepestLevel = std::max(deepestLevel, character.posZ);
+  // Keys typed ahead were meant for the play that has just ended (a death,
+  // a save): they go with it, and the menus take only what comes next.
+  if (options.typeAhead && phaseBefore != PHASE_MENU && phase == PHASE_MENU) {
+    keptKeys.clear();
+    std::lock_guard<std::mutex> lock(keyMutex);
+    keyQueue.clear();
+  }
   // The shell's back buffer is the screen itself; any other target gets a copy.
   if (&target != &screen) target.BltFast(0, 0, screen, nullptr, BLT_OPAQUE);
   return result;

@@ -12,8 +12,9 @@
 // skip_pauses a key that comes in a pause is kept instead and handed over at
 // the following frame waits; with skip_pauses it also ends the pause. So the
 // game sees a key only at points that a recording can name, and a replay on
-// virtual time takes exactly the path of the run it replays. lastKey, FlowPhase and the
-// character's command flags stay atomic: the shell and tests read them.
+// virtual time takes exactly the path of the run it replays. lastKey,
+// FlowPhase and the character's command flags stay atomic: the shell and
+// tests read them.
 
 #include <atomic>
 #include <cstdint>

@@ -163,8 +163,9 @@ const SettingRow kSettings[] = {
         "type_ahead",
         "true: keys pressed while the game holds a picture (0.8 s after a step,\n"
         "1.5 s after an answer) or shows the teleport sparkle are kept, in order,\n"
-        "and taken one by one afterwards. false: they are lost, or only the last\n"
-        "one counts."),
+        "and taken one by one afterwards; those still kept when play ends (a\n"
+        "death, a save) go with it. false: they are lost, or only the last one\n"
+        "counts."),
     FlagRow<&Settings::skipPauses>(
         "skip_pauses",
         "true: a key ends the picture being held at once and is then taken as\n"

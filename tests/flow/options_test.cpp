@@ -107,6 +107,28 @@ TEST(PlayOptions, TypeAheadKeepsTheKeysOfAHoldInOrder) {
   EXPECT_EQ(typed.heldMs, 1000u);
   EXPECT_EQ(typed.menuStep, MENU_NEW_NAME);
   EXPECT_EQ(typed.name, "AB");
+
+  // Keys typed ahead go with the hero who falls meanwhile: N typed in the
+  // holds of a quit does not answer the try-again question.
+  GameHarness h(3);
+  h.app.UseSettings(With(&Settings::typeAhead));
+  ToQuietPlay(h);
+  h.Key('Q');
+  h.Frame();
+  ASSERT_EQ(h.game().promptState, PS_QUIT_CONFIRM);
+  int presses = 0;
+  h.clock.duringPause = [&] {
+    if (presses++ > 0) return false;
+    h.app.OnKeyDown('N', KeyList{});
+    return true;
+  };
+  h.Key('Y');
+  h.Frame();
+  ASSERT_EQ(h.app.GetMenuStep(), MENU_DEATH);
+  ASSERT_TRUE(h.FramesUntil([&] { return h.app.GetMenuStep() == MENU_TRY_AGAIN; }));
+  Idle(h, 1);
+  EXPECT_FALSE(h.Quit());
+  EXPECT_EQ(h.app.GetMenuStep(), MENU_TRY_AGAIN);
 }
 
 TEST(PlayOptions, SkipPausesEndsAHoldAndTheSparkleWithTheKey) {

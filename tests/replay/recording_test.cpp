@@ -56,9 +56,8 @@ std::string StateLine(const std::vector<std::string>& state, const std::string& 
   return "";
 }
 
-TEST(Recording, ALiveRunWithKeysInItsPausesReplaysToTheSameEnd) {
-  const std::string save = Folder("live");
-  const std::string file = save + "/run.mrec";
+// A short session with many keys, some of them in the pauses.
+SessionPlan ShortLivePlan() {
   SessionPlan plan;
   plan.seed = 21;
   plan.chooserSeed = 4;
@@ -66,6 +65,13 @@ TEST(Recording, ALiveRunWithKeysInItsPausesReplaysToTheSameEnd) {
   plan.framesOfPlay = 600;
   plan.triesAgain = 2;
   plan.keyOdds = 50;
+  return plan;
+}
+
+TEST(Recording, ALiveRunWithKeysInItsPausesReplaysToTheSameEnd) {
+  const std::string save = Folder("live");
+  const std::string file = save + "/run.mrec";
+  const SessionPlan plan = ShortLivePlan();
   std::vector<std::string> live;
   int pauseKeys = 0;
   {
@@ -97,13 +103,7 @@ TEST(Recording, ARunWithTheModernPlaySettingsReplaysToTheSameEnd) {
                         {"all four", nullptr}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    SessionPlan plan;
-    plan.seed = 21;
-    plan.chooserSeed = 4;
-    plan.name = "TAM";
-    plan.framesOfPlay = 600;
-    plan.triesAgain = 2;
-    plan.keyOdds = 50;
+    SessionPlan plan = ShortLivePlan();
     for (bool Settings::*option : {&Settings::patient, &Settings::typeAhead, &Settings::skipPauses,
                                    &Settings::holdStatRoll}) {
       plan.settings.*option = c.option == nullptr || c.option == option;
