@@ -114,7 +114,7 @@ grep -q "stopped before the end" "$E2E_WORK/stop.err" || fail "a stopped replay 
 # Damaged recordings: one line on standard error and status 2.
 head -c $(($(stat -c %s "$REC") / 2)) "$REC" >"$E2E_WORK/cut.mrec"
 head -c 3000 /dev/urandom >"$E2E_WORK/garbage.mrec"
-sed '1s/^MREC 1 /MREC 7 /' "$REC" >"$E2E_WORK/version.mrec"
+sed '1s/^MREC [0-9]* /MREC 7 /' "$REC" >"$E2E_WORK/version.mrec"
 for bad in cut garbage version; do
   (run_game mirkholme-replay --headless "$E2E_WORK/$bad.mrec") >"$E2E_WORK/bad.out" 2>"$E2E_WORK/bad.err"
   status=$?
