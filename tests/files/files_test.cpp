@@ -64,6 +64,8 @@ TEST(Files, AFifoIsRefusedWithoutWaitingForAWriter) {
   EXPECT_EQ(files::ReadWholeFile(dir.Path("pipe"), 99, bytes), files::ReadStatus::NotAFile);
   files::CInputFile file;
   EXPECT_EQ(file.Open(dir.Path("pipe")), files::ReadStatus::NotAFile);
+  // Nor is a line appended to one.
+  EXPECT_FALSE(files::AppendLine(dir.Path("pipe"), "x\n"));
   ::alarm(0);
 }
 #endif
@@ -122,7 +124,7 @@ TEST(Files, NewFilesNeverReplaceWhatIsThere) {
 }
 
 // Each line appended stays a line of its own, also after a cut last line;
-// only a regular file takes one.
+// only a regular file takes one (a FIFO: above).
 TEST(Files, AppendedLinesStayWholeLines) {
   Scratch dir;
   const std::string log = dir.Path("fallen.txt");
@@ -139,10 +141,6 @@ TEST(Files, AppendedLinesStayWholeLines) {
   struct stat info {};
   ASSERT_EQ(::stat(log.c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 0777, 0600u);
-  ASSERT_EQ(::mkfifo(dir.Path("pipe").c_str(), 0600), 0);
-  ::alarm(10);  // an open that waited for a reader would end the test here
-  EXPECT_FALSE(files::AppendLine(dir.Path("pipe"), "x\n"));
-  ::alarm(0);
 #endif
 }
 
