@@ -33,6 +33,8 @@ CDungeonApp::CDungeonApp(const AppConfig& config, IWindowHost& host, IClock& clo
   screen.CreateSurface(LOGICAL_WIDTH, LOGICAL_HEIGHT);
   // The game draws where the display takes its frames from: no copy a step.
   display.AdoptBackBuffer(screen);
+  // A run told of no settings plays, and is recorded, with the defaults.
+  UseSettings(Settings{});
 }
 
 CDungeonApp::~CDungeonApp() {

@@ -381,6 +381,9 @@ TEST(Recording, SuspendAndResumeAreNotedAndChangeNothing) {
   }
   const std::string text = ReadText(file);
   EXPECT_NE(text.find("\nS 0\nR 4000\nF 25\n"), std::string::npos) << text;
+  // Told of no settings, the run records the defaults it played with.
+  EXPECT_NE(text.find("\nstart 1000\nset start = program\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("\nset hold_stat_roll = false\n"), std::string::npos) << text;
   EXPECT_EQ(Replay(text, "suspend_replay"), live);
   fs::remove_all(save);
 }
