@@ -10,8 +10,8 @@
 set(MIRK_FORBIDDEN_HEADERS
     SDL.h SDL_image.h SDL_mixer.h SDL_video.h SDL_events.h SDL_audio.h SDL_syswm.h
     SDL2/SDL.h SDL2/SDL_image.h SDL2/SDL_mixer.h
-    windows.h Windows.h winbase.h windef.h winuser.h wingdi.h mmsystem.h mmreg.h msacm.h
-    wincodec.h objbase.h
+    windows.h Windows.h winbase.h windef.h winuser.h wingdi.h windowsx.h winnls.h mmsystem.h mmreg.h
+    msacm.h wincodec.h objbase.h shlobj.h shellapi.h xaudio2.h mfapi.h
     emscripten.h emscripten/emscripten.h emscripten/html5.h)
 set(MIRK_FORBIDDEN_DIR ${CMAKE_BINARY_DIR}/forbidden_headers)
 foreach(header ${MIRK_FORBIDDEN_HEADERS})
@@ -34,7 +34,8 @@ endfunction()
 
 # Fails the configuration when a game library links, directly or through
 # another library, anything but the game's own libraries, the file seam, the
-# thread library and the C++ runtime.
+# thread library and the C++ runtime (the file seam may link its platform's
+# system libraries, as the backends do).
 function(mirk_check_platform_free)
   get_property(game GLOBAL PROPERTY MIRK_GAME_LIBRARIES)
   foreach(target ${game})
@@ -46,6 +47,9 @@ function(mirk_check_platform_free)
         continue()
       endif()
       list(APPEND seen ${item})
+      if(item STREQUAL "mirk_files")
+        continue()  # the file seam brings its own platform libraries
+      endif()
       if(NOT TARGET ${item})
         message(FATAL_ERROR "${target} links ${item}: game libraries link no platform library")
       endif()

@@ -62,7 +62,11 @@ void PruneRecordings(const fs::path& folder) {
 std::string TimeStamp() {
   const std::time_t now = std::time(nullptr);
   std::tm local{};
+#ifdef _WIN32
+  localtime_s(&local, &now);
+#else
   localtime_r(&now, &local);
+#endif
   char text[32];
   std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &local);
   return text;
@@ -115,8 +119,9 @@ bool CRecorder::StartFile(const std::string& filePath, const std::string& progra
 
 bool CRecorder::Open(const std::string& filePath, const std::string& program) {
   if (file || writer.joinable()) return false;
-  // "x": never write over another recording.
-  file = std::fopen(filePath.c_str(), filePath.rfind("/dev/", 0) == 0 ? "w" : "wx");
+  // "x": never write over another recording; "b": the same bytes on every
+  // platform (Windows would write "\r\n" for each "\n").
+  file = std::fopen(filePath.c_str(), filePath.rfind("/dev/", 0) == 0 ? "wb" : "wbx");
   if (!file) {
     Say("cannot record this run: " + filePath + ": " + std::error_code(errno, std::generic_category()).message());
     return false;

@@ -173,6 +173,7 @@ int32_t CAppShell::CreateWindow() {
   }
   if (config.acceptDoubleClicks) desc.flags |= WINDOW_DOUBLECLICKS;
   if (config.iconId) desc.iconPath = config.iconPath.empty() ? ICON_PATH : config.iconPath.c_str();
+  desc.iconId = config.iconId;
   desc.scaling = config.scaling;
   desc.path = config.presentPath;
   if (!host.CreateMainWindow(desc, this)) {

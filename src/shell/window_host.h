@@ -47,6 +47,16 @@ enum : uint32_t { HT_CLIENT = 1 };
 // The auto-repeat bit of a key-down message's lParam.
 inline constexpr int64_t KEY_REPEAT_BIT = int64_t(1) << 30;
 
+// The keys a host hands to the game, as virtual-key codes: letters, the
+// digit row, the keypad digits, Return, Backspace, Esc, Space, the arrows,
+// F1-F12, keypad plus and minus, '=' and '-'. Every other key stays the
+// desktop's.
+inline constexpr bool IsGameKey(uint32_t key) {
+  return (key >= 'A' && key <= 'Z') || (key >= '0' && key <= '9') || (key >= 96 && key <= 105) || key == 13 ||
+         key == 8 || key == 27 || key == 32 || (key >= 37 && key <= 40) || (key >= 112 && key <= 123) ||
+         key == 107 || key == 109 || key == 187 || key == 189;
+}
+
 // Packs a position into lParam as the desktop does (low word x, high word y).
 inline constexpr int64_t MakePointParam(int x, int y) {
   return int64_t((uint32_t(uint16_t(x))) | (uint32_t(uint16_t(y)) << 16));
@@ -89,6 +99,7 @@ struct WindowDesc {
   const char* iconPath = nullptr;  // PNG; missing file = no icon
   PresentScaling scaling = PresentScaling::Whole;
   PresentPath path = PresentPath::Automatic;
+  uint32_t iconId = 0;             // the program's icon resource, where programs have them
 };
 
 // What WaitMessage woke for.

@@ -200,6 +200,7 @@ TEST_F(InnTest, SavingAtTheInn) {
   EXPECT_EQ(Messages(), "PRESS <RET> TO RETURN TO DUNGEON,\n<F1> SAVE CHARACTER ON DISK\n\n\n");
   std::ifstream in(dir / "SAVE" / "ODO.svg", std::ios::binary);
   const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), {});
+  in.close();  // an open file cannot be removed on Windows
   ASSERT_EQ(bytes.size(), 232u + 3u);
   const size_t posZ = 68 + 3;
   EXPECT_EQ(bytes[posZ] | bytes[posZ + 1] << 8 | bytes[posZ + 2] << 16 | bytes[posZ + 3] << 24, 0);

@@ -1,9 +1,11 @@
 #include "rules/character_file.h"
 
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <chrono>
 #include <cstring>
@@ -222,6 +224,8 @@ class FailedSave : public testing::Test {
   std::string oldBytes;
 };
 
+// Folder rights, links and FIFOs as POSIX has them.
+#ifndef _WIN32
 TEST_F(FailedSave, ReadOnlyFolder) {
   ASSERT_EQ(::chmod(dir.path.c_str(), 0555), 0);
   if (::geteuid() != 0) {
@@ -272,6 +276,7 @@ TEST_F(FailedSave, AFifoIsRefusedAtOnceNotWaitedOn) {
   ::alarm(0);
   EXPECT_EQ(Snapshot(c), before);
 }
+#endif
 
 TEST_F(FailedSave, CrashBetweenWriteAndRename) {
   std::string temp;

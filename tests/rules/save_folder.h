@@ -17,7 +17,13 @@ class CScratchFolder {
  public:
   CScratchFolder() {
     std::string pattern = (std::filesystem::temp_directory_path() / "mirk-rules-XXXXXX").string();
+#ifdef _WIN32
+    // The C library fills in the pattern; the folder is made here.
+    if (::_mktemp_s(pattern.data(), pattern.size() + 1) == 0 && std::filesystem::create_directory(pattern))
+      path = pattern;
+#else
     if (::mkdtemp(pattern.data()) != nullptr) path = pattern;
+#endif
   }
   ~CScratchFolder() {
     std::error_code ignored;

@@ -287,7 +287,7 @@ TEST(Picture, LoadsPngPixelsAndMissingFileLeavesEmptySurface) {
   ASSERT_TRUE(WritePng(path.string(), 3, 2, colours));
 
   CSurface s;
-  EXPECT_EQ(s.CreateSurface(path.c_str()), RESULT_OK);
+  EXPECT_EQ(s.CreateSurface(path.string().c_str()), RESULT_OK);
   ASSERT_EQ(s.GetWidth(), 3);
   ASSERT_EQ(s.GetHeight(), 2);
   for (int i = 0; i < 6; ++i) EXPECT_EQ(s.GetPixel(i % 3, i / 3), colours[i] & 0xFFFFFF) << i;
