@@ -61,3 +61,14 @@ function(gtest_discover_tests target)
   add_test(NAME ${target} COMMAND ${target} --gtest_brief=1 WORKING_DIRECTORY ${dir})
   set_tests_properties(${target} PROPERTIES TIMEOUT 600 ${arg_PROPERTIES})
 endfunction()
+
+# The programs as players get them: each with the icon and the manifest; the
+# two game programs are windowed programs that open no console.
+function(mirk_windows_programs)
+  foreach(program mirkholme mirkholme-windowed mirkholme-replay mirkholme-map)
+    target_link_libraries(${program} PRIVATE mirk_win32_resources)
+  endforeach()
+  foreach(program mirkholme mirkholme-windowed)
+    target_link_options(${program} PRIVATE -mwindows)
+  endforeach()
+endfunction()
