@@ -72,3 +72,30 @@ function(mirk_windows_programs)
     target_link_options(${program} PRIVATE -mwindows)
   endforeach()
 endfunction()
+
+# mirkholme-windows.zip: the four programs, MEDIA\ and README.txt in one
+# folder, unzipped and double-clicked by the player.
+function(mirk_windows_package)
+  set(stage ${CMAKE_BINARY_DIR}/package)
+  set(folder ${stage}/Mirkholme)
+  set(zip ${CMAKE_BINARY_DIR}/mirkholme-windows.zip)
+  configure_file(${CMAKE_SOURCE_DIR}/src/platform/win32/resources/README.txt ${CMAKE_BINARY_DIR}/README.txt
+                 NEWLINE_STYLE CRLF)
+  set(programs mirkholme mirkholme-windowed mirkholme-replay mirkholme-map)
+  set(copies)
+  foreach(program ${programs})
+    list(APPEND copies COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:${program}> ${folder}/)
+  endforeach()
+  add_custom_command(
+    OUTPUT ${zip}
+    COMMAND ${CMAKE_COMMAND} -E rm -rf ${stage}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${folder}
+    ${copies}
+    COMMAND ${CMAKE_COMMAND} -E copy_directory ${MIRK_GAME_DIR}/MEDIA ${folder}/MEDIA
+    COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_BINARY_DIR}/README.txt ${folder}/
+    COMMAND ${CMAKE_COMMAND} -E chdir ${stage} ${CMAKE_COMMAND} -E tar cf ${zip} --format=zip Mirkholme
+    DEPENDS ${programs} ${CMAKE_BINARY_DIR}/media.stamp ${CMAKE_BINARY_DIR}/README.txt
+    COMMENT "Packing mirkholme-windows.zip"
+    VERBATIM)
+  add_custom_target(windows-zip DEPENDS ${zip})
+endfunction()

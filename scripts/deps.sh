@@ -9,10 +9,18 @@ MIRK_PACKAGES=(
   desktop-file-utils appstream dpkg-dev file groff-base
 )
 
-mirk_install_deps() {
+# The Windows build (scripts/windows): the mingw-w64 cross compiler with
+# its posix threads, zlib for it, and Wine to run the Windows programs.
+MIRK_WINDOWS_PACKAGES=(
+  g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 libz-mingw-w64-dev wine wine64 python3
+)
+
+mirk_install_deps() {  # mirk_install_deps [PACKAGE...] (default: MIRK_PACKAGES)
+  local wanted=("$@")
+  [ ${#wanted[@]} -eq 0 ] && wanted=("${MIRK_PACKAGES[@]}")
   local missing=()
   local p
-  for p in "${MIRK_PACKAGES[@]}"; do
+  for p in "${wanted[@]}"; do
     if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
       missing+=("$p")
     fi

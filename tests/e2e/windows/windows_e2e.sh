@@ -8,7 +8,7 @@
 # must end in the same state and save the same bytes. Without MEDIA the
 # program shows the Error box and ends with status 1.
 #
-#   windows_e2e.sh GAME_DIR OUT_DIR LINUX_GAME_DIR     (WINEPREFIX set)
+#   windows_e2e.sh GAME_DIR OUT_DIR LINUX_GAME_DIR
 set -uo pipefail
 GAME_DIR=${1:?game folder}
 OUT_DIR=${2:?folder for the screenshots}
@@ -25,6 +25,17 @@ done
 [ -x "$LINUX_GAME_DIR/mirkholme-replay" ] || fail "no Linux replay program in $LINUX_GAME_DIR"
 
 press() { xdotool key --clearmodifiers "$@"; }
+# within SECONDS COMMAND...: retries the command until it succeeds, for at
+# most that long however long each try takes.
+within() {
+  local end=$((SECONDS + $1))
+  shift
+  until "$@" >/dev/null 2>&1; do
+    [ $SECONDS -lt "$end" ] || return 1
+    sleep 0.2
+  done
+}
+activate() { timeout 5 xdotool windowactivate --sync "$1" >/dev/null 2>&1 || true; }
 SHOT="$E2E_WORK/shot.png"
 LOGICAL="$E2E_WORK/logical.ppm"
 # The window's picture brought back to the logical 640x480 screen.
@@ -45,8 +56,14 @@ above() { awk -v v="$(brightness "$1" "$2" "$3" "$4")" -v t="$5" 'BEGIN { exit !
 lit() { above "$@" 0.02; }
 dark() { ! lit "$@"; }
 
-# A player's copy of the game, its sound going to a file.
+# A player's copy of the game, its sound going to a file. Wine keeps the
+# monitors of the X server its prefix first met, so this desktop gets a
+# prefix and a Wine server of its own.
 start_desktop
+export WINEPREFIX="$E2E_WORK/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+trap 'wineserver -k 2>/dev/null; e2e_cleanup' EXIT
+mkdir -p "$WINEPREFIX"
+wineboot -i >"$E2E_WORK/wineboot.log" 2>&1 || fail "Wine did not start: $(cat "$E2E_WORK/wineboot.log")"
 GAME="$E2E_WORK/game"
 mkdir -p "$GAME" "$E2E_WORK/home"
 cp -r "$GAME_DIR/mirkholme-windowed.exe" "$GAME_DIR/MEDIA" "$GAME/"
@@ -63,7 +80,7 @@ PID=$!
 E2E_PIDS+=($PID)
 find_window() { WID=$(xdotool search --onlyvisible --name "^MIRKHOLME 1.07$" 2>/dev/null | head -n1); [ -n "$WID" ]; }
 wait_for 30 find_window || fail "no game window"
-xdotool windowactivate --sync "$WID" >/dev/null 2>&1 || true
+activate "$WID"
 
 # The title: its menu read off the screen (the picture trembles by a pixel
 # or two to the left).
@@ -75,7 +92,7 @@ title_shown() {
   done
   return 1
 }
-wait_for 20 title_shown || fail "the title menu was not shown"
+within 20 title_shown || fail "the title menu was not shown"
 cp "$SHOT" "$OUT_DIR/windows_title.png"
 wait_for 10 test -s "$E2E_WORK/sound.wav" || fail "no sound reached the output"
 python3 "$HERE/../../platform/win32/sound_check.py" "$E2E_WORK/sound.wav" "$GAME/MEDIA/MUSIC/sound.wav" ||
@@ -88,12 +105,12 @@ level_line() { screen_text invert 368:454:15; }
 in_play() { logical && level_line | grep -q "^DUNGEON'LEVEL'"; }
 new_character() {
   press s
-  wait_for 10 stats_shown || fail "the stats were not shown"
+  within 10 stats_shown || fail "the stats were not shown"
   press Return
-  wait_for 10 name_prompt || fail "no name prompt"
+  within 10 name_prompt || fail "no name prompt"
   for letter in h e r o; do press "$letter"; sleep 0.15; done
   press Return
-  wait_for 20 in_play || fail "the play screen was not shown (level line: $(level_line))"
+  within 20 in_play || fail "the play screen was not shown (level line: $(level_line))"
 }
 new_character
 [ "$(level_line)" = "DUNGEON'LEVEL'1" ] || fail "the level line reads $(level_line)"
@@ -167,7 +184,7 @@ wait_for 30 find_box || fail "no Error box without MEDIA"
 sleep 0.5
 import -window root "$OUT_DIR/windows_no_media.png" 2>/dev/null
 grep -q 'Error: Missing folder: "MEDIA"' "$E2E_WORK/bare.err" || fail "the Error text is not on standard error"
-xdotool windowactivate --sync "$BOX" >/dev/null 2>&1 || true
+activate "$BOX"
 press Return
 wait_for 20 eval '! kill -0 $BARE 2>/dev/null' || fail "the program did not end after the Error box"
 wait "$BARE"
