@@ -219,6 +219,57 @@ TEST(Files, UserFoldersFollowTheXdgRules) {
 }
 #endif
 
+// Names the game can give a file, in folders a player can have: device names
+// of old (a character may be called CON), letters beyond ASCII, and paths
+// longer than Windows' old limit of 260 characters.
+TEST(Files, EveryNameIsAFileInAnyFolder) {
+  Scratch dir;
+  const std::string deep = dir.Path(std::string(120, 'a') + "/" + std::string(120, 'b') + "/" + std::string(60, 'c'));
+  for (const std::string& folder : {dir.Path("plain"), dir.Path("Spieler \xc3\x9c" "bermut"), deep}) {
+    ASSERT_TRUE(files::MakeFolders(folder)) << folder;
+    for (const std::string name : {"CON.svg", "NUL", "AUX.svg", "COM1.svg", "LPT1", "\xc3\x84rger \xc3\x9f.svg"}) {
+      const std::string path = files::JoinPath(folder, name);
+      SCOPED_TRACE(path);
+      ASSERT_TRUE(files::ReplaceFile(path, "first"));
+      ASSERT_TRUE(files::ReplaceFile(path, "second"));
+      std::string bytes;
+      EXPECT_EQ(files::ReadWholeFile(path, 99, bytes), files::ReadStatus::Ok);
+      EXPECT_EQ(bytes, "second");
+      EXPECT_TRUE(files::IsPlainFile(path));
+      EXPECT_FALSE(files::WriteNewFile(path, "x"));
+      const auto names = files::ListFolder(folder);
+      EXPECT_NE(std::find(names.begin(), names.end(), name), names.end());
+      EXPECT_TRUE(files::RemoveFile(path));
+      EXPECT_FALSE(files::Exists(path));
+    }
+  }
+}
+
+#ifdef _WIN32
+TEST(Files, WindowsPathsAndFolders) {
+  Scratch dir;
+  dir.Write("HERO.svg", "hero");
+  std::string native = dir.Path("HERO.svg");
+  std::replace(native.begin(), native.end(), '/', '\\');
+  std::string bytes;
+  EXPECT_EQ(files::ReadWholeFile(native, 99, bytes), files::ReadStatus::Ok) << "'\\' is a separator too";
+  EXPECT_EQ(files::ReadWholeFile(dir.Path("SAVE/../HERO.svg"), 99, bytes), files::ReadStatus::Ok);
+  EXPECT_EQ(files::ReadWholeFile("NUL", 99, bytes), files::ReadStatus::Missing) << "never the device";
+
+  // %APPDATA% when it names a folder, else the shell's own answer; '/' inside.
+  const std::string saved = files::Environment("APPDATA");
+  ASSERT_EQ(_wputenv_s(L"APPDATA", L"D:\\Users\\\u00c5sa\\AppData\\Roaming"), 0);
+  EXPECT_EQ(files::UserDataHome(), "D:/Users/\xc3\x85sa/AppData/Roaming");
+  EXPECT_EQ(files::UserConfigHome(), files::UserDataHome());
+  ASSERT_EQ(_putenv_s("APPDATA", "relative"), 0);
+  EXPECT_NE(files::UserDataHome(), "relative");
+  EXPECT_FALSE(files::UserDataHome().empty());
+  EXPECT_EQ(files::UserDataHome().find('\\'), std::string::npos);
+  _putenv_s("APPDATA", saved.c_str());
+  EXPECT_EQ(files::ExecutablePath().find('\\'), std::string::npos);
+}
+#endif
+
 TEST(Files, TheProgramKnowsWhereItIs) {
   const std::string self = files::ExecutablePath();
   ASSERT_FALSE(self.empty());
