@@ -29,6 +29,22 @@ TEST(SdlHost, KeysMapToVirtualKeyCodes) {
   for (const Case& c : cases) EXPECT_EQ(VirtualKeyOf(c.sym), c.key) << SDL_GetKeyName(c.sym);
 }
 
+// Every host hands the game the same keys: the SDL mapping gives exactly the
+// codes of the shared list, the one the Win32 host filters with.
+TEST(SdlHost, KeysAreTheSharedListOfGameKeys) {
+  bool given[256] = {};
+  const auto note = [&](SDL_Keycode sym) {
+    const uint32_t key = VirtualKeyOf(sym);
+    if (key == 0) return;
+    EXPECT_TRUE(IsGameKey(key)) << SDL_GetKeyName(sym);
+    if (key < 256) given[key] = true;
+  };
+  for (SDL_Keycode sym = 0; sym < 128; ++sym) note(sym);
+  for (SDL_Scancode code = SDL_SCANCODE_CAPSLOCK; code < SDL_NUM_SCANCODES; code = SDL_Scancode(code + 1))
+    note(SDL_SCANCODE_TO_KEYCODE(code));
+  for (uint32_t key = 0; key < 256; ++key) EXPECT_EQ(given[key], IsGameKey(key)) << key;
+}
+
 TEST(SdlHost, FirstWindowIsTheLargestWholeMultipleThatLeavesRoom) {
   struct Case {
     int deskW, deskH, w, h;
