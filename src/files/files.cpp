@@ -1,8 +1,14 @@
 // The parts of the file seam that need no platform call of their own.
+#include <chrono>
 #include <csignal>
 #include <cstring>
+#include <filesystem>
+#include <functional>
+#include <random>
+#include <thread>
 
 #include "files/files.h"
+#include "files/files_internal.h"
 
 namespace files {
 
@@ -80,6 +86,27 @@ void TreatFileSizeLimitAsFullDisk() {
 #ifdef SIGXFSZ
   std::signal(SIGXFSZ, SIG_IGN);
 #endif
+}
+
+std::string UniqueTag() {
+  static thread_local std::mt19937_64 generator(
+      std::random_device{}() ^ uint64_t(std::chrono::steady_clock::now().time_since_epoch().count()) ^
+      uint64_t(std::hash<std::thread::id>{}(std::this_thread::get_id())) << 1);
+  static constexpr char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  std::string tag;
+  for (size_t i = 0; i < kTempTagLength; ++i) tag += kDigits[generator() % (sizeof kDigits - 1)];
+  return tag;
+}
+
+std::string MakeScratchFolder(const std::string& stem) {
+  std::error_code error;
+  const std::string temp = std::filesystem::temp_directory_path(error).generic_string();
+  if (error || temp.empty()) return "";
+  for (int attempt = 0; attempt < 16; ++attempt) {
+    const std::string path = JoinPath(temp, stem + "-" + UniqueTag());
+    if (MakeNewFolder(path)) return path;
+  }
+  return "";
 }
 
 std::string JoinPath(const std::string& folder, const std::string& name) {

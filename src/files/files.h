@@ -101,6 +101,12 @@ bool AppendLine(const std::string& path, const std::string& line);
 // Creates the folder (and its parents) when missing; owner-only access when
 // `ownerOnly`. True when it is a folder afterwards.
 bool MakeFolders(const std::string& path, bool ownerOnly = false);
+// Makes one folder that is not there yet, for the user alone; false when
+// anything is there already or it cannot be made.
+bool MakeNewFolder(const std::string& path);
+// A new folder of its own in the system's temporary folder, named
+// <stem>-<8 letters>; "" when none can be made.
+std::string MakeScratchFolder(const std::string& stem);
 bool IsFolder(const std::string& path);
 // A regular file (links are followed).
 bool IsFile(const std::string& path);

@@ -8,9 +8,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <random>
 
 #include "files/files.h"
+#include "files/files_internal.h"
 
 namespace files {
 
@@ -53,15 +53,6 @@ void SyncFolder(const std::string& folder) {
   if (fd < 0) return;
   (void)::fsync(fd);
   ::close(fd);
-}
-
-std::string UniqueTag() {
-  static thread_local std::mt19937_64 generator(std::random_device{}() ^ uint64_t(::getpid()) << 32 ^
-                                                 uint64_t(std::time(nullptr)));
-  static constexpr char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-  std::string tag;
-  for (int i = 0; i < 8; ++i) tag += kDigits[generator() % (sizeof kDigits - 1)];
-  return tag;
 }
 
 // Creates a new file that no link can redirect, owner-only.
@@ -186,6 +177,8 @@ bool MakeFolders(const std::string& path, bool ownerOnly) {
   if (::mkdir(path.c_str(), ownerOnly ? 0700 : 0755) == 0) return true;
   return errno == EEXIST && IsFolder(path);
 }
+
+bool MakeNewFolder(const std::string& path) { return !path.empty() && ::mkdir(path.c_str(), 0700) == 0; }
 
 bool IsFolder(const std::string& path) {
   struct stat info {};

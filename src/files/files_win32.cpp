@@ -5,10 +5,10 @@
 #include <shlobj.h>
 
 #include <cstdint>
-#include <random>
 #include <string>
 
 #include "files/files.h"
+#include "files/files_internal.h"
 
 namespace files {
 
@@ -145,17 +145,6 @@ std::string LastErrorText() {
   return out;
 }
 
-std::string UniqueTag() {
-  LARGE_INTEGER counter{};
-  ::QueryPerformanceCounter(&counter);
-  static thread_local std::mt19937_64 generator(uint64_t(counter.QuadPart) ^ uint64_t(::GetCurrentProcessId()) << 32 ^
-                                                 uint64_t(::GetCurrentThreadId()) << 16);
-  static constexpr char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-  std::string tag;
-  for (int i = 0; i < 8; ++i) tag += kDigits[generator() % (sizeof kDigits - 1)];
-  return tag;
-}
-
 // A new file for writing: CREATE_NEW never opens what is there, a link
 // included.
 HANDLE CreateExclusive(const std::string& path) {
@@ -286,6 +275,11 @@ bool MakeFolders(const std::string& path, bool ownerOnly) {
     return false;
   if (::CreateDirectoryW(WidePath(path).c_str(), nullptr)) return true;
   return ::GetLastError() == ERROR_ALREADY_EXISTS && IsFolder(path);
+}
+
+// Under the user's own temporary folder, already the user's alone.
+bool MakeNewFolder(const std::string& path) {
+  return !path.empty() && ::CreateDirectoryW(WidePath(path).c_str(), nullptr) != 0;
 }
 
 bool IsFolder(const std::string& path) {

@@ -132,13 +132,14 @@ void CSoundMixer::Mix(int16_t* out, size_t frames) {
     const Sample& s = samples[size_t(ch.sample)];
     const size_t c = size_t(s.channels);
     const size_t length = s.samples.size() / c;
+    const int32_t volume = s.loop ? musicVolume : soundVolume;
     for (size_t f = 0; f < frames; ++f) {
       if (ch.frame >= length) {
         if (!s.loop) break;
         ch.frame = 0;
       }
-      int32_t left = s.samples[ch.frame * c];
-      int32_t right = s.samples[ch.frame * c + c - 1];
+      int32_t left = s.samples[ch.frame * c] * volume / 100;
+      int32_t right = s.samples[ch.frame * c + c - 1] * volume / 100;
       if (ch.fadeLeft >= 0) {
         if (ch.fadeLeft == 0) break;
         left = left * ch.fadeLeft / fadeFrames;
@@ -153,6 +154,12 @@ void CSoundMixer::Mix(int16_t* out, size_t frames) {
     if (ended || ch.fadeLeft == 0) ch = Channel{};
   }
   for (size_t i = 0; i < frames * 2; ++i) out[i] = int16_t(std::clamp(sum[i], -32768, 32767));
+}
+
+void CSoundMixer::SetVolume(int musicPercent, int soundPercent) {
+  std::lock_guard<std::mutex> lock(mutex);
+  musicVolume = std::clamp(musicPercent, 0, 100);
+  soundVolume = std::clamp(soundPercent, 0, 100);
 }
 
 void CSoundMixer::Clear() {

@@ -54,6 +54,9 @@ class CSoundMixer {
   void Mix(int16_t* out, size_t frames);
   // Silences every channel and forgets every sample.
   void Clear();
+  // The player's loudness, 0 to 100 (as made), of the looping samples (the
+  // music) and of the others; heard at once, in every channel.
+  void SetVolume(int musicPercent, int soundPercent);
 
  private:
   struct Sample {
@@ -73,4 +76,6 @@ class CSoundMixer {
   std::vector<Sample> samples;
   std::vector<Channel> channels;
   std::vector<int32_t> sum;  // Mix's running totals, kept between calls
+  int musicVolume = 100;
+  int soundVolume = 100;
 };

@@ -182,6 +182,15 @@ TEST(Files, FoldersAndPaths) {
   EXPECT_GE(files::AgeSeconds(dir.Path("a/file")), 0);
   EXPECT_EQ(files::AgeSeconds(dir.Path("none")), -1);
 
+  const std::string scratch = files::MakeScratchFolder("mirk_files");
+  const std::string other = files::MakeScratchFolder("mirk_files");
+  EXPECT_TRUE(files::IsFolder(scratch));
+  EXPECT_NE(scratch, other);
+  EXPECT_FALSE(files::MakeNewFolder(scratch)) << "never a folder that is there";
+  EXPECT_TRUE(files::MakeNewFolder(dir.Path("fresh folder")));
+  fs::remove_all(scratch);
+  fs::remove_all(other);
+
   EXPECT_EQ(files::JoinPath("SAVE", "HERO.svg"), "SAVE/HERO.svg");
   EXPECT_EQ(files::JoinPath("SAVE/", "HERO.svg"), "SAVE/HERO.svg");
   EXPECT_EQ(files::JoinPath("", "HERO.svg"), "HERO.svg");

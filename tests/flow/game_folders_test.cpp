@@ -117,7 +117,8 @@ TEST(GameFolders, OldCharactersAreCopiedNeverOverwrittenAndOnlyOnce) {
   WriteBytes(old + "/notes.txt", "not a character");
   WriteBytes(old + "/lower.svg", "not a stored name");
   fs::create_directories(old + "/RECORDINGS");
-  ::symlink((m.root + "/elsewhere").c_str(), (old + "/LINKED.svg").c_str());
+  std::error_code linkError;  // where links cannot be made, there is none to copy either
+  fs::create_symlink(m.root + "/elsewhere", old + "/LINKED.svg", linkError);
 
   OldSavesCopy copy;
   ASSERT_TRUE(CopyOldSaves(old, save, notes, copy));

@@ -1,8 +1,6 @@
 #pragma once
 // A fresh, empty folder per test, removed afterwards.
 
-#include <unistd.h>
-
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -11,20 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "files/files.h"
 #include "rules/character.h"
 
 class CScratchFolder {
  public:
-  CScratchFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "mirk-rules-XXXXXX").string();
-#ifdef _WIN32
-    // The C library fills in the pattern; the folder is made here.
-    if (::_mktemp_s(pattern.data(), pattern.size() + 1) == 0 && std::filesystem::create_directory(pattern))
-      path = pattern;
-#else
-    if (::mkdtemp(pattern.data()) != nullptr) path = pattern;
-#endif
-  }
+  CScratchFolder() : path(files::MakeScratchFolder("mirk-rules")) {}
   ~CScratchFolder() {
     std::error_code ignored;
     std::filesystem::permissions(path, std::filesystem::perms::owner_all, ignored);

@@ -99,6 +99,24 @@ TEST(SoundMixer, ChannelsAreSummedAndHeldWithinSixteenBits) {
   EXPECT_EQ(MixFrames(mixer, 5), (std::vector<int16_t>{1, 2, 3, 4, 5, 6, 7, 8, 0, 0}));
 }
 
+TEST(SoundMixer, TheMusicAndTheSoundsHaveTheirOwnLoudness) {
+  CSoundMixer mixer(kRate);
+  const int music = mixer.Play(mixer.AddSample(Constant(1000, 64), true));
+  const int gong = mixer.Play(mixer.AddSample(Constant(-400, 64), false));
+  ASSERT_GE(music, 0);
+  ASSERT_GE(gong, 0);
+  const struct {
+    int music, sound;
+    int16_t heard;
+  } cases[] = {{100, 100, 600}, {50, 100, 100}, {100, 25, 900}, {0, 0, 0}, {150, -5, 1000}};  // held to 0..100
+  for (const auto& c : cases) {
+    mixer.SetVolume(c.music, c.sound);
+    EXPECT_EQ(MixFrames(mixer, 1)[0], c.heard) << c.music << " " << c.sound;
+  }
+  EXPECT_TRUE(mixer.IsPlaying(music)) << "a muted sound still plays";
+  EXPECT_TRUE(mixer.IsPlaying(gong));
+}
+
 TEST(SoundMixer, SoundsEndOrLoopAndTheChannelsRunOut) {
   CSoundMixer mixer(kRate);
   const int once = mixer.AddSample(Constant(10, 3), false);

@@ -107,9 +107,7 @@ class CWindowPacer : public IReplayPacer, private IWindowTarget {
 struct ScratchFolder {
   std::string path;
   ScratchFolder() {
-    std::error_code error;
-    std::string pattern = (fs::temp_directory_path(error) / "mirkholme-replay-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) != nullptr) path = pattern;
+    path = files::MakeScratchFolder("mirkholme-replay");
   }
   ~ScratchFolder() {
     std::error_code error;

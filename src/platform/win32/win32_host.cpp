@@ -82,6 +82,7 @@ struct CWin32Host::State {
   HICON smallIcon = nullptr;
   RECT windowedRect{};
   bool haveWindowedRect = false;
+  PresentScaling scaling = PresentScaling::Whole;
 
   // The message PeekMessage took last, for DispatchMessage.
   MSG peeked{};
@@ -97,14 +98,14 @@ struct CWin32Host::State {
   PresentRect ClientRect() const {
     RECT client{};
     if (!window || !GetClientRect(window, &client)) return PresentRect{0, 0, WIDTH, HEIGHT};
-    return LetterboxRect(int(client.right), int(client.bottom));
+    return LetterboxRect(int(client.right), int(client.bottom), scaling);
   }
 
   // The kept frame, scaled and letterboxed; black around it.
   void Paint(HDC dc) {
     RECT client{};
     GetClientRect(window, &client);
-    const PresentRect r = LetterboxRect(int(client.right), int(client.bottom));
+    const PresentRect r = LetterboxRect(int(client.right), int(client.bottom), scaling);
     HBRUSH black = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
     if (shownFrame.size() != size_t(WIDTH) * HEIGHT || r.w <= 0 || r.h <= 0) {
       FillRect(dc, &client, black);
@@ -219,10 +220,16 @@ struct CWin32Host::State {
           swallowEnterUp = false;
           return 0;
         }
+        if (wParam == VK_F11) return 0;
         if (IsGameKey(uint32_t(wParam)) && (message == WM_KEYUP || wParam == VK_F10))
           return ToTarget(WM_KEYUP, wParam, lParam);
         return DefWindowProcW(window, message, wParam, lParam);
       case WM_KEYDOWN:
+        // F11 switches as Alt+Enter does (the game has no use for it).
+        if (wParam == VK_F11) {
+          if (!(lParam & (LPARAM(1) << 30))) owner->ToggleFullScreen();
+          return 0;
+        }
         if (!IsGameKey(uint32_t(wParam))) return DefWindowProcW(window, message, wParam, lParam);
         return ToTarget(message, wParam, lParam);
       case WM_NCDESTROY: {
@@ -292,6 +299,7 @@ bool CWin32Host::CreateMainWindow(const WindowDesc& desc, IWindowTarget* target)
   const DWORD exStyle = full ? WS_EX_TOPMOST : 0;
   const RECT r = full ? MonitorRect(nullptr, false) : WindowedRect(nullptr, style);
   s.fullScreen.store(full);
+  s.scaling = desc.scaling;
   s.target = target;
   s.windowThread = GetCurrentThreadId();
   const std::wstring title = Widen(desc.title);

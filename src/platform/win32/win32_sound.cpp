@@ -141,6 +141,8 @@ bool DecodeMp3(const uint8_t* data, size_t size, PcmSound& out, std::string& why
 struct CWaveOutBackend::State {
   std::mutex mutex;  // Open, Close and the loads; the mixer has its own
   std::unique_ptr<CSoundMixer> mixer;
+  int musicVolume = 100;  // the player's, kept for the next Open
+  int soundVolume = 100;
   HWAVEOUT device = nullptr;
   HANDLE bufferDone = nullptr;  // set by waveOut as each buffer finishes
   std::thread output;
@@ -217,6 +219,7 @@ bool CWaveOutBackend::Open(int rate, int channels) {
     }
   }
   s.mixer = std::make_unique<CSoundMixer>(rate, channels > 0 ? channels : SOUND_CHANNELS);
+  s.mixer->SetVolume(s.musicVolume, s.soundVolume);
   s.output = std::thread([&s] { s.Feed(); });
   return true;
 }
@@ -249,6 +252,13 @@ void CWaveOutBackend::Stop(int channel) {
 void CWaveOutBackend::Close() {
   std::lock_guard<std::mutex> lock(state->mutex);
   state->CloseLocked();
+}
+
+void CWaveOutBackend::SetVolume(int musicPercent, int soundPercent) {
+  std::lock_guard<std::mutex> lock(state->mutex);
+  state->musicVolume = musicPercent;
+  state->soundVolume = soundPercent;
+  if (state->mixer) state->mixer->SetVolume(musicPercent, soundPercent);
 }
 
 bool CWaveOutBackend::IsPlaying(int channel) const {

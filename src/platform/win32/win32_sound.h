@@ -28,6 +28,7 @@ class CWaveOutBackend : public ISoundBackend {
   int Play(int sample) override;
   void Stop(int channel) override;
   void Close() override;
+  void SetVolume(int musicPercent, int soundPercent) override;
   // True while `channel` plays (for tests).
   bool IsPlaying(int channel) const;
 

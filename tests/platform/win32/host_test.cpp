@@ -39,12 +39,13 @@ class CTarget : public IWindowTarget {
 
 class Win32Host : public ::testing::Test {
  protected:
-  void Open(uint32_t flags) {
+  void Open(uint32_t flags, PresentScaling scaling = PresentScaling::Whole) {
     target.host = &host;
     ASSERT_TRUE(host.RegisterWindowClass("MIRKHOLME TEST WndCls"));
     WindowDesc desc;
     desc.title = "MIRKHOLME 1.07";
     desc.flags = flags;
+    desc.scaling = scaling;
     ASSERT_TRUE(host.CreateMainWindow(desc, &target));
     host.ShowMainWindow();
     window = reinterpret_cast<HWND>(host.WindowHandle());
@@ -63,6 +64,12 @@ class Win32Host : public ::testing::Test {
   void Send(UINT message, WPARAM wParam, LPARAM lParam) {
     PostMessageW(window, message, wParam, lParam);
     Pump(2);
+  }
+  void SetClient(int w, int h) {
+    RECT outer{0, 0, w, h};
+    AdjustWindowRectEx(&outer, DWORD(GetWindowLongPtrW(window, GWL_STYLE)), FALSE, 0);
+    SetWindowPos(window, nullptr, 0, 0, outer.right - outer.left, outer.bottom - outer.top, SWP_NOMOVE | SWP_NOZORDER);
+    Pump();
   }
   SIZE Client() const {
     RECT r{};
@@ -135,6 +142,16 @@ TEST_F(Win32Host, KeysTheGameUsesReachTheShellAndAltEnterIsThePresentations) {
   Pump();
   EXPECT_FALSE(host.IsFullScreen());
   EXPECT_EQ(DWORD(GetWindowLongPtrW(window, GWL_STYLE)) & 0xCF0000u, 0xCE0000u);
+  // F11 switches as Alt+Enter does, and is not the game's either.
+  Send(WM_KEYDOWN, VK_F11, 1);
+  Send(WM_KEYUP, VK_F11, 1);
+  Pump();
+  EXPECT_TRUE(host.IsFullScreen());
+  EXPECT_FALSE(target.Saw(WM_KEYDOWN, VK_F11));
+  EXPECT_FALSE(target.Saw(WM_KEYUP, VK_F11));
+  Send(WM_KEYDOWN, VK_F11, 1);
+  Pump();
+  EXPECT_FALSE(host.IsFullScreen());
 
   // A close request from outside is the close box's.
   target.seen.clear();
@@ -157,10 +174,7 @@ TEST_F(Win32Host, FramesAreScaledByWholeNumbersAndLetterboxed) {
   Open(WINDOW_RESIZABLE);
   // A client area of 1400x980: twice 640x480, with 60 and 10 pixels of black
   // at each side.
-  RECT outer{0, 0, 1400, 980};
-  AdjustWindowRectEx(&outer, DWORD(GetWindowLongPtrW(window, GWL_STYLE)), FALSE, 0);
-  SetWindowPos(window, nullptr, 0, 0, outer.right - outer.left, outer.bottom - outer.top, SWP_NOMOVE | SWP_NOZORDER);
-  Pump();
+  SetClient(1400, 980);
   const SIZE client = Client();
   const PresentRect r = LetterboxRect(int(client.cx), int(client.cy));
   ASSERT_EQ(r.w / LOGICAL_WIDTH, 2) << client.cx << "x" << client.cy;
@@ -198,6 +212,20 @@ TEST_F(Win32Host, FramesAreScaledByWholeNumbersAndLetterboxed) {
   Pump();
   EXPECT_EQ(ScreenPixel(r.x + 640, r.y + 480), 0x00FF00u);
   EXPECT_EQ(ScreenPixel(r.x - 1, r.y), 0x000000u);
+}
+
+TEST_F(Win32Host, TheFillScalingTakesTheWholeHeight) {
+  Open(WINDOW_RESIZABLE, PresentScaling::Fill);
+  SetClient(1400, 980);
+  std::vector<uint32_t> frame(size_t(LOGICAL_WIDTH) * LOGICAL_HEIGHT, 0x102030);
+  host.Present(frame.data(), LOGICAL_WIDTH, LOGICAL_HEIGHT);
+  Pump();
+  const PresentRect r = LetterboxRect(int(Client().cx), int(Client().cy), PresentScaling::Fill);
+  ASSERT_EQ(r.h, int(Client().cy));
+  ASSERT_GT(r.w, 2 * LOGICAL_WIDTH);
+  EXPECT_EQ(ScreenPixel(r.x + r.w / 2, 0), 0x102030u) << "the picture reaches the top edge";
+  EXPECT_EQ(ScreenPixel(r.x + r.w - 1, r.h - 1), 0x102030u);
+  EXPECT_EQ(ScreenPixel(r.x - 1, 0), 0u);
 }
 
 TEST_F(Win32Host, PostedMessagesWakeTheWindowThread) {
