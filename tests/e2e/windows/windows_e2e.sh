@@ -4,7 +4,8 @@
 # xdotool. The title with the music really playing (ALSA's file plugin takes
 # the sound), a new hero HERO, the play screen with "DUNGEON LEVEL 1" read off
 # a screenshot, F1 and Y saving HERO.svg into %APPDATA%\Mirkholme, and a
-# close request ending the program with status 0. The run's recording is
+# close request ending the program with status 0. On the way, Alt+Enter and
+# F11 switch to full screen and back, and minimising suspends the game. The run's recording is
 # then played by the Linux replay program, which must end in the same state
 # and save the same bytes. Without MEDIA the program shows the Error box and
 # ends with status 1.
@@ -44,6 +45,7 @@ pcm.!default {
   format "wav"
 }
 EOF
+export MIRK_TRACE=1  # the host notes its switches on standard error
 start_program wine "$GAME_COPY/mirkholme-windowed.exe"
 
 wait_for 20 eval 'shot && on_title' || fail "the title menu was not shown"
@@ -51,6 +53,23 @@ keep_shot windows_title.png
 wait_for 10 test -s "$E2E_WORK/sound.wav" || fail "no sound reached the output"
 python3 "$HERE/../../platform/win32/sound_check.py" "$E2E_WORK/sound.wav" "$GAME_COPY/MEDIA/MUSIC/sound.wav" ||
   fail "the title music is not what was heard"
+
+# Full screen and back, then minimised and restored: the title each time.
+geometry_is() { [ "$(xdotool getwindowgeometry "$WID" | awk '/Geometry/ { print $2 }')" = "$1" ]; }
+traced() { wait_for 10 at_least "$E2E_WORK/game.err" "$1" "$2"; }
+press alt+Return
+traced "presenting full screen" 1 || fail "Alt+Enter did not go full screen"
+wait_for 5 geometry_is 1024x768 || fail "full screen does not cover the screen"
+wait_for 10 eval 'shot && on_title' || fail "the title is not shown full screen"
+press F11
+traced "presenting in a window" 1 || fail "F11 did not go back to the window"
+wait_for 5 geometry_is 640x480 || fail "the window did not come back at 640x480"
+xdotool windowminimize "$WID" || fail "cannot minimise"
+traced "display suspended" 1 || fail "no suspension after minimise"
+wmctrl -i -a "$WID" || fail "cannot restore"
+traced "display resumed" 2 || fail "no resumption after restore"
+focus_window
+wait_for 10 eval 'shot && on_title' || fail "the title is not shown after the restore"
 
 new_hero HERO
 [ "$(text level)" = "DUNGEON'LEVEL'1" ] || fail "the level line reads $(text level)"
