@@ -121,6 +121,21 @@ bool RemoveFile(const std::string& path);
 // Seconds since the file was last written; -1 when it cannot be told.
 int64_t AgeSeconds(const std::string& path);
 
+// The program's arguments as UTF-8. On Windows they are read again from the
+// wide command line, since the narrow one keeps only the letters of the
+// local code page (a folder named for Åsa would lose its Å).
+class CArguments {
+ public:
+  CArguments(int argc, const char* const* argv);
+  int Count() const { return int(pointers.size()); }
+  // Count() strings, as main's argv.
+  const char* const* Values() const { return pointers.data(); }
+
+ private:
+  std::vector<std::string> text;
+  std::vector<const char*> pointers;
+};
+
 // The running program's own file, absolute; "" when it cannot be told.
 std::string ExecutablePath();
 // An environment variable's value; "" when it is not set.

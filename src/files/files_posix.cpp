@@ -214,6 +214,11 @@ std::vector<std::string> ListFolder(const std::string& path) {
 
 bool RemoveFile(const std::string& path) { return ::unlink(path.c_str()) == 0; }
 
+CArguments::CArguments(int argc, const char* const* argv) {
+  for (int i = 0; i < argc && argv && argv[i]; ++i) text.push_back(argv[i]);
+  for (const std::string& t : text) pointers.push_back(t.c_str());
+}
+
 std::string ExecutablePath() {
   std::string path(4096, '\0');
   const ssize_t n = ::readlink("/proc/self/exe", path.data(), path.size());

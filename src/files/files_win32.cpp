@@ -2,6 +2,7 @@
 // wide, absolute "\\?\" paths with '\': no length limit, and a character
 // named CON or NUL is a file like any other instead of a device.
 #include <windows.h>
+#include <shellapi.h>
 #include <shlobj.h>
 
 #include <cstdint>
@@ -333,6 +334,17 @@ int64_t AgeSeconds(const std::string& path) {
   auto ticks = [](const FILETIME& t) { return (uint64_t(t.dwHighDateTime) << 32) | t.dwLowDateTime; };
   // FILETIME counts 100 ns steps.
   return (int64_t(ticks(now)) - int64_t(ticks(data.ftLastWriteTime))) / 10000000;
+}
+
+CArguments::CArguments(int argc, const char* const* argv) {
+  int count = 0;
+  if (wchar_t** wide = ::CommandLineToArgvW(::GetCommandLineW(), &count)) {
+    for (int i = 0; i < count; ++i) text.push_back(Narrow(wide[i], wcslen(wide[i])));
+    ::LocalFree(wide);
+  } else {
+    for (int i = 0; i < argc && argv && argv[i]; ++i) text.push_back(argv[i]);
+  }
+  for (const std::string& t : text) pointers.push_back(t.c_str());
 }
 
 std::string ExecutablePath() {

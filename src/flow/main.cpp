@@ -33,7 +33,8 @@ void Say(const std::string& line) { std::fprintf(stderr, "%s: %s\n", MIRK_PROGRA
 
 int main(int argc, char** argv) {
   files::TreatFileSizeLimitAsFullDisk();
-  const CommandLine line = ParseCommandLine(argc, argv);
+  const files::CArguments arguments(argc, argv);
+  const CommandLine line = ParseCommandLine(arguments.Count(), arguments.Values());
   if (!line.error.empty()) {
     Say(line.error + " (--help lists the options)");
     return 2;

@@ -280,6 +280,16 @@ TEST(Files, WindowsPathsAndFolders) {
 #endif
 
 TEST(Files, TheProgramKnowsWhereItIs) {
+  // Its arguments: on Windows from the wide command line, with its own
+  // path first.
+  const char* given[] = {"files_test", "--gtest_brief=1"};
+  const files::CArguments arguments(2, given);
+  ASSERT_GE(arguments.Count(), 1);
+  EXPECT_NE(std::string(arguments.Values()[0]).find("files_test"), std::string::npos);
+#ifndef _WIN32
+  EXPECT_EQ(arguments.Count(), 2);
+  EXPECT_STREQ(arguments.Values()[1], "--gtest_brief=1");
+#endif
   const std::string self = files::ExecutablePath();
   ASSERT_FALSE(self.empty());
   EXPECT_TRUE(files::IsFile(self));
