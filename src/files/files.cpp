@@ -98,6 +98,18 @@ std::string UniqueTag() {
   return tag;
 }
 
+bool MakeFolders(const std::string& path, bool ownerOnly) {
+  if (path.empty()) return false;
+  if (IsFolder(path)) return true;
+  const std::string parent = ParentFolder(path);
+  if (parent != path && parent != "." && parent != "/" && !IsFolder(parent) && !MakeFolders(parent, ownerOnly))
+    return false;
+  // Made meanwhile by someone else is as good.
+  return CreateFolder(path, ownerOnly) || IsFolder(path);
+}
+
+bool MakeNewFolder(const std::string& path) { return CreateFolder(path, true); }
+
 std::string MakeScratchFolder(const std::string& stem) {
   std::error_code error;
   const std::string temp = std::filesystem::temp_directory_path(error).generic_string();

@@ -9,4 +9,8 @@ namespace files {
 // unique part of temporary names.
 std::string UniqueTag();
 
+// Makes one folder, owner-only when asked; false when anything is there
+// already or it cannot be made.
+bool CreateFolder(const std::string& path, bool ownerOnly);
+
 }  // namespace files

@@ -168,17 +168,9 @@ bool AppendLine(const std::string& path, const std::string& line) {
   return ok;
 }
 
-bool MakeFolders(const std::string& path, bool ownerOnly) {
-  if (path.empty()) return false;
-  if (IsFolder(path)) return true;
-  const std::string parent = ParentFolder(path);
-  if (parent != path && parent != "." && parent != "/" && !IsFolder(parent) && !MakeFolders(parent, ownerOnly))
-    return false;
-  if (::mkdir(path.c_str(), ownerOnly ? 0700 : 0755) == 0) return true;
-  return errno == EEXIST && IsFolder(path);
+bool CreateFolder(const std::string& path, bool ownerOnly) {
+  return !path.empty() && ::mkdir(path.c_str(), ownerOnly ? 0700 : 0755) == 0;
 }
-
-bool MakeNewFolder(const std::string& path) { return !path.empty() && ::mkdir(path.c_str(), 0700) == 0; }
 
 bool IsFolder(const std::string& path) {
   struct stat info {};

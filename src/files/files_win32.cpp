@@ -267,19 +267,8 @@ bool WriteNewFile(const std::string& path, const std::string& bytes) {
 }
 
 // Folders take the access of the folder they are made in: under the user's
-// own %APPDATA% that is already the user's alone.
-bool MakeFolders(const std::string& path, bool ownerOnly) {
-  if (path.empty()) return false;
-  if (IsFolder(path)) return true;
-  const std::string parent = ParentFolder(path);
-  if (parent != path && parent != "." && parent != "/" && !IsFolder(parent) && !MakeFolders(parent, ownerOnly))
-    return false;
-  if (::CreateDirectoryW(WidePath(path).c_str(), nullptr)) return true;
-  return ::GetLastError() == ERROR_ALREADY_EXISTS && IsFolder(path);
-}
-
-// Under the user's own temporary folder, already the user's alone.
-bool MakeNewFolder(const std::string& path) {
+// own %APPDATA% or temporary folder that is already the user's alone.
+bool CreateFolder(const std::string& path, bool) {
   return !path.empty() && ::CreateDirectoryW(WidePath(path).c_str(), nullptr) != 0;
 }
 

@@ -15,6 +15,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The folder the game keeps in the user's data and settings homes.
+#ifdef _WIN32
+constexpr const char* kUserFolder = "/Mirkholme";
+#else
+constexpr const char* kUserFolder = "/mirkholme";
+#endif
+
 // A machine in a scratch folder: an installed prefix, a home, a game folder.
 struct Machine {
   CScratchFolder scratch;
@@ -63,9 +70,9 @@ TEST(GameFolders, DataFolderOrderOptionVariablePortableHome) {
   Machine m;
   FolderInputs in = m.Inputs(m.built);
   GameFolders f = ChooseFolders(in);
-  EXPECT_EQ(f.data, m.root + "/home/.local/share/mirkholme");
-  EXPECT_EQ(f.SaveFolder(), m.root + "/home/.local/share/mirkholme/SAVE");
-  EXPECT_EQ(f.settings, m.root + "/home/.config/mirkholme/settings.ini");
+  EXPECT_EQ(f.data, m.root + "/home/.local/share" + kUserFolder);
+  EXPECT_EQ(f.SaveFolder(), m.root + "/home/.local/share" + kUserFolder + "/SAVE");
+  EXPECT_EQ(f.settings, m.root + "/home/.config" + kUserFolder + "/settings.ini");
   EXPECT_EQ(f.oldSave, m.gameFolder + "/SAVE");
 
   WriteBytes(m.gameFolder + "/portable.txt", "");
@@ -98,7 +105,9 @@ TEST(GameFolders, PreparingMakesTheDataFolderOwnerOnly) {
   for (const std::string& folder : {f.data, f.SaveFolder()}) {
     struct stat info {};
     ASSERT_EQ(::stat(folder.c_str(), &info), 0) << folder;
+#ifndef _WIN32  // Windows keeps rights in access lists, not in the mode
     EXPECT_EQ(info.st_mode & 0777, 0700u) << folder;
+#endif
   }
 }
 

@@ -128,7 +128,9 @@ TEST(Settings, AMissingFileIsWrittenOnceAndAnUnreadableOneGivesTheDefaults) {
   EXPECT_EQ(ReadBytes(path), SettingsFileText());
   struct stat info {};
   ASSERT_EQ(::stat((scratch.path + "/config/mirkholme").c_str(), &info), 0);
+#ifndef _WIN32  // Windows keeps rights in access lists, not in the mode
   EXPECT_EQ(info.st_mode & 0777, 0700u);
+#endif
 
   // The player's own file is read, never written over.
   WriteBytes(path, "mute = true\nvolume = 3\n");
