@@ -40,6 +40,25 @@ PresentRect LetterboxRect(int outW, int outH, PresentScaling scaling) {
   return PresentRect{(outW - w) / 2, (outH - h) / 2, w, h};
 }
 
+bool CFrameMailbox::Put(const uint32_t* pixels, int width, int height) {
+  if (!pixels || width != WIDTH || height != HEIGHT) return false;
+  {
+    std::lock_guard<std::mutex> lock(mutex);
+    pending.assign(pixels, pixels + size_t(WIDTH) * HEIGHT);
+    waiting = true;
+  }
+  return !wakePosted.exchange(true);
+}
+
+bool CFrameMailbox::Take(std::vector<uint32_t>& shown) {
+  wakePosted.store(false);
+  std::lock_guard<std::mutex> lock(mutex);
+  if (!waiting) return false;
+  shown.swap(pending);
+  waiting = false;
+  return true;
+}
+
 void TraceHost(const char* what) {
   const char* trace = std::getenv("MIRK_TRACE");
   if (trace && *trace) {

@@ -2,6 +2,11 @@
 // Where the 640x480 logical screen goes on a desktop: the sums every window
 // host shares, so the game looks the same on each platform.
 
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+#include <vector>
+
 #include "shell/window_host.h"
 
 // The first window size: the largest whole multiple of 640x480 that leaves
@@ -15,6 +20,28 @@ struct PresentRect {
   int x, y, w, h;
 };
 PresentRect LetterboxRect(int outW, int outH, PresentScaling scaling = PresentScaling::Whole);
+
+// The newest frame on its way from the frame thread (Present) to the window
+// thread, which shows it. A host posts itself one wake-up when Put asks for
+// it; until the window thread has taken the frame, later frames replace it
+// without another wake-up. Thread-safe.
+class CFrameMailbox {
+ public:
+  // Keeps a copy of a 640x480 frame (others are ignored); true when the
+  // window thread is to be woken for it.
+  bool Put(const uint32_t* pixels, int width, int height);
+  // The wake-up could not be posted: the next Put asks again.
+  void WakeFailed() { wakePosted.store(false); }
+  // On the window thread: the newest frame into `shown` when one came since
+  // the last call (true then); the next Put wakes it again.
+  bool Take(std::vector<uint32_t>& shown);
+
+ private:
+  std::mutex mutex;
+  std::vector<uint32_t> pending;
+  bool waiting = false;
+  std::atomic<bool> wakePosted{false};
+};
 
 // With MIRK_TRACE set, hosts note suspend, resume and full-screen switches on
 // standard error (the end-to-end tests wait for these lines).

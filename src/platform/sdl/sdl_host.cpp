@@ -122,7 +122,6 @@ struct CSdlHost::State {
   uint32_t frameEvent = 0;  // a frame waits to be shown
   std::atomic<bool> fullScreen{false};
   std::atomic<bool> presenting{false};
-  std::atomic<bool> framePosted{false};
   bool doubleClicks = false;
   PresentScaling scaling = PresentScaling::Whole;
   PresentPath path = PresentPath::Automatic;
@@ -134,9 +133,8 @@ struct CSdlHost::State {
   std::deque<ShellMessage> queue;
 
   // The newest frame from the frame thread, and the one on screen.
-  std::mutex frameMutex;
-  std::vector<uint32_t> pendingFrame;
-  bool framePending = false;
+  CFrameMailbox frames;
+  std::mutex frameMutex;  // the sizes and the mouse position below
   std::vector<uint32_t> shownFrame;
   PresentRect shownRect{0, 0, WIDTH, HEIGHT};
   int outW = WIDTH, outH = HEIGHT;  // renderer output in pixels
@@ -211,13 +209,7 @@ struct CSdlHost::State {
 
   void Render() {
     if (!renderer || !texture) return;
-    {
-      std::lock_guard<std::mutex> lock(frameMutex);
-      if (framePending) {
-        shownFrame.swap(pendingFrame);
-        framePending = false;
-      }
-    }
+    frames.Take(shownFrame);
     if (shownFrame.size() == size_t(WIDTH) * HEIGHT) {
       SDL_UpdateTexture(texture, nullptr, shownFrame.data(), WIDTH * int(sizeof(uint32_t)));
     }
@@ -275,8 +267,12 @@ struct CSdlHost::State {
   void Translate(const SDL_Event& ev) {
     if (ev.type == wakeEvent) return;
     if (ev.type == frameEvent) {
-      framePosted.store(false);
-      if (presenting.load()) Render();
+      // The newest frame is kept either way, and drawn while presenting.
+      if (presenting.load()) {
+        Render();
+      } else {
+        frames.Take(shownFrame);
+      }
       return;
     }
     switch (ev.type) {
@@ -536,19 +532,11 @@ int32_t CSdlHost::OpenPresenter(uint32_t) {
 
 void CSdlHost::Present(const uint32_t* pixels, int width, int height) {
   State& s = *state;
-  if (!pixels || width != WIDTH || height != HEIGHT) return;
-  {
-    std::lock_guard<std::mutex> lock(s.frameMutex);
-    s.pendingFrame.assign(pixels, pixels + size_t(WIDTH) * HEIGHT);
-    s.framePending = true;
-  }
-  // One wake-up at a time: the window thread always shows the newest frame.
-  if (s.videoReady && !s.framePosted.exchange(true)) {
-    SDL_Event ev;
-    SDL_zero(ev);
-    ev.type = s.frameEvent;
-    if (SDL_PushEvent(&ev) != 1) s.framePosted.store(false);
-  }
+  if (!s.frames.Put(pixels, width, height)) return;
+  SDL_Event ev;
+  SDL_zero(ev);
+  ev.type = s.frameEvent;
+  if (!s.videoReady || SDL_PushEvent(&ev) != 1) s.frames.WakeFailed();
 }
 
 void CSdlHost::SetPresenting(bool presenting) {

@@ -75,7 +75,6 @@ struct CWin32Host::State {
   CWin32Host* owner = nullptr;
   std::atomic<bool> fullScreen{false};
   std::atomic<bool> presenting{false};
-  std::atomic<bool> framePosted{false};
   bool presenterOpen = false;
   bool swallowEnterUp = false;
   HICON bigIcon = nullptr;
@@ -90,9 +89,7 @@ struct CWin32Host::State {
 
   // The newest frame from the frame thread, and the one on screen (window
   // thread only), kept for every repaint.
-  std::mutex frameMutex;
-  std::vector<uint32_t> pendingFrame;
-  bool framePending = false;
+  CFrameMailbox frames;
   std::vector<uint32_t> shownFrame;
 
   PresentRect ClientRect() const {
@@ -130,14 +127,8 @@ struct CWin32Host::State {
   }
 
   void ShowNewest() {
-    {
-      std::lock_guard<std::mutex> lock(frameMutex);
-      if (framePending) {
-        shownFrame.swap(pendingFrame);
-        framePending = false;
-      }
-    }
-    if (!window || !presenterOpen) return;
+    frames.Take(shownFrame);
+    if (!window || !presenterOpen || !presenting.load()) return;
     if (HDC dc = GetDC(window)) {
       Paint(dc);
       ReleaseDC(window, dc);
@@ -167,8 +158,7 @@ struct CWin32Host::State {
   LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
       case FRAME_WAITING_MESSAGE:
-        framePosted.store(false);
-        if (presenting.load()) ShowNewest();
+        ShowNewest();
         return 0;
       case WM_PAINT: {
         PAINTSTRUCT paint;
@@ -433,15 +423,9 @@ int32_t CWin32Host::OpenPresenter(uint32_t) {
 
 void CWin32Host::Present(const uint32_t* pixels, int width, int height) {
   State& s = *state;
-  if (!pixels || width != WIDTH || height != HEIGHT) return;
-  {
-    std::lock_guard<std::mutex> lock(s.frameMutex);
-    s.pendingFrame.assign(pixels, pixels + size_t(WIDTH) * HEIGHT);
-    s.framePending = true;
-  }
-  // One hand-over at a time: the window thread always shows the newest.
+  if (!s.frames.Put(pixels, width, height)) return;
   HWND window = s.window;
-  if (window && !s.framePosted.exchange(true) && !PostMessageW(window, FRAME_WAITING_MESSAGE, 0, 0)) s.framePosted.store(false);
+  if (!window || !PostMessageW(window, FRAME_WAITING_MESSAGE, 0, 0)) s.frames.WakeFailed();
 }
 
 void CWin32Host::SetPresenting(bool presenting) {
