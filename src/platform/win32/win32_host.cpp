@@ -21,6 +21,10 @@ constexpr int WIDTH = LOGICAL_WIDTH;
 constexpr int HEIGHT = LOGICAL_HEIGHT;
 // Posted by Present: a frame waits to be shown.
 constexpr UINT FRAME_WAITING_MESSAGE = WM_APP + 1;
+// Posted when full screen lost its place: the window covers the monitor again.
+constexpr UINT COVER_MONITOR_MESSAGE = WM_APP + 2;
+// How often a full-screen window takes its place back after one switch.
+constexpr int COVER_TRIES = 3;
 // The windowed styles: caption, system menu and minimise box, and the
 // resizable frame when asked for.
 constexpr DWORD STYLE_WINDOWED = WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
@@ -82,6 +86,7 @@ struct CWin32Host::State {
   RECT windowedRect{};
   bool haveWindowedRect = false;
   PresentScaling scaling = PresentScaling::Whole;
+  int coverTriesLeft = 0;
 
   // The message PeekMessage took last, for DispatchMessage.
   MSG peeked{};
@@ -177,6 +182,21 @@ struct CWin32Host::State {
         auto* info = reinterpret_cast<MINMAXINFO*>(lParam);
         info->ptMinTrackSize = POINT{smallest.right - smallest.left, smallest.bottom - smallest.top};
         return 0;
+      }
+      case COVER_MONITOR_MESSAGE:
+        if (fullScreen.load()) PlaceFullScreen();
+        return 0;
+      case WM_WINDOWPOSCHANGED: {
+        // A window manager may still apply an older size after the switch
+        // (seen with Wine): full screen takes the whole monitor back.
+        RECT now{};
+        const RECT m = MonitorRect(window, false);
+        if (fullScreen.load() && !IsIconic(window) && GetWindowRect(window, &now) && !EqualRect(&now, &m) &&
+            coverTriesLeft > 0) {
+          --coverTriesLeft;
+          PostMessageW(window, COVER_MONITOR_MESSAGE, 0, 0);
+        }
+        return ToTarget(message, wParam, lParam);
       }
       case WM_SIZE:
         InvalidateRect(window, nullptr, FALSE);
@@ -399,6 +419,7 @@ void CWin32Host::ToggleFullScreen() {
   State& s = *state;
   if (!s.window) return;
   const bool toFull = !s.fullScreen.load();
+  s.coverTriesLeft = COVER_TRIES;
   if (toFull) {
     if (GetWindowRect(s.window, &s.windowedRect)) s.haveWindowedRect = true;
     s.fullScreen.store(true);

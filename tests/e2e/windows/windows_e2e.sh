@@ -59,7 +59,7 @@ geometry_is() { [ "$(xdotool getwindowgeometry "$WID" | awk '/Geometry/ { print 
 traced() { wait_for 10 at_least "$E2E_WORK/game.err" "$1" "$2"; }
 press alt+Return
 traced "presenting full screen" 1 || fail "Alt+Enter did not go full screen"
-wait_for 5 geometry_is 1024x768 || fail "full screen does not cover the screen"
+wait_for 5 geometry_is 1024x768 || fail "full screen does not cover the screen ($(xdotool getwindowgeometry "$WID" | tr "\n" " "))"
 wait_for 10 eval 'shot && on_title' || fail "the title is not shown full screen"
 press F11
 traced "presenting in a window" 1 || fail "F11 did not go back to the window"
