@@ -50,6 +50,11 @@ bool CFrameMailbox::Put(const uint32_t* pixels, int width, int height) {
   return !wakePosted.exchange(true);
 }
 
+bool CFrameMailbox::Stranded() {
+  std::lock_guard<std::mutex> lock(mutex);
+  return waiting && !wakePosted.load();
+}
+
 bool CFrameMailbox::Take(std::vector<uint32_t>& shown) {
   wakePosted.store(false);
   std::lock_guard<std::mutex> lock(mutex);

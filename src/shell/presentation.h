@@ -32,6 +32,9 @@ class CFrameMailbox {
   bool Put(const uint32_t* pixels, int width, int height);
   // The wake-up could not be posted: the next Put asks again.
   void WakeFailed() { wakePosted.store(false); }
+  // A frame waits that no wake-up is on its way for (its posting failed):
+  // the window thread shows it when it next looks.
+  bool Stranded();
   // On the window thread: the newest frame into `shown` when one came since
   // the last call (true then); the next Put wakes it again.
   bool Take(std::vector<uint32_t>& shown);

@@ -26,8 +26,12 @@ TEST(FrameMailbox, OneWakeUpCarriesTheNewestFrame) {
   EXPECT_FALSE(mailbox.Take(shown));
   EXPECT_EQ(shown[0], 2u) << "the shown frame is kept for repaints";
   EXPECT_TRUE(mailbox.Put(Frame(3).data(), LOGICAL_WIDTH, LOGICAL_HEIGHT));
+  EXPECT_FALSE(mailbox.Stranded()) << "its wake-up is on its way";
   mailbox.WakeFailed();
+  EXPECT_TRUE(mailbox.Stranded()) << "no wake-up will bring it";
   EXPECT_TRUE(mailbox.Put(Frame(4).data(), LOGICAL_WIDTH, LOGICAL_HEIGHT)) << "a failed wake-up is asked for again";
+  mailbox.Take(shown);
+  EXPECT_FALSE(mailbox.Stranded());
 }
 
 TEST(FrameMailbox, TheLastFrameOfTheFrameThreadIsShown) {

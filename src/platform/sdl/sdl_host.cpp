@@ -199,12 +199,7 @@ struct CSdlHost::State {
   // A frame whose wake-up could not be posted is shown at the next pump: the
   // display sends no frame again that equals the last.
   void RenderIfPending() {
-    bool pending = false;
-    {
-      std::lock_guard<std::mutex> lock(frameMutex);
-      pending = framePending;
-    }
-    if (pending && !framePosted.load() && presenting.load()) Render();
+    if (frames.Stranded() && presenting.load()) Render();
   }
 
   void Render() {

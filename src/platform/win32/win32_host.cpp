@@ -367,6 +367,9 @@ WaitResult CWin32Host::WaitMessage(uint32_t timeoutMs) {
 
 bool CWin32Host::PeekMessage(ShellMessage& out) {
   State& s = *state;
+  // A frame whose wake-up could not be posted is shown now: the display
+  // sends no frame again that equals the last.
+  if (s.frames.Stranded()) s.ShowNewest();
   if (!PeekMessageW(&s.peeked, nullptr, 0, 0, PM_REMOVE)) return false;
   s.havePeeked = true;
   out = ShellMessage{s.peeked.message, uint64_t(s.peeked.wParam), int64_t(s.peeked.lParam)};

@@ -115,7 +115,7 @@ wait_for 30 find_window '^Error$' || fail "no Error box without MEDIA"
 WID=$(find_window '^Error$')
 sleep 0.5
 import -window root "$OUT_DIR/windows_no_media.png" 2>/dev/null
-grep -q 'Error: Missing folder: "MEDIA"' "$E2E_WORK/game.err" || fail "the Error text is not on standard error"
+grep -q 'Error: Missing or incorrect folder: "MEDIA"' "$E2E_WORK/game.err" || fail "the Error text is not on standard error"
 focus_window
 press Return
 wait_for 20 eval '! game_running' || fail "the program did not end after the Error box"
