@@ -42,36 +42,19 @@ std::string WavProblem(const uint8_t* data, size_t size) {
   return format ? "damaged (no sound data)" : "damaged (no format part)";
 }
 
-// One MPEG audio layer III frame header: its length in bytes, 0 when the four
+// The length of the layer III frame whose header is at `h`; 0 when the four
 // bytes are not one.
 size_t Mp3FrameLength(const uint8_t* h) {
-  if (h[0] != 0xFF || (h[1] & 0xE0) != 0xE0) return 0;
-  const int version = (h[1] >> 3) & 3;  // 0: 2.5, 2: 2, 3: 1
-  const int layer = (h[1] >> 1) & 3;    // 1: layer III
-  const int rateIndex = (h[2] >> 4) & 15;
-  const int hzIndex = (h[2] >> 2) & 3;
-  if (version == 1 || layer != 1 || rateIndex == 0 || rateIndex == 15 || hzIndex == 3) return 0;
-  static constexpr int kRatesV1[15] = {0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320};
-  static constexpr int kRatesV2[15] = {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160};
-  static constexpr int kHzV1[3] = {44100, 48000, 32000};
-  const bool v1 = version == 3;
-  const int kbps = v1 ? kRatesV1[rateIndex] : kRatesV2[rateIndex];
-  const int hz = kHzV1[hzIndex] / (v1 ? 1 : version == 2 ? 2 : 4);
-  const int padding = (h[2] >> 1) & 1;
-  return size_t((v1 ? 144 : 72) * kbps * 1000 / hz + padding);
+  Mp3Frame frame;
+  return ReadMp3Frame(h, frame) ? frame.bytes : 0;
 }
 
 // An optional ID3v2 tag, then layer III frames one after the other to the end
 // (an ID3v1 tag may close the file). A frame that runs past the end means the
 // file was cut; anything else between frames means it is damaged.
 std::string Mp3Problem(const uint8_t* data, size_t size) {
-  size_t at = 0;
-  if (size >= 10 && std::memcmp(data, "ID3", 3) == 0) {
-    const size_t tag = size_t(data[6] & 0x7F) << 21 | size_t(data[7] & 0x7F) << 14 | size_t(data[8] & 0x7F) << 7 |
-                       size_t(data[9] & 0x7F);
-    at = 10 + tag;
-    if (at > size) return "cut short";
-  }
+  size_t at = Mp3AudioStart(data, size);
+  if (at > size) return "cut short";
   size_t frames = 0;
   while (at < size) {
     if (size - at == 128 && std::memcmp(data + at, "TAG", 3) == 0) break;
@@ -86,6 +69,32 @@ std::string Mp3Problem(const uint8_t* data, size_t size) {
 }
 
 }  // namespace
+
+bool ReadMp3Frame(const uint8_t* h, Mp3Frame& out) {
+  if (h[0] != 0xFF || (h[1] & 0xE0) != 0xE0) return false;
+  const int version = (h[1] >> 3) & 3;  // 0: 2.5, 2: 2, 3: 1
+  const int layer = (h[1] >> 1) & 3;    // 1: layer III
+  const int rateIndex = (h[2] >> 4) & 15;
+  const int hzIndex = (h[2] >> 2) & 3;
+  if (version == 1 || layer != 1 || rateIndex == 0 || rateIndex == 15 || hzIndex == 3) return false;
+  static constexpr int kRatesV1[15] = {0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320};
+  static constexpr int kRatesV2[15] = {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160};
+  static constexpr int kHzV1[3] = {44100, 48000, 32000};
+  const bool v1 = version == 3;
+  out.bitrate = (v1 ? kRatesV1[rateIndex] : kRatesV2[rateIndex]) * 1000;
+  out.rate = kHzV1[hzIndex] / (v1 ? 1 : version == 2 ? 2 : 4);
+  out.channels = (h[3] >> 6) == 3 ? 1 : 2;
+  out.padding = (h[2] >> 1) & 1;
+  out.bytes = size_t((v1 ? 144 : 72) * out.bitrate / out.rate + out.padding);
+  return true;
+}
+
+size_t Mp3AudioStart(const uint8_t* data, size_t size) {
+  if (size < 10 || std::memcmp(data, "ID3", 3) != 0) return 0;
+  const size_t tag = size_t(data[6] & 0x7F) << 21 | size_t(data[7] & 0x7F) << 14 | size_t(data[8] & 0x7F) << 7 |
+                     size_t(data[9] & 0x7F);
+  return 10 + tag;
+}
 
 std::string PictureFileProblem(const std::string& path) {
   std::string bytes;

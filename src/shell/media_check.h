@@ -17,3 +17,17 @@ std::string PictureFileProblem(const std::string& path);
 std::string SoundFileProblem(const std::string& path);
 // The same check on bytes already read.
 std::string SoundBytesProblem(const uint8_t* data, size_t size);
+
+// One MPEG audio layer III frame, from its four header bytes.
+struct Mp3Frame {
+  int rate = 0;      // samples a second
+  int channels = 0;  // 1 or 2
+  int bitrate = 0;   // bits a second
+  size_t bytes = 0;  // the whole frame, its padding byte included
+  int padding = 0;   // 1 when the frame has the padding byte
+};
+// False when the four bytes at `header` are not such a frame's header.
+bool ReadMp3Frame(const uint8_t* header, Mp3Frame& out);
+// Where an MP3 file's frames begin: after its ID3v2 tag, if it has one
+// (past `size` when the tag runs past the end).
+size_t Mp3AudioStart(const uint8_t* data, size_t size);

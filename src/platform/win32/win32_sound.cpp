@@ -12,6 +12,7 @@
 
 #include "files/files.h"
 #include "platform/win32/win32_sound.h"
+#include "shell/media_check.h"
 
 namespace {
 
@@ -21,53 +22,13 @@ constexpr size_t kMaxSoundBytes = size_t(64) << 20;
 constexpr size_t kBuffers = 4;
 constexpr size_t kBufferFrames = 512;
 
-struct Mp3Frame {
-  int rate = 0;
-  int channels = 0;
-  int bitrate = 0;  // bits per second
-  int bytes = 0;    // the frame's length without its padding byte
-};
-
-// Reads the header of an MPEG audio layer 3 frame.
-bool ReadFrameHeader(const uint8_t* p, Mp3Frame& out) {
-  static const int kRates[4][3] = {{11025, 12000, 8000}, {0, 0, 0}, {22050, 24000, 16000}, {44100, 48000, 32000}};
-  static const int kBitrates[2][15] = {{0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160},
-                                       {0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320}};
-  if (p[0] != 0xFF || (p[1] & 0xE0) != 0xE0) return false;
-  const int version = (p[1] >> 3) & 3;  // 0: 2.5, 2: 2, 3: 1
-  const int layer = (p[1] >> 1) & 3;    // 1: layer 3
-  const int bitrateIndex = p[2] >> 4;
-  const int rateIndex = (p[2] >> 2) & 3;
-  if (version == 1 || layer != 1 || bitrateIndex == 0 || bitrateIndex == 15 || rateIndex == 3) return false;
-  const bool mpeg1 = version == 3;
-  out.rate = kRates[version][rateIndex];
-  out.bitrate = kBitrates[mpeg1 ? 1 : 0][bitrateIndex] * 1000;
-  out.channels = (p[3] >> 6) == 3 ? 1 : 2;
-  out.bytes = (mpeg1 ? 144 : 72) * out.bitrate / out.rate;
-  return true;
-}
-
-// Where the first frame starts, after any ID3v2 tag; `size` when none does.
-size_t FirstFrame(const uint8_t* data, size_t size, Mp3Frame& frame) {
-  size_t at = 0;
-  if (size >= 10 && std::memcmp(data, "ID3", 3) == 0) {
-    const size_t tag = size_t(data[6] & 0x7F) << 21 | size_t(data[7] & 0x7F) << 14 | size_t(data[8] & 0x7F) << 7 |
-                       size_t(data[9] & 0x7F);
-    at = 10 + tag + ((data[5] & 0x10) ? 10 : 0);
-  }
-  for (; at + 4 <= size; ++at) {
-    if (ReadFrameHeader(data + at, frame)) return at;
-  }
-  return size;
-}
-
 }  // namespace
 
 bool DecodeMp3(const uint8_t* data, size_t size, PcmSound& out, std::string& why) {
   out = PcmSound{};
   Mp3Frame frame;
-  const size_t start = data ? FirstFrame(data, size, frame) : size;
-  if (start >= size) {
+  const size_t start = data ? Mp3AudioStart(data, size) : size;
+  if (start >= size || size - start < 4 || !ReadMp3Frame(data + start, frame)) {
     why = "no MPEG audio frame";
     return false;
   }
@@ -81,7 +42,7 @@ bool DecodeMp3(const uint8_t* data, size_t size, PcmSound& out, std::string& why
   source.wfx.cbSize = MPEGLAYER3_WFX_EXTRA_BYTES;
   source.wID = MPEGLAYER3_ID_MPEG;
   source.fdwFlags = MPEGLAYER3_FLAG_PADDING_ISO;
-  source.nBlockSize = WORD(frame.bytes);
+  source.nBlockSize = WORD(frame.bytes - size_t(frame.padding));
   source.nFramesPerBlock = 1;
   source.nCodecDelay = 0;
   WAVEFORMATEX pcm{};

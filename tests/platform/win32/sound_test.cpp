@@ -9,19 +9,18 @@
 
 #include "files/files.h"
 #include "platform/win32/win32_sound.h"
+#include "shell/media_check.h"
 
 namespace {
 
-// Frames in an MPEG-2 layer 3 file of the media generator (22050 Hz mono,
-// 64 kbit/s, frames of 208 or 209 bytes, 576 samples each).
+// Frames in an MP3 file of the media generator, one after the other.
 size_t CountFrames(const std::string& bytes) {
+  const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
   size_t frames = 0;
-  for (size_t at = 0; at + 4 <= bytes.size();) {
-    const auto* p = reinterpret_cast<const uint8_t*>(bytes.data() + at);
-    if (p[0] != 0xFF || (p[1] & 0xE0) != 0xE0) break;
-    at += 208 + ((p[2] >> 1) & 1);
+  Mp3Frame frame;
+  for (size_t at = Mp3AudioStart(data, bytes.size()); at + 4 <= bytes.size() && ReadMp3Frame(data + at, frame);
+       at += frame.bytes)
     ++frames;
-  }
   return frames;
 }
 
