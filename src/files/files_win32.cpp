@@ -266,6 +266,36 @@ bool WriteNewFile(const std::string& path, const std::string& bytes) {
   return false;
 }
 
+bool AppendLine(const std::string& path, const std::string& line) {
+  // A link is never followed, a folder, pipe or device never written.
+  const std::wstring wide = WidePath(path);
+  const DWORD attributes = ::GetFileAttributesW(wide.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES &&
+      (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DEVICE)))
+    return false;
+  // Appending only (no plain write access): every write lands at the end.
+  HANDLE file = ::CreateFileW(wide.c_str(), GENERIC_READ | FILE_APPEND_DATA, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  LARGE_INTEGER size{};
+  if (!IsDiskFile(file) || !::GetFileSizeEx(file, &size)) {
+    ::CloseHandle(file);
+    return false;
+  }
+  // The last byte tells whether the file ends a line.
+  std::string bytes = line;
+  if (size.QuadPart > 0) {
+    LARGE_INTEGER last{};
+    last.QuadPart = size.QuadPart - 1;
+    char end = '\n';
+    DWORD got = 0;
+    if (::SetFilePointerEx(file, last, nullptr, FILE_BEGIN) && ::ReadFile(file, &end, 1, &got, nullptr) && got == 1 &&
+        end != '\n')
+      bytes.insert(0, "\n");
+  }
+  return WriteFlushClose(file, bytes);
+}
+
 // Folders take the access of the folder they are made in: under the user's
 // own %APPDATA% or temporary folder that is already the user's alone.
 bool CreateFolder(const std::string& path, bool) {
