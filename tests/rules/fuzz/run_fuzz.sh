@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Builds libFuzzer targets with clang into the build tree and runs each for a
-# while: the character file, the recording reader, the map tool's arguments.
+# while: the character file, the recording reader, the map tool's arguments,
+# the settings file.
 # Exits 77 (skipped) without clang++.
 # Usage: run_fuzz.sh SOURCE_DIR BUILD_DIR [SECONDS] [TARGET...]
-#   TARGET: character_file, recording, map_args (default: all, one after the other)
+#   TARGET: character_file, recording, map_args, settings (default: all, one after the other)
 #   e.g. run_fuzz.sh . build/fuzz 600 recording    # ten minutes of recordings
 set -euo pipefail
 src=$1
@@ -11,7 +12,7 @@ out=$2
 seconds=${3:-15}
 shift $(($# < 3 ? $# : 3))
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(character_file recording map_args)
+[ ${#targets[@]} -gt 0 ] || targets=(character_file recording map_args settings)
 if ! command -v clang++ >/dev/null 2>&1; then
   echo "clang++ not found: fuzzing skipped"
   exit 77
@@ -51,6 +52,14 @@ for target in "${targets[@]}"; do
       printf 'png\0003\000level.png' > "$corpus/seed_png"
       printf -- '--help' > "$corpus/seed_help"
       maxlen=128
+      ;;
+    settings)
+      clang++ "${flags[@]}" "$src/tests/rules/fuzz/settings_fuzz.cpp" "$src/src/flow/settings.cpp" \
+        "$src/src/files/files.cpp" "$src/src/files/files_posix.cpp" -o "$out/$target"
+      # The file the game writes, and a few damaged and unknown lines.
+      printf 'start = windowed\nscaling = fill\nmusic_volume = 40\nmute = yes\npatient = on\n' > "$corpus/seed_good"
+      printf 'music_volume = 400\nsound_volume=-1\n# note\nwhat = ever\n=\n\r\n' > "$corpus/seed_bad"
+      maxlen=2048
       ;;
     *)
       echo "run_fuzz.sh: no target '$target'"
