@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <string>
 
+#include "files/files.h"
 #include "flow/dungeon_app.h"
 #include "flow/pause_key_clock.h"
 #include "shell/clock.h"
@@ -90,14 +91,7 @@ class GameHarness {
   bool Quit() const { return app.IsQuitRequested(); }
   int Plays(const std::string& path) const { return sound.PlayCount(path); }
 
-  static std::string FreshSaveFolder() {
-    static int serial = 0;
-    const auto dir = std::filesystem::temp_directory_path() /
-                     ("mirk_save_" + std::to_string(::getpid()) + "_" + std::to_string(++serial));
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    return dir.string();
-  }
+  static std::string FreshSaveFolder() { return files::MakeScratchFolder("mirk-flow"); }
 
   CHeadlessHost host;
   CPauseKeyClock clock{1000};

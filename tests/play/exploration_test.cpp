@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "files/files.h"
 #include "play/explore_fixture.h"
 #include "rules/random.h"
 
@@ -182,7 +183,7 @@ class SaveTest : public ExploreTest {
  protected:
   void SetUp() override {
     ExploreTest::SetUp();
-    dir = fs::temp_directory_path() / ("mirk_save_" + std::to_string(::getpid()));
+    dir = files::MakeScratchFolder("mirk-save");
     fs::remove_all(dir);
     fs::create_directories(dir);
     std::snprintf(ch.name, sizeof ch.name, "%s", "HILDA");

@@ -7,6 +7,7 @@
 #include <iterator>
 #include <vector>
 
+#include "files/files.h"
 #include "play/explore_fixture.h"
 #include "rules/random.h"
 #include "rules/tables.h"
@@ -91,7 +92,7 @@ class InnTest : public ExploreTest {
  protected:
   void SetUp() override {
     ExploreTest::SetUp();
-    dir = fs::temp_directory_path() / ("mirk_inn_" + std::to_string(::getpid()));
+    dir = files::MakeScratchFolder("mirk-inn");
     fs::remove_all(dir);
     fs::create_directories(dir);
     app.saveFolder = (dir / "SAVE").string();
@@ -241,7 +242,7 @@ TEST_F(ExploreTest, UnusedPromptValuesDropEveryKey) {
 // prompts and the teleport sparkle: play goes on, or ends and starts anew,
 // and no question stays open for ever.
 TEST_F(ExploreTest, RandomKeysNeverLeaveTheGameStuck) {
-  const fs::path dir = fs::temp_directory_path() / ("mirk_soak_" + std::to_string(::getpid()));
+  const fs::path dir = files::MakeScratchFolder("mirk-soak");
   fs::create_directories(dir);
   app.saveFolder = (dir / "SAVE").string();
   std::vector<uint32_t> keys = {8, 13, 27, 32, 37, 38, 39, 40, 107, 109, 112, 113, 114, 115, 187, 189};

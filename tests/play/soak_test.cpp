@@ -12,6 +12,7 @@
 #include <tuple>
 #include <vector>
 
+#include "files/files.h"
 #include "flow/dungeon_app.h"
 #include "flow/game_harness.h"
 #include "play/dungeon_game.h"
@@ -51,9 +52,8 @@ TEST(KeySoak, RandomKeysNeverLeaveTheGameStuck) {
   const uint32_t frameMs[] = {0, 25, 25, 25, 25, 300, 1600, 5500};
   for (uint32_t seed : {1u, 2u, 3u, 4u}) {
     SCOPED_TRACE(seed);
-    const fs::path save = fs::temp_directory_path() /
-                          ("mirk_soak_" + std::to_string(::getpid()) + "_" + std::to_string(seed));
-    fs::remove_all(save);
+    const fs::path scratch = files::MakeScratchFolder("mirk-soak");
+    const fs::path save = scratch / "SAVE";
     CHeadlessHost host;
     CPausePressClock clock{1000};
     CRecordingSoundBackend sound;
@@ -102,7 +102,7 @@ TEST(KeySoak, RandomKeysNeverLeaveTheGameStuck) {
                                  << ", prompt " << prompt;
     }
     EXPECT_GT(plays, 1000) << "the soak reached play";
-    fs::remove_all(save);
+    fs::remove_all(scratch);
   }
 }
 

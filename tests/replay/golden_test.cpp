@@ -20,6 +20,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "files/files.h"
 #include "flow/recording.h"
 #include "flow/replay_player.h"
 #include "replay/recording_text.h"
@@ -76,10 +77,7 @@ void StoreHero(const std::string& folder, const std::string& name) {
 }
 
 std::string Folder(const std::string& tag) {
-  const fs::path dir = fs::temp_directory_path() / ("mirk_golden_" + std::to_string(::getpid()) + "_" + tag);
-  fs::remove_all(dir);
-  fs::create_directories(dir);
-  return dir.string();
+  return files::MakeScratchFolder("mirk-golden-" + tag);
 }
 
 std::string Join(const std::vector<std::string>& lines) {

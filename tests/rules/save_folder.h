@@ -1,5 +1,5 @@
 #pragma once
-// A fresh, empty folder per test, removed afterwards.
+// The rules tests' scratch folder and byte helpers.
 
 #include <cstdlib>
 #include <cstring>
@@ -9,22 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "files/files.h"
+#include "../scratch_folder.h"
 #include "rules/character.h"
-
-class CScratchFolder {
- public:
-  CScratchFolder() : path(files::MakeScratchFolder("mirk-rules")) {}
-  ~CScratchFolder() {
-    std::error_code ignored;
-    std::filesystem::permissions(path, std::filesystem::perms::owner_all, ignored);
-    std::filesystem::remove_all(path, ignored);
-  }
-  CScratchFolder(const CScratchFolder&) = delete;
-  CScratchFolder& operator=(const CScratchFolder&) = delete;
-
-  std::string path;
-};
 
 inline std::string ReadBytes(const std::string& file) {
   std::ifstream in(file, std::ios::binary);

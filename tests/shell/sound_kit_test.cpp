@@ -7,22 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "../scratch_folder.h"
 #include "shell/sound_kit.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-// A scratch folder of this test process, removed at the end.
-struct ScratchDir {
-  fs::path path = fs::temp_directory_path() / ("mirk_sound_" + std::to_string(getpid()));
-  ScratchDir() { fs::create_directories(path); }
-  ~ScratchDir() {
-    std::error_code ec;
-    fs::remove_all(path, ec);
-  }
-  std::string File(const char* name) const { return (path / name).string(); }
-};
+using ScratchDir = CScratchFolder;
 
 TEST(SoundKit, InitIsOneTryAndReportsTheBackend) {
   CRecordingSoundBackend backend;

@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "../../scratch_folder.h"
 #include "platform/sdl/sdl_host.h"
 #include "platform/sound_files.h"
 #include "shell/sound_kit.h"
@@ -27,16 +28,7 @@ using sound_files::Tone;
 using sound_files::WriteMp3;
 using sound_files::WriteWav;
 
-// A scratch folder of this test process, removed at the end.
-struct ScratchDir {
-  fs::path path = fs::temp_directory_path() / ("mirk_sound_" + std::to_string(getpid()));
-  ScratchDir() { fs::create_directories(path); }
-  ~ScratchDir() {
-    std::error_code ec;
-    fs::remove_all(path, ec);
-  }
-  std::string File(const char* name) const { return (path / name).string(); }
-};
+using ScratchDir = CScratchFolder;
 
 TEST(SdlMixer, PlaysWavAndMp3OverlappedLoopsAndStops) {
   ScratchDir dir;
