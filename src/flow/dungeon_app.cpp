@@ -7,6 +7,7 @@
 #include "flow/fallen.h"
 #include "flow/final_state.h"
 #include "rules/character_file.h"
+#include "shell/keys.h"
 #include "shell/media_check.h"
 
 AppConfig GameConfig(uint32_t displayFlags) {
@@ -271,25 +272,25 @@ void CDungeonApp::MapKey(uint32_t key) {
   // With skip_pauses a key ends the sparkle, and then counts as in play.
   if (options.skipPauses && flowPhase.load() == PHASE_TELEPORT) game.EndTeleportEffect();
   const int32_t phase = flowPhase.load();
-  if (key == 27 && phase == PHASE_MENU) {
+  if (key == KEY_ESCAPE && phase == PHASE_MENU) {
     RequestQuit();
     return;
   }
   if (phase != PHASE_PLAY) return;
   int flag = -1;
   switch (key) {
-    case 38: case 87: flag = CMD_NORTH; break;
-    case 40: case 88: flag = CMD_SOUTH; break;
-    case 39: case 68: flag = CMD_EAST; break;
-    case 37: case 65: flag = CMD_WEST; break;
-    case 83: flag = CMD_STAY; break;
-    case 115: flag = CMD_F4; break;
-    case 114: flag = CMD_F3; break;
-    case 113: flag = CMD_F2; break;
-    case 67: flag = CMD_CAST; break;
-    case 27: case 81: flag = CMD_QUIT; break;
-    case 72: flag = CMD_HELP; break;
-    case 112: flag = CMD_F1; break;
+    case KEY_UP: case 'W': flag = CMD_NORTH; break;
+    case KEY_DOWN: case 'X': flag = CMD_SOUTH; break;
+    case KEY_RIGHT: case 'D': flag = CMD_EAST; break;
+    case KEY_LEFT: case 'A': flag = CMD_WEST; break;
+    case 'S': flag = CMD_STAY; break;
+    case KEY_F4: flag = CMD_F4; break;
+    case KEY_F3: flag = CMD_F3; break;
+    case KEY_F2: flag = CMD_F2; break;
+    case 'C': flag = CMD_CAST; break;
+    case KEY_ESCAPE: case 'Q': flag = CMD_QUIT; break;
+    case 'H': flag = CMD_HELP; break;
+    case KEY_F1: flag = CMD_F1; break;
     default: break;
   }
   if (flag >= 0) character.commandFlags[flag].store(1);
@@ -359,7 +360,7 @@ constexpr const char* kTitleLine1 = "WOULD YOU LIKE TO:";
 constexpr const char* kTitleLine2 = "sTART A NEW CHARACTER OR";
 constexpr const char* kTitleLine3 = "rEAD IN AN OLD ONE?";
 
-bool IsNameKey(uint32_t key) { return (key >= 48 && key <= 57) || (key >= 65 && key <= 90); }
+bool IsNameKey(uint32_t key) { return IsDigitKey(key) || IsLetterKey(key); }
 
 }  // namespace
 
@@ -379,12 +380,12 @@ void CDungeonApp::StepTitle(uint32_t key) {
   const CRect source{std::max(h, 0), 0, std::min(h + 640, 640), 480};
   screen.BltFast(0, 0, titleImage, &source, BLT_OPAQUE);
 
-  if (key == 83) {
+  if (key == 'S') {
     ShowTitleChoice("rEAD IN AN OLD ONE?START", 1000);
     menuStep.store(MENU_STAT_ROLL);
     RollStats();
     rollTimer = 0;
-  } else if (key == 82) {
+  } else if (key == 'R') {
     nameEntry.clear();
     ShowTitleChoice("rEAD IN AN OLD ONE?READ", 100);
     menuStep.store(MENU_OLD_NAME);
@@ -422,14 +423,14 @@ void CDungeonApp::StepDeath() {
 }
 
 int32_t CDungeonApp::StepTryAgain(uint32_t key) {
-  if (key == 78) {
+  if (key == 'N') {
     DrawPlain(0, 128, "DO YOU WANT TO TRY AGAIN?NO");
     Flip();
     PauseMs(1000);
     RequestQuit();
     return 1;
   }
-  if (key == 89) {
+  if (key == 'Y') {
     menuStep.store(MENU_TITLE);
     DrawPlain(0, 128, "DO YOU WANT TO TRY AGAIN?YES");
     Flip();
@@ -466,7 +467,7 @@ void CDungeonApp::RollStats() {
 
 void CDungeonApp::StepStatRoll(uint32_t key) {
   rollTimer += frameTime;
-  if (key == 13) {
+  if (key == KEY_RETURN) {
     nameEntry.clear();
     DrawNewNamePrompt();
     menuStep.store(MENU_NEW_NAME);
@@ -491,10 +492,10 @@ void CDungeonApp::StepNewName(uint32_t key) {
   if (IsNameKey(key) && nameEntry.size() < 8) {
     nameEntry += char(key);
     DrawNewNamePrompt();
-  } else if (key == 8 && !nameEntry.empty()) {
+  } else if (key == KEY_BACKSPACE && !nameEntry.empty()) {
     nameEntry.pop_back();
     DrawNewNamePrompt();
-  } else if (key == 13 && !nameEntry.empty()) {
+  } else if (key == KEY_RETURN && !nameEntry.empty()) {
     char line[256];
     FillScreen();
     std::snprintf(line, sizeof line, "YOUR NAME,  NOBLE SIRE? %s", nameEntry.c_str());
@@ -533,13 +534,13 @@ void CDungeonApp::StepOldName(uint32_t key) {
   if (IsNameKey(key) && nameEntry.size() < 8) {
     nameEntry += char(key);
     DrawOldNamePrompt();
-  } else if (key == 8 && !nameEntry.empty()) {
+  } else if (key == KEY_BACKSPACE && !nameEntry.empty()) {
     nameEntry.pop_back();
     DrawOldNamePrompt();
   } else if (blinkOn != blinkWas) {
     DrawOldNamePrompt();
   }
-  if (key == 13 && !nameEntry.empty()) {
+  if (key == KEY_RETURN && !nameEntry.empty()) {
     character.ResetCharacter();
     std::snprintf(character.name, sizeof character.name, "%s", nameEntry.c_str());
     char line[256];

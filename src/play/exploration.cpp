@@ -102,7 +102,7 @@ void CDungeonGame::EndTurn() {
     if (NoPromptPending()) {
       ch.commandFlags[CMD_STAY] = 1;
     } else {
-      App().MapKey(83);
+      App().MapKey('S');
     }
     ch.idleSeconds = 0;
   }

@@ -30,7 +30,7 @@ int64_t EntryValue(const std::string& entry) {
 // --- Number entries -------------------------------------------------------
 
 bool CDungeonGame::NumberEntryKey(std::string& entry, uint32_t key, int32_t column, size_t limit) {
-  if (key >= '0' && key <= '9') {
+  if (IsDigitKey(key)) {
     if (entry.size() >= limit) return false;
     entry.push_back(static_cast<char>(key));
   } else if (key == KEY_BACKSPACE) {

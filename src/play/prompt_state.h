@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "shell/keys.h"
 #include "view/game_view.h"  // PS_NONE
 
 enum : int32_t {
@@ -45,7 +46,3 @@ enum : int32_t {
 inline bool IsLetter(uint32_t key, char upper) {
   return key == static_cast<uint32_t>(upper) || key == static_cast<uint32_t>(upper) + 32;
 }
-
-inline constexpr uint32_t KEY_RETURN = 13;
-inline constexpr uint32_t KEY_BACKSPACE = 8;
-inline constexpr uint32_t KEY_F1 = 112;

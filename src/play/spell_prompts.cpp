@@ -8,15 +8,6 @@
 #include "rules/numbers.h"
 #include "rules/random.h"
 
-namespace {
-
-constexpr uint32_t KEY_PAD_PLUS = 107;
-constexpr uint32_t KEY_EQUALS = 187;
-constexpr uint32_t KEY_PAD_MINUS = 109;
-constexpr uint32_t KEY_MINUS = 189;
-
-}  // namespace
-
 void CDungeonGame::HandleHold(uint32_t key) {
   const bool sleeping = promptState == PS_MONSTER_SLEEPING;
   if (key == KEY_RETURN) {
@@ -54,16 +45,16 @@ void CDungeonGame::HandleSpellDirection(uint32_t key) {
   const char* word = nullptr;
   // The arrows and the movement letters by their own codes only: the codes
   // 32 above them are keypad digits and function keys.
-  if (key == 37 || key == 'A') {
+  if (key == KEY_LEFT || key == 'A') {
     dx = -1;
     word = "WEST";
-  } else if (key == 38 || key == 'W') {
+  } else if (key == KEY_UP || key == 'W') {
     dy = -1;
     word = "NORTH";
-  } else if (key == 39 || key == 'D') {
+  } else if (key == KEY_RIGHT || key == 'D') {
     dx = 1;
     word = "EAST";
-  } else if (key == 40 || key == 'X') {
+  } else if (key == KEY_DOWN || key == 'X') {
     dy = 1;
     word = "SOUTH";
   }
@@ -104,8 +95,8 @@ void CDungeonGame::HandleTeleportOffset(uint32_t key) {
     column = 10;  // "+UP/-DOWN:"
   }
 
-  const bool plus = key == KEY_PAD_PLUS || key == KEY_EQUALS;
-  const bool minus = key == KEY_PAD_MINUS || key == KEY_MINUS;
+  const bool plus = key == KEY_ADD || key == KEY_OEM_PLUS;
+  const bool minus = key == KEY_SUBTRACT || key == KEY_OEM_MINUS;
   if (plus || minus) {
     *value = WrapAdd(*value, plus ? 1 : -1);
     messageColumn = column;

@@ -28,11 +28,6 @@ enum : int32_t {
   TIME_STOP, RAISE_DEAD, HOLY_SYMBOL, WORD_OF_RECALL, RESTORATION, PRISMATIC_WALL,
 };
 
-constexpr uint32_t KEY_EQUALS = 187;
-constexpr uint32_t KEY_PAD_PLUS = 107;
-
-bool IsDigitKey(uint32_t key) { return key >= 48 && key <= 57; }
-
 }  // namespace
 
 void CDungeonGame::CastSpell() {
@@ -60,7 +55,7 @@ void CDungeonGame::AbandonCast() {
 
 void CDungeonGame::HandleSpellLevel(uint32_t key) {
   if (IsDigitKey(key)) {
-    const int32_t d = static_cast<int32_t>(key) - 48;
+    const int32_t d = static_cast<int32_t>(key) - '0';
     // One blank after "SPELL LEVEL:".
     messageColumn = 13;
     PrintMoreF("%d", d);
@@ -94,7 +89,7 @@ void CDungeonGame::HandleSpellNumber(uint32_t key) {
     AbandonCast();
     return;
   }
-  if (key == KEY_EQUALS || key == KEY_PAD_PLUS) {
+  if (key == KEY_OEM_PLUS || key == KEY_ADD) {
     PrintMore("=");
     FlipPause(700);
     ClearMessages();
@@ -111,7 +106,7 @@ void CDungeonGame::HandleSpellNumber(uint32_t key) {
     return;
   }
   if (!IsDigitKey(key)) return;
-  const int32_t n = static_cast<int32_t>(key) - 48;
+  const int32_t n = static_cast<int32_t>(key) - '0';
   // Straight after the colon of the prompt.
   messageColumn = 18;
   PrintMoreF("%d", n);

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "shell/keys.h"
+
 // Message codes the host translates its events into (the desktop's own
 // numbering, so the shell's message table reads as usual).
 enum : uint32_t {
@@ -52,9 +54,10 @@ inline constexpr int64_t KEY_REPEAT_BIT = int64_t(1) << 30;
 // F1-F12, keypad plus and minus, '=' and '-'. Every other key stays the
 // desktop's.
 inline constexpr bool IsGameKey(uint32_t key) {
-  return (key >= 'A' && key <= 'Z') || (key >= '0' && key <= '9') || (key >= 96 && key <= 105) || key == 13 ||
-         key == 8 || key == 27 || key == 32 || (key >= 37 && key <= 40) || (key >= 112 && key <= 123) ||
-         key == 107 || key == 109 || key == 187 || key == 189;
+  return IsLetterKey(key) || IsDigitKey(key) || (key >= KEY_PAD_0 && key <= KEY_PAD_9) || key == KEY_RETURN ||
+         key == KEY_BACKSPACE || key == KEY_ESCAPE || key == KEY_SPACE || (key >= KEY_LEFT && key <= KEY_DOWN) ||
+         (key >= KEY_F1 && key <= KEY_F12) || key == KEY_ADD || key == KEY_SUBTRACT || key == KEY_OEM_PLUS ||
+         key == KEY_OEM_MINUS;
 }
 
 // Packs a position into lParam as the desktop does (low word x, high word y).

@@ -27,21 +27,21 @@ TEST(GameFlow, NewCharacterFromTitleToPlay) {
   }
   const int32_t rolledCon = h.app.rolledStats[1];
 
-  h.Key(13);
+  h.Key(KEY_RETURN);
   h.Frame();
   ASSERT_EQ(h.app.GetMenuStep(), MENU_NEW_NAME);
   // A ninth letter is ignored, space and keypad digits are refused,
   // backspace takes the last letter back.
   h.Type("ABCD 1EFGHI");
   EXPECT_EQ(h.app.nameEntry, "ABCD1EFG");
-  h.Key(100);  // keypad 4
+  h.Key(KEY_PAD_0 + 4);
   h.Frame();
-  h.Key(8);
+  h.Key(KEY_BACKSPACE);
   h.Frame();
   h.Type("Z");
   EXPECT_EQ(h.app.nameEntry, "ABCD1EFZ");
 
-  h.Key(13);
+  h.Key(KEY_RETURN);
   h.Frame();
   EXPECT_EQ(h.app.GetFlowPhase(), PHASE_PLAY);
   EXPECT_STREQ(h.ch().name, "ABCD1EFZ");
@@ -86,11 +86,11 @@ TEST(GameFlow, EmptyNameAndBackspaceOnEmptyDoNothing) {
   h.Frame();
   h.Key('S');
   h.Frame();
-  h.Key(13);
+  h.Key(KEY_RETURN);
   h.Frame();
-  h.Key(8);
+  h.Key(KEY_BACKSPACE);
   h.Frame();
-  h.Key(13);
+  h.Key(KEY_RETURN);
   h.Frame();
   EXPECT_EQ(h.app.GetMenuStep(), MENU_NEW_NAME);
   EXPECT_EQ(h.app.nameEntry, "");
@@ -101,7 +101,7 @@ TEST(GameFlow, LettersTypedWithinOneFrameAllReachTheName) {
   h.Frame();
   h.Key('S');
   h.Frame();
-  h.Key(13);
+  h.Key(KEY_RETURN);
   h.Frame();
   // Four presses during one frame wait: one is handed over per step.
   for (char c : std::string("HERO")) h.app.OnKeyDown(uint32_t(c), KeyList{});
@@ -148,7 +148,7 @@ TEST(GameFlow, StoredCharacterIsReadAndLeavesTheInnForLevelOne) {
   h.Frame();
   ASSERT_EQ(h.app.GetMenuStep(), MENU_OLD_NAME);
   h.Type("HILDA7");
-  h.Key(13);
+  h.Key(KEY_RETURN);
   h.Frame();
   EXPECT_EQ(h.app.GetFlowPhase(), PHASE_PLAY);
   EXPECT_EQ(h.ch().gold, 321);
@@ -165,7 +165,7 @@ TEST(GameFlow, UnreadableNameGoesBackToTheTitleWithItsMusic) {
   h.Key('R');
   h.Frame();
   h.Type("NOBODY");
-  h.Key(13);
+  h.Key(KEY_RETURN);
   h.Frame();
   EXPECT_EQ(h.app.GetFlowPhase(), PHASE_MENU);
   EXPECT_EQ(h.app.GetMenuStep(), MENU_TITLE);
@@ -196,7 +196,7 @@ void ReachMenuStep(GameHarness& h, uint32_t step) {
   switch (step) {
     case MENU_TITLE: break;
     case MENU_STAT_ROLL: h.Key('S'); h.Frame(); break;
-    case MENU_NEW_NAME: h.Key('S'); h.Frame(); h.Key(13); h.Frame(); break;
+    case MENU_NEW_NAME: h.Key('S'); h.Frame(); h.Key(KEY_RETURN); h.Frame(); break;
     case MENU_OLD_NAME: h.Key('R'); h.Frame(); break;
     case MENU_DEATH:
     case MENU_TRY_AGAIN:
@@ -216,7 +216,7 @@ TEST(GameFlow, EscOnEveryMenuStepEndsTheProgram) {
     GameHarness h;
     ReachMenuStep(h, step);
     ASSERT_FALSE(h.Quit());
-    h.Key(27);
+    h.Key(KEY_ESCAPE);
     EXPECT_TRUE(h.Quit());
   }
 }
@@ -273,10 +273,10 @@ TEST(GameFlow, KeyMappingByPhase) {
     int flag;  // -1: none
   };
   const Case cases[] = {
-      {38, CMD_NORTH}, {87, CMD_NORTH}, {40, CMD_SOUTH}, {88, CMD_SOUTH}, {39, CMD_EAST}, {68, CMD_EAST},
-      {37, CMD_WEST},  {65, CMD_WEST},  {83, CMD_STAY},  {115, CMD_F4},   {114, CMD_F3},  {113, CMD_F2},
-      {67, CMD_CAST},  {27, CMD_QUIT},  {81, CMD_QUIT},  {72, CMD_HELP},  {112, CMD_F1},  {66, -1},
-      {13, -1},        {116, -1},
+      {KEY_UP, CMD_NORTH},   {'W', CMD_NORTH},      {KEY_DOWN, CMD_SOUTH}, {'X', CMD_SOUTH},  {KEY_RIGHT, CMD_EAST},
+      {'D', CMD_EAST},       {KEY_LEFT, CMD_WEST},  {'A', CMD_WEST},       {'S', CMD_STAY},   {KEY_F4, CMD_F4},
+      {KEY_F3, CMD_F3},      {KEY_F2, CMD_F2},      {'C', CMD_CAST},       {KEY_ESCAPE, CMD_QUIT}, {'Q', CMD_QUIT},
+      {'H', CMD_HELP},       {KEY_F1, CMD_F1},      {'B', -1},             {KEY_RETURN, -1},  {KEY_F5, -1},
   };
   GameHarness h;
   h.NewCharacter("KEYS");

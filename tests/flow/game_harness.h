@@ -77,10 +77,10 @@ class GameHarness {
     Frame();
     Key('S');
     Frame();
-    Key(13);
+    Key(KEY_RETURN);
     Frame();
     Type(name);
-    Key(13);
+    Key(KEY_RETURN);
     Frame();
   }
 

@@ -98,12 +98,12 @@ TitleHold KeysInTheTitleHold(const Settings& settings, std::initializer_list<uin
 TEST(PlayOptions, TypeAheadKeepsTheKeysOfAHoldInOrder) {
   // As written the hold takes each key as it comes and the title step drops
   // them after it: the stats are still being rolled.
-  const TitleHold written = KeysInTheTitleHold(Settings{}, {13, 'A', 'B'});
+  const TitleHold written = KeysInTheTitleHold(Settings{}, {KEY_RETURN, 'A', 'B'});
   EXPECT_EQ(written.heldMs, 1000u);
   EXPECT_EQ(written.menuStep, MENU_STAT_ROLL);
   EXPECT_EQ(written.name, "");
   // Typed ahead, RET keeps the stats and A, B begin the name.
-  const TitleHold typed = KeysInTheTitleHold(With(&Settings::typeAhead), {13, 'A', 'B'});
+  const TitleHold typed = KeysInTheTitleHold(With(&Settings::typeAhead), {KEY_RETURN, 'A', 'B'});
   EXPECT_EQ(typed.heldMs, 1000u);
   EXPECT_EQ(typed.menuStep, MENU_NEW_NAME);
   EXPECT_EQ(typed.name, "AB");
@@ -134,17 +134,17 @@ TEST(PlayOptions, TypeAheadKeepsTheKeysOfAHoldInOrder) {
 TEST(PlayOptions, SkipPausesEndsAHoldAndTheSparkleWithTheKey) {
   // The key half-way through the hold: as written the hold lasts its second
   // and the key is lost; skipped, the hold ends there and RET is taken next.
-  const TitleHold written = KeysInTheTitleHold(Settings{}, {13});
+  const TitleHold written = KeysInTheTitleHold(Settings{}, {KEY_RETURN});
   EXPECT_EQ(written.heldMs, 1000u);
   EXPECT_EQ(written.menuStep, MENU_STAT_ROLL);
-  const TitleHold skipped = KeysInTheTitleHold(With(&Settings::skipPauses), {13});
+  const TitleHold skipped = KeysInTheTitleHold(With(&Settings::skipPauses), {KEY_RETURN});
   EXPECT_EQ(skipped.heldMs, 500u);
   EXPECT_EQ(skipped.menuStep, MENU_NEW_NAME);
   // Only the last key of a hold is next, as written; typed ahead, all are.
-  EXPECT_EQ(KeysInTheTitleHold(With(&Settings::skipPauses), {13, 13, 'A'}).name, "");
+  EXPECT_EQ(KeysInTheTitleHold(With(&Settings::skipPauses), {KEY_RETURN, KEY_RETURN, 'A'}).name, "");
   Settings both = With(&Settings::skipPauses);
   both.typeAhead = true;
-  EXPECT_EQ(KeysInTheTitleHold(both, {13, 'A', 'B'}).name, "AB");
+  EXPECT_EQ(KeysInTheTitleHold(both, {KEY_RETURN, 'A', 'B'}).name, "AB");
 
   // The teleport sparkle: as written it runs its 23 s whatever is pressed;
   // skipped, H ends it and shows the help picture.
@@ -189,7 +189,7 @@ TEST(PlayOptions, HoldStatRollWaitsForAKey) {
     h.Key(' ');
     h.Frame();
     EXPECT_NE(h.app.Random().State(), before);
-    h.Key(13);
+    h.Key(KEY_RETURN);
     h.Frame();
     EXPECT_EQ(h.app.GetMenuStep(), MENU_NEW_NAME);
   }

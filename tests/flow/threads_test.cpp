@@ -39,11 +39,11 @@ void KeysLeadIntoPlayAndTheCloseCommandEndsIt(const Settings& settings) {
     };
     WaitFor([&] { return host.Presents() > 3; }, 5000);
     pressUntil('S', [&] { return app.GetMenuStep() == MENU_STAT_ROLL; }, 1500);
-    pressUntil(13, [&] { return app.GetMenuStep() == MENU_NEW_NAME; }, 200);
+    pressUntil(KEY_RETURN, [&] { return app.GetMenuStep() == MENU_NEW_NAME; }, 200);
     for (int i = 0; i < 10 && app.GetFlowPhase() == PHASE_MENU; ++i) {
       host.PostMessage(MSG_KEYDOWN, 'H', 0);
       std::this_thread::sleep_for(std::chrono::milliseconds(80));
-      pressUntil(13, [&] { return app.GetFlowPhase() != PHASE_MENU; }, 3500);
+      pressUntil(KEY_RETURN, [&] { return app.GetFlowPhase() != PHASE_MENU; }, 3500);
     }
     reachedPlay = app.GetFlowPhase() == PHASE_PLAY;
     // Some play: a few steps on the frame thread while keys keep coming.

@@ -167,7 +167,7 @@ TEST_F(ExploreTest, QuitAnsweredYesEndsOnTheDeathScreen) {
   EXPECT_TRUE(app.Showed("ARE YOU SURE?NO"));
   EXPECT_EQ(app.flowPhase, PHASE_PLAY);
 
-  Press(27);
+  Press(KEY_ESCAPE);
   EXPECT_EQ(game.promptState, PS_QUIT_CONFIRM);
   Press('Y');
   EXPECT_TRUE(app.Showed("GOOD BYE CRUEL WORLD!!"));
@@ -195,7 +195,7 @@ class SaveTest : public ExploreTest {
 TEST_F(SaveTest, SaveAnsweredYesWritesTheFileAndReturnsToTheTitle) {
   app.saveFolder = (dir / "SAVE").string();
   ch.effects[EFFECT_LIGHT] = 30;
-  Press(112);
+  Press(KEY_F1);
   EXPECT_EQ(game.promptState, PS_SAVE_CONFIRM);
   EXPECT_TRUE(Shows("->SAVE\nARE YOU SURE?"));
   Press('Y');
@@ -215,7 +215,7 @@ TEST_F(SaveTest, FailedSaveSaysSoAndPlayGoesOn) {
   std::ofstream(dir / "SAVE") << "not a folder";
   app.saveFolder = (dir / "SAVE").string();
   ch.effects[EFFECT_LIGHT] = 30;
-  Press(112);
+  Press(KEY_F1);
   Press('Y');
   EXPECT_TRUE(app.Showed("HILDA COULD NOT BE SAVED"));
   EXPECT_FALSE(app.Showed("HILDA SAVED"));

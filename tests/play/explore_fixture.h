@@ -34,18 +34,18 @@ class CExploreApp : public CTestApp {
 
   static int FlagFor(uint32_t key) {
     switch (key) {
-      case 38: case 87: return CMD_NORTH;
-      case 40: case 88: return CMD_SOUTH;
-      case 39: case 68: return CMD_EAST;
-      case 37: case 65: return CMD_WEST;
-      case 83: return CMD_STAY;
-      case 115: return CMD_F4;
-      case 114: return CMD_F3;
-      case 113: return CMD_F2;
-      case 67: return CMD_CAST;
-      case 27: case 81: return CMD_QUIT;
-      case 72: return CMD_HELP;
-      case 112: return CMD_F1;
+      case KEY_UP: case 'W': return CMD_NORTH;
+      case KEY_DOWN: case 'X': return CMD_SOUTH;
+      case KEY_RIGHT: case 'D': return CMD_EAST;
+      case KEY_LEFT: case 'A': return CMD_WEST;
+      case 'S': return CMD_STAY;
+      case KEY_F4: return CMD_F4;
+      case KEY_F3: return CMD_F3;
+      case KEY_F2: return CMD_F2;
+      case 'C': return CMD_CAST;
+      case KEY_ESCAPE: case 'Q': return CMD_QUIT;
+      case 'H': return CMD_HELP;
+      case KEY_F1: return CMD_F1;
       default: return -1;
     }
   }

@@ -70,10 +70,10 @@ TEST_F(FeatureTest, AltarDonationsRefusedThankedOrHeard) {
       game.monsterType = -1;
       Ask(PS_ALTAR_DONATE, "PRESS <RET> TO DONATE");
       app.random.Seed(seed);
-      game.HandlePromptKey(13);
+      game.HandlePromptKey(KEY_RETURN);
       EXPECT_EQ(game.promptState, PS_ALTAR_GOLD);
       Type(c.typed);
-      game.HandlePromptKey(13);
+      game.HandlePromptKey(KEY_RETURN);
       EXPECT_EQ(ch.gold, c.goldAfter);
       if (c.seen) {
         EXPECT_TRUE(app.Showed(c.seen));
@@ -132,7 +132,7 @@ TEST_F(FeatureTest, AltarSummonsOnlyLivingMonsters) {
       Ask(PS_ALTAR_DONATE, "PRESS <RET> TO DONATE");
     }
     app.random.Seed(seed);
-    game.HandlePromptKey(donating ? 13 : 'N');
+    game.HandlePromptKey(donating ? KEY_RETURN : 'N');
     if (!app.Showed("DIRTY PAGAN TRASH!")) {
       EXPECT_EQ(game.promptState, PS_NONE);
       continue;
@@ -173,7 +173,7 @@ TEST_F(FeatureTest, FountainWaterByColour) {
       return c.p < 0 || r.Mod(100) == c.p;
     });
     Ask(PS_FOUNTAIN, "<RET> TO DRINK SOME:");
-    game.HandlePromptKey(13);
+    game.HandlePromptKey(KEY_RETURN);
     EXPECT_TRUE(app.Showed(c.seen));
     const std::string seen = c.seen;
     if (seen == "YOU FEEL BETTER") {
@@ -199,7 +199,7 @@ TEST_F(FeatureTest, FountainPoisonCanKill) {
   game.fountainColor = 4;
   SeedWhere([](CRandom& r) { return r.Mod(10) < 7 && r.Mod(10) > 1 && r.Mod(100) <= 60; });
   Ask(PS_FOUNTAIN, "<RET> TO DRINK SOME:");
-  game.HandlePromptKey(13);
+  game.HandlePromptKey(KEY_RETURN);
   EXPECT_EQ(app.deaths, 1);
   EXPECT_EQ(app.flowPhase, PHASE_MENU);
   ASSERT_EQ(app.ends.size(), 1u);
@@ -231,7 +231,7 @@ TEST_F(FeatureTest, FountainMagic) {
       return c.r4 < 0 || r.Mod(40) > 0;  // some spell units when they surge
     });
     Ask(PS_FOUNTAIN, "<RET> TO DRINK SOME:");
-    game.HandlePromptKey(13);
+    game.HandlePromptKey(KEY_RETURN);
     EXPECT_TRUE(app.Showed(c.seen));
     const std::string seen = c.seen;
     for (int i = 0; i < 10; ++i) EXPECT_EQ(ch.items[i], seen == "YOU HAVE BEEN DISPOSESSED!!" ? 0 : i + 3);
@@ -268,12 +268,12 @@ TEST_F(FeatureTest, CubeLevelEntry) {
     game.ShowSprite(game.SpriteTable[SPRITE_CUBE].get(), 0, 0);
     SeedWhere([](CRandom& r) { return r.Mod(10) > 2; });
     Ask(PS_CUBE, "<RET> TO WALK IN:");
-    game.HandlePromptKey(13);
+    game.HandlePromptKey(KEY_RETURN);
     ASSERT_EQ(game.promptState, PS_CUBE_NUMBER);
     EXPECT_EQ(game.MessageText(2), "A NUMBER FROM 1 TO 50:");
     app.soundBackend.ClearRecords();
     Type(c.typed);
-    game.HandlePromptKey(13);
+    game.HandlePromptKey(KEY_RETURN);
     if (c.toZ == 0) {
       EXPECT_TRUE(app.Showed("NO YOU FOOL!"));
       EXPECT_EQ(game.promptState, PS_CUBE_NUMBER);
@@ -330,7 +330,7 @@ TEST_F(FeatureTest, CubeChoosesTheLevelItself) {
   PlaceAt(33, 44, 2);
   SeedWhere([](CRandom& r) { return r.Mod(10) <= 2 && r.Mod(50) + 1 == 37; });
   Ask(PS_CUBE, "<RET> TO WALK IN:");
-  game.HandlePromptKey(13);
+  game.HandlePromptKey(KEY_RETURN);
   EXPECT_TRUE(app.Showed("RET"));
   EXPECT_EQ(ch.posZ, 37);
   EXPECT_EQ(ch.posX, 33);
@@ -452,8 +452,8 @@ TEST_F(FeatureTest, ThronePryJewelsOrTheKing) {
 TEST_F(FeatureTest, RandomPlayReachesEveryFeatureAndObjectPrompt) {
   const std::set<int32_t> wanted = {PS_ALTAR,  PS_ALTAR_DONATE, PS_ALTAR_GOLD, PS_FOUNTAIN, PS_CUBE,    PS_CUBE_NUMBER,
                                     PS_THRONE, PS_BOX,          PS_BOX_BUTTON, PS_TREASURE, PS_CHEST,   PS_ITEM};
-  const uint32_t keys[] = {13, 'W', 'A', 'D', 'X', 'W', 'A', 'D', 'X', 'P', 'P', 'S', 'R', 'I',
-                           'G', 'Y', 'B', 'N', 'F', 'E', '1', '2', '5', '0', 8,   32};
+  const uint32_t keys[] = {KEY_RETURN, 'W', 'A', 'D', 'X', 'W', 'A', 'D', 'X', 'P', 'P', 'S', 'R', 'I',
+                           'G', 'Y', 'B', 'N', 'F', 'E', '1', '2', '5', '0', KEY_BACKSPACE, KEY_SPACE};
   std::set<int32_t> seen;
   CRandom chooser;
   chooser.Seed(4247);
@@ -477,7 +477,7 @@ TEST_F(FeatureTest, RandomPlayReachesEveryFeatureAndObjectPrompt) {
     // Inside a prompt RET (taking the offer) is the likeliest answer.
     uint32_t key = keys[chooser.Mod(static_cast<int>(std::size(keys)))];
     if (game.promptState != PS_NONE && chooser.Mod(2) == 0) {
-      key = game.promptState == PS_BOX ? 'P' : game.promptState == PS_BOX_BUTTON ? "RGYB"[chooser.Mod(4)] : 13;
+      key = game.promptState == PS_BOX ? 'P' : game.promptState == PS_BOX_BUTTON ? "RGYB"[chooser.Mod(4)] : KEY_RETURN;
     }
     app.MapKey(key);
     Frame();

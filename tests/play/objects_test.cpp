@@ -174,7 +174,7 @@ TEST_F(ObjectTest, TrapsHurtDetectedOrNot) {
     ASSERT_EQ(game.promptState, chest ? PS_CHEST : PS_TREASURE);
     EXPECT_EQ(Shows("YOU DETECT TRAPS!"), c.detecting);
     app.shown.clear();
-    game.HandlePromptKey(13);
+    game.HandlePromptKey(KEY_RETURN);
     // (Treasure's trap lines scroll away before the window is shown.)
     if (chest) {
       EXPECT_TRUE(app.Showed("CHEST EXPLODES!\nYOU SUFFER 1 POINTS DAMAGE"));
@@ -208,7 +208,7 @@ TEST_F(ObjectTest, ADeadlyTrapNamesItself) {
       SeedWhere([](CRandom& r) { return r.Mod(6) == 5; });
       Press("b");
     } else {
-      game.HandlePromptKey(13);
+      game.HandlePromptKey(KEY_RETURN);
     }
     EXPECT_EQ(app.flowPhase, PHASE_MENU);
     ASSERT_EQ(app.ends.size(), 1u);
@@ -232,7 +232,7 @@ TEST_F(ObjectTest, TreasureWorth) {
     SeedWhere([&](CRandom& r) { return r.Mod(1000) == c.fraction; });
     const uint32_t state = app.random.State();
     Ask(PS_TREASURE, "<RET> TO PICK IT UP:");
-    game.HandlePromptKey(13);
+    game.HandlePromptKey(KEY_RETURN);
     EXPECT_TRUE(app.Showed("<RET> TO PICK IT UP: SNARFED IT"));
     EXPECT_TRUE(app.Showed("IT'S WORTH " + std::to_string(c.worth) + " GOLD"));
     EXPECT_EQ(ch.gold, c.worth);
@@ -256,7 +256,7 @@ TEST_F(ObjectTest, CobwebsEndTheArrival) {
   SeedWhere([](CRandom& r) { return r.Mod(1000) == 900; });
   uint32_t state = app.random.State();
   Ask(PS_CHEST, "<RET> TO OPEN IT:");
-  game.HandlePromptKey(13);
+  game.HandlePromptKey(KEY_RETURN);
   EXPECT_TRUE(app.Showed("INSIDE THERE ARE ONLY COBWEBS..."));
   EXPECT_EQ(game.promptState, PS_NONE);
   EXPECT_EQ(game.shownSprite, game.SpriteTable[SPRITE_CHEST].get());
@@ -267,7 +267,7 @@ TEST_F(ObjectTest, CobwebsEndTheArrival) {
   SeedWhere([](CRandom& r) { return r.Mod(1000) < 900 && r.Mod(1000) == 250 && r.Mod(10) <= 5; });
   state = app.random.State();
   Ask(PS_CHEST, "<RET> TO OPEN IT:");
-  game.HandlePromptKey(13);
+  game.HandlePromptKey(KEY_RETURN);
   EXPECT_TRUE(app.Showed("INSIDE IS 1001 GOLD PIECES!"));
   EXPECT_EQ(ch.gold, 1001);
   EXPECT_GT(DrawsSince(state, app.random), 3) << "the arrival went on";
@@ -284,7 +284,7 @@ TEST_F(ObjectTest, HostileSwordFromATrappedChest) {
     return r.Mod(1000) < 900 && (r.Mod(1000), r.Mod(10) > 5) && r.Mod(10) == ITEM_SWORD;
   });
   Ask(PS_CHEST, "<RET> TO OPEN IT:");
-  game.HandlePromptKey(13);
+  game.HandlePromptKey(KEY_RETURN);
   EXPECT_TRUE(app.Showed("CHEST EXPLODES!"));
   ASSERT_EQ(game.promptState, PS_ITEM);
   EXPECT_EQ(game.itemKind, ITEM_SWORD);
@@ -292,7 +292,7 @@ TEST_F(ObjectTest, HostileSwordFromATrappedChest) {
   EXPECT_TRUE(app.Showed("YOU SEE A SWORD + " + std::to_string(game.itemBonus)));
   EXPECT_EQ(Messages(), "YOU SEE A SWORD + " + std::to_string(game.itemBonus) + "\n<RET> TO PICK IT UP:\n\n\n");
   const int32_t before = ch.hitPoints;
-  game.HandlePromptKey(13);
+  game.HandlePromptKey(KEY_RETURN);
   EXPECT_TRUE(app.Showed("IT'S A HOSTILE SWORD!!"));
   EXPECT_LT(ch.hitPoints, before);
   EXPECT_GE(ch.hitPoints, before - 5);
@@ -318,7 +318,7 @@ TEST_F(ObjectTest, ItemTaken) {
     game.itemBonus = c.bonus;
     game.trapFlag = c.trap;
     Ask(PS_ITEM, "<RET> TO PICK IT UP:");
-    game.HandlePromptKey(13);
+    game.HandlePromptKey(KEY_RETURN);
     EXPECT_TRUE(app.Showed("<RET> TO PICK IT UP: TAKE IT\nIT'S YOURS!"));
     EXPECT_EQ(ch.items[c.kind], c.after);
   }

@@ -20,7 +20,7 @@ TEST_F(ExploreTest, PitAnsweredYesOrNo) {
   struct Case {
     uint32_t key;
     bool descends;
-  } cases[] = {{'Y', true}, {121, true}, {'N', false}, {13, false}, {'S', false}};
+  } cases[] = {{'Y', true}, {121, true}, {'N', false}, {KEY_RETURN, false}, {'S', false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.key);
     PlaceAt(40, 50, 3);
@@ -60,7 +60,7 @@ TEST_F(ExploreTest, StairsTakeOnlyTheOfferedWays) {
       {false, true, 'D', 4, "DOWN"},  {false, true, 100, 4, "DOWN"}, {false, true, 'U', 0, nullptr},
       {false, true, 117, 0, nullptr}, {true, false, 'U', 2, "UP"},    {true, false, 117, 2, "UP"},
       {true, false, 'D', 0, nullptr}, {true, true, 'U', 2, "UP"},     {true, true, 'D', 4, "DOWN"},
-      {true, true, 'S', 3, "STAY"},   {true, false, 13, 3, "STAY"},
+      {true, true, 'S', 3, "STAY"},   {true, false, KEY_RETURN, 3, "STAY"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.up << c.down << " key " << c.key);
@@ -156,7 +156,7 @@ TEST_F(InnTest, ClimbingOutOfTheFirstLevelLeadsToTheInn) {
     Press('W');
     EXPECT_EQ(game.promptState, PS_INN);
     EXPECT_EQ(ch.posZ, 0);
-    Press(13);
+    Press(KEY_RETURN);
     EXPECT_EQ(game.promptState, PS_NONE);
     EXPECT_EQ(game.innShown, 0);
     EXPECT_EQ(ch.posX, 25);
@@ -195,7 +195,7 @@ TEST_F(InnTest, InnNamesOutsideTheWallsStayInTheTables) {
 // and a save that fails says so.
 TEST_F(InnTest, SavingAtTheInn) {
   ClimbToTheInn();
-  Press(112);
+  Press(KEY_F1);
   EXPECT_TRUE(app.Showed("ODO SAVED"));
   EXPECT_EQ(game.promptState, PS_INN);
   EXPECT_EQ(Messages(), "PRESS <RET> TO RETURN TO DUNGEON,\n<F1> SAVE CHARACTER ON DISK\n\n\n");
@@ -209,7 +209,7 @@ TEST_F(InnTest, SavingAtTheInn) {
   fs::remove_all(dir / "SAVE");
   std::ofstream(dir / "SAVE") << "not a folder";
   app.shown.clear();
-  Press(112);
+  Press(KEY_F1);
   EXPECT_TRUE(app.Showed("ODO COULD NOT BE SAVED"));
   EXPECT_FALSE(app.Showed("ODO SAVED"));
   EXPECT_EQ(game.promptState, PS_INN);
@@ -234,7 +234,7 @@ TEST_F(ExploreTest, UnusedPromptValuesDropEveryKey) {
   }
   game.promptState = PS_NONE;
   ch.idleSeconds = 2;
-  game.HandlePromptKey(13);
+  game.HandlePromptKey(KEY_RETURN);
   EXPECT_FLOAT_EQ(ch.idleSeconds, 2) << "without a prompt the key is not the machine's";
 }
 
@@ -245,9 +245,11 @@ TEST_F(ExploreTest, RandomKeysNeverLeaveTheGameStuck) {
   const fs::path dir = files::MakeScratchFolder("mirk-soak");
   fs::create_directories(dir);
   app.saveFolder = (dir / "SAVE").string();
-  std::vector<uint32_t> keys = {8, 13, 27, 32, 37, 38, 39, 40, 107, 109, 112, 113, 114, 115, 187, 189};
-  for (uint32_t k = 48; k <= 57; ++k) keys.push_back(k);
-  for (uint32_t k = 65; k <= 90; ++k) keys.push_back(k);
+  std::vector<uint32_t> keys = {KEY_BACKSPACE, KEY_RETURN, KEY_ESCAPE, KEY_SPACE, KEY_LEFT, KEY_UP, KEY_RIGHT,
+                                KEY_DOWN,      KEY_ADD,    KEY_SUBTRACT, KEY_F1, KEY_F2, KEY_F3, KEY_F4,
+                                KEY_OEM_PLUS,  KEY_OEM_MINUS};
+  for (uint32_t k = '0'; k <= '9'; ++k) keys.push_back(k);
+  for (uint32_t k = 'A'; k <= 'Z'; ++k) keys.push_back(k);
   const float frameTimes[] = {0.0f, 0.025f, 0.025f, 0.025f, 0.3f, 1.6f, 5.5f};
 
   CRandom chooser;
@@ -300,13 +302,13 @@ TEST_F(ExploreTest, EveryOpenPromptReachesItsHandler) {
       {PS_PIT, 'X'},           {PS_STAIRS, 'X'},          {PS_ALTAR, 'X'},
       {PS_FOUNTAIN, 'X'},      {PS_CUBE, 'X'},            {PS_THRONE, 'X'},
       {PS_BOX, 'X'},           {PS_TREASURE, 'X'},        {PS_FIGHT_MENU, 'E'},
-      {PS_INN, 13},            {PS_ALTAR_DONATE, 'X'},    {PS_ALTAR_GOLD, '5'},
+      {PS_INN, KEY_RETURN},    {PS_ALTAR_DONATE, 'X'},    {PS_ALTAR_GOLD, '5'},
       {PS_CUBE_NUMBER, '5'},   {PS_BOX_BUTTON, 'X'},      {PS_CHEST, 'X'},
       {PS_ITEM, 'X'},          {PS_APPROACH, 'X'},        {PS_SPELL_LEVEL, '1'},
       {PS_SPELL_NUMBER, '1'},  {PS_SPELL_LIST, 'X'},      {PS_MONSTER_SLEEPING, 'X'},
       {PS_MONSTER_WEBBED, 'X'}, {PS_MONSTER_CHARMED, 'X'}, {PS_MONSTER_HELD, 'X'},
-      {PS_SPELL_DIRECTION, 'W'}, {PS_TELEPORT_NORTH, 107}, {PS_TELEPORT_EAST, 109},
-      {PS_TELEPORT_UP, 107},   {PS_QUIT_CONFIRM, 'X'},    {PS_HELP, 'X'},
+      {PS_SPELL_DIRECTION, 'W'}, {PS_TELEPORT_NORTH, KEY_ADD}, {PS_TELEPORT_EAST, KEY_SUBTRACT},
+      {PS_TELEPORT_UP, KEY_ADD},   {PS_QUIT_CONFIRM, 'X'},    {PS_HELP, 'X'},
       {PS_SAVE_CONFIRM, 'X'},
   };
   for (const Case& c : cases) {

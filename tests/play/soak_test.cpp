@@ -39,7 +39,9 @@ class CPausePressClock : public CVirtualClock {
 };
 
 std::vector<uint32_t> SoakKeys() {
-  std::vector<uint32_t> keys = {8, 13, 13, 13, 27, 32, 37, 38, 39, 40, 107, 109, 112, 113, 114, 115, 187, 189};
+  std::vector<uint32_t> keys = {KEY_BACKSPACE, KEY_RETURN, KEY_RETURN, KEY_RETURN, KEY_ESCAPE, KEY_SPACE,
+                                KEY_LEFT,      KEY_UP,     KEY_RIGHT,  KEY_DOWN,   KEY_ADD,    KEY_SUBTRACT,
+                                KEY_F1,        KEY_F2,     KEY_F3,     KEY_F4,     KEY_OEM_PLUS, KEY_OEM_MINUS};
   for (uint32_t k = '0'; k <= '9'; ++k) keys.push_back(k);
   for (uint32_t k = 'A'; k <= 'Z'; ++k) keys.push_back(k);
   return keys;
@@ -70,7 +72,7 @@ TEST(KeySoak, RandomKeysNeverLeaveTheGameStuck) {
     // question (any other key answers "no" elsewhere).
     auto press = [&] {
       const uint32_t key = keys[chooser.Mod(static_cast<int>(keys.size()))];
-      if (key == 'N' || (app.GetFlowPhase() == PHASE_MENU && key == 27)) return;
+      if (key == 'N' || (app.GetFlowPhase() == PHASE_MENU && key == KEY_ESCAPE)) return;
       app.OnKeyDown(key, KeyList{});
     };
     clock.duringPause = [&] {
@@ -111,8 +113,8 @@ TEST(KeySoak, RandomKeysNeverLeaveTheGameStuck) {
 // entry (or a wholly empty slot), and the hit points shown are never below 0.
 // A follower that catches up comes back with the wounds and level it left with.
 TEST(FightSoak, MonstersAndFollowersStayWellFormed) {
-  const uint32_t moves[] = {'W', 'A', 'X', 'D', 37, 38, 39, 40, 'S', 'S'};
-  const uint32_t answers[] = {13, 13, 'Y', 'N', 'D', 'U', 'R', 'G', 'B', '1', '2', '3', 187};
+  const uint32_t moves[] = {'W', 'A', 'X', 'D', KEY_LEFT, KEY_UP, KEY_RIGHT, KEY_DOWN, 'S', 'S'};
+  const uint32_t answers[] = {KEY_RETURN, KEY_RETURN, 'Y', 'N', 'D', 'U', 'R', 'G', 'B', '1', '2', '3', KEY_OEM_PLUS};
   int meetings = 0;
   int evasions = 0;
   int returns = 0;

@@ -54,11 +54,11 @@ class SpellTest : public ::testing::Test {
   // The cast command and the level digit.
   void Choose(int32_t level) {
     game.CastSpell();
-    Key(48 + static_cast<uint32_t>(level));
+    Key('0' + static_cast<uint32_t>(level));
   }
   void Cast(int32_t level, int32_t number) {
     Choose(level);
-    Key(48 + static_cast<uint32_t>(number));
+    Key('0' + static_cast<uint32_t>(number));
   }
 
   // Seeds the generator with the first seed whose draws satisfy `wanted`.

@@ -7,10 +7,10 @@
 
 namespace {
 
-constexpr uint32_t PLUS = 107;
-constexpr uint32_t EQUALS = 187;
-constexpr uint32_t MINUS = 109;
-constexpr uint32_t MINUS_KEY = 189;
+constexpr uint32_t PLUS = KEY_ADD;
+constexpr uint32_t EQUALS = KEY_OEM_PLUS;
+constexpr uint32_t MINUS = KEY_SUBTRACT;
+constexpr uint32_t MINUS_KEY = KEY_OEM_MINUS;
 
 class SpellPromptTest : public SpellTest {
  protected:
@@ -117,9 +117,9 @@ TEST_F(SpellPromptTest, PassWallStepsThroughEveryWall) {
     const char* word;
   };
   const Case cases[] = {
-      {39, CMD_EAST, 200, 50, 201, 50, "->EAST"},  // through the outer wall
+      {KEY_RIGHT, CMD_EAST, 200, 50, 201, 50, "->EAST"},  // through the outer wall
       {'A', CMD_WEST, 1, 50, 0, 50, "->WEST"},
-      {38, CMD_NORTH, 70, 1, 70, 0, "->NORTH"},
+      {KEY_UP, CMD_NORTH, 70, 1, 70, 0, "->NORTH"},
       {'X', CMD_SOUTH, 70, 200, 70, 201, "->SOUTH"},
   };
   for (const Case& c : cases) {

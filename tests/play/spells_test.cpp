@@ -395,7 +395,9 @@ namespace {
 // Random casting against random monsters: whatever the keys, the dialogue
 // and the follow-up prompts leave the game in a consistent state.
 TEST_F(SpellTest, RandomCastingStaysConsistent) {
-  std::vector<uint32_t> keys = {13, 13, 13, 37, 38, 39, 40, 107, 109, 187, 189, 'A', 'C', 'D', 'S', 'W', 'X'};
+  std::vector<uint32_t> keys = {KEY_RETURN, KEY_RETURN, KEY_RETURN,   KEY_LEFT,     KEY_UP,        KEY_RIGHT,
+                                KEY_DOWN,   KEY_ADD,    KEY_SUBTRACT, KEY_OEM_PLUS, KEY_OEM_MINUS, 'A',
+                                'C',        'D',        'S',          'W',          'X'};
   for (uint32_t k = '0'; k <= '9'; ++k) keys.push_back(k);
   CRandom chooser;
   chooser.Seed(4242);

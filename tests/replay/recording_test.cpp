@@ -400,19 +400,19 @@ bool ToTheInnBackAndSave(CDungeonApp& app, CVirtualClock& clock) {
   frame();
   key('S');
   frame();
-  key(13);
+  key(KEY_RETURN);
   frame();
   for (char c : std::string("TAM")) {
     key(uint32_t(c));
     frame();
   }
-  key(13);
+  key(KEY_RETURN);
   frame();
   if (app.Game().promptState != PS_STAIRS) return false;
   key('U');
   frame();
   if (app.Game().promptState != PS_INN) return false;
-  for (uint32_t k : {13u, 112u, uint32_t('Y')}) {
+  for (uint32_t k : {KEY_RETURN, KEY_F1, uint32_t('Y')}) {
     key(k);
     frame();
   }

@@ -121,7 +121,7 @@ class SessionBot {
 
   uint32_t ChooseKey() {
     const int32_t phase = app.GetFlowPhase();
-    if (phase == PHASE_TELEPORT) return chooser.Mod(4) == 0 ? Pick({'W', 'S', 13}) : 0;
+    if (phase == PHASE_TELEPORT) return chooser.Mod(4) == 0 ? Pick({'W', 'S', KEY_RETURN}) : 0;
     if (phase == PHASE_MENU) return MenuKey();
     return PlayKey(app.Game().promptState);
   }
@@ -129,10 +129,10 @@ class SessionBot {
   uint32_t MenuKey() {
     switch (app.GetMenuStep()) {
       case MENU_TITLE:
-        if (ending) return 27;
+        if (ending) return KEY_ESCAPE;
         return plan.readStored && !readOnce ? 'R' : 'S';
       case MENU_STAT_ROLL:
-        return chooser.Mod(3) == 0 ? Pick({'Q', 32, 'B'}) : 13;
+        return chooser.Mod(3) == 0 ? Pick({'Q', KEY_SPACE, 'B'}) : KEY_RETURN;
       case MENU_NEW_NAME:
       case MENU_OLD_NAME:
         return NameKey();
@@ -150,8 +150,8 @@ class SessionBot {
     switch (prompt) {
       case PS_NONE:
         if (ending) return 'Q';
-        if (chooser.Mod(12) == 0) return Pick({'S', 'H', 'C', 112, 113, 114, 115, 'C', 'C', 'Q'});
-        return Pick({'W', 'A', 'X', 'D', 38, 40, 37, 39, 'W', 'D'});
+        if (chooser.Mod(12) == 0) return Pick({'S', 'H', 'C', KEY_F1, KEY_F2, KEY_F3, KEY_F4, 'C', 'C', 'Q'});
+        return Pick({'W', 'A', 'X', 'D', KEY_UP, KEY_DOWN, KEY_LEFT, KEY_RIGHT, 'W', 'D'});
       case PS_FIGHT_MENU:
         if (ending) return 'F';
         return Pick({'F', 'F', 'F', 'F', 'E', 'E', 'C', 'W'});
@@ -159,13 +159,13 @@ class SessionBot {
       case PS_MONSTER_WEBBED:
       case PS_MONSTER_CHARMED:
       case PS_MONSTER_HELD:
-        return Pick({'F', 'E', 'C', 'W', 13});
+        return Pick({'F', 'E', 'C', 'W', KEY_RETURN});
       case PS_APPROACH:
-        return Pick({'F', 'E', 'C', 'W', 13, 'Y', 'N'});
+        return Pick({'F', 'E', 'C', 'W', KEY_RETURN, 'Y', 'N'});
       case PS_BOX:
         return chooser.Mod(2) == 0 ? 'P' : FeatureKey();
       case PS_BOX_BUTTON:
-        return Pick({'R', 'G', 'Y', 'B', 13});
+        return Pick({'R', 'G', 'Y', 'B', KEY_RETURN});
       case PS_TREASURE:
       case PS_CHEST:
       case PS_ITEM:
@@ -173,33 +173,34 @@ class SessionBot {
       case PS_FOUNTAIN:
       case PS_CUBE:
       case PS_THRONE:
-        return chooser.Mod(2) == 0 ? 13 : FeatureKey();
+        return chooser.Mod(2) == 0 ? KEY_RETURN : FeatureKey();
       case PS_STAIRS:
-        return Pick({'U', 'D', 'Y', 'N', 13});
+        return Pick({'U', 'D', 'Y', 'N', KEY_RETURN});
       case PS_PIT:
-        return Pick({'Y', 'N', 13, 'N', 'N', 'N'});
+        return Pick({'Y', 'N', KEY_RETURN, 'N', 'N', 'N'});
       case PS_INN:
-        return Pick({13, 'I', 'R', 'S', 13});
+        return Pick({KEY_RETURN, 'I', 'R', 'S', KEY_RETURN});
       case PS_SPELL_LEVEL:
       case PS_SPELL_NUMBER:
-        return Pick({'1', '2', '3', '4', '5', '6', '1', '2', 13, 8});
+        return Pick({'1', '2', '3', '4', '5', '6', '1', '2', KEY_RETURN, KEY_BACKSPACE});
       case PS_CUBE_NUMBER:
       case PS_ALTAR_DONATE:
       case PS_ALTAR_GOLD:
-        return Pick({'1', '2', '3', '4', '0', '5', 13, 13, 8});
+        return Pick({'1', '2', '3', '4', '0', '5', KEY_RETURN, KEY_RETURN, KEY_BACKSPACE});
       case PS_TELEPORT_NORTH:
       case PS_TELEPORT_EAST:
       case PS_TELEPORT_UP:
-        return Pick({'1', '2', '0', '5', 107, 109, 187, 189, 13, 13, 8});
+        return Pick({'1', '2', '0', '5', KEY_ADD, KEY_SUBTRACT, KEY_OEM_PLUS, KEY_OEM_MINUS, KEY_RETURN, KEY_RETURN,
+                     KEY_BACKSPACE});
       case PS_SPELL_DIRECTION:
-        return Pick({'W', 'A', 'X', 'D', 38, 13});
+        return Pick({'W', 'A', 'X', 'D', KEY_UP, KEY_RETURN});
       case PS_QUIT_CONFIRM:
         return ending ? 'Y' : Pick({'Y', 'N', 'N', 'N'});
       case PS_SAVE_CONFIRM:
         return Pick({'Y', 'N', 'N', 'N', 'N', 'N'});
       case PS_HELP:
       case PS_SPELL_LIST:
-        return Pick({13, 'X', 32});
+        return Pick({KEY_RETURN, 'X', KEY_SPACE});
       default:
         return FeatureKey();
     }
@@ -207,8 +208,8 @@ class SessionBot {
 
   // The answer letters of the features and objects, and a few others.
   uint32_t FeatureKey() {
-    return Pick({13, 'W', 'A', 'D', 'X', 'P', 'P', 'S', 'R', 'I', 'G', 'Y', 'B', 'N', 'F', 'E', '1', '2', '5', '0', 8,
-                 32});
+    return Pick({KEY_RETURN, 'W', 'A', 'D', 'X', 'P', 'P', 'S', 'R', 'I', 'G', 'Y', 'B', 'N', 'F', 'E', '1', '2', '5',
+                 '0', KEY_BACKSPACE, KEY_SPACE});
   }
 
   // The name, with one slip put right by backspace when it is a new one;
@@ -220,10 +221,10 @@ class SessionBot {
         nameKeys.push_back(uint32_t(uint8_t(plan.name[i])));
         if (fresh && i == 0) {
           nameKeys.push_back('K');
-          nameKeys.push_back(8);
+          nameKeys.push_back(KEY_BACKSPACE);
         }
       }
-      nameKeys.push_back(13);
+      nameKeys.push_back(KEY_RETURN);
       if (!fresh) readOnce = true;
     }
     const uint32_t key = nameKeys.front();

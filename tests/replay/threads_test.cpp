@@ -40,8 +40,8 @@ TEST(RecordedThreads, ARealRunReplaysToWhereItEnded) {
       for (int i = 0; i < 10000 && host.Presents() < 4; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
       press('S', 300);
       press('Q', 900);
-      press(13, 100);
-      for (uint32_t key : {uint32_t('T'), uint32_t('O'), uint32_t('M'), uint32_t(13)}) press(key, 60);
+      press(KEY_RETURN, 100);
+      for (uint32_t key : {uint32_t('T'), uint32_t('O'), uint32_t('M'), KEY_RETURN}) press(key, 60);
       for (int i = 0; i < 12; ++i) press("DAWX"[i % 4], 170);
       host.PostMessage(MSG_SYSCOMMAND, SC_CLOSE, 0);
     });

@@ -373,15 +373,15 @@ TEST(AppShellRun, KeysReachTheGameOnceAutoRepeatIsDropped) {
   RunningApp r;
   r.Start();
   ASSERT_TRUE(r.host.WaitForPresents(1, 5000));
-  r.host.PostMessage(MSG_KEYDOWN, 87, 0);
-  r.host.PostMessage(MSG_KEYDOWN, 87, KEY_REPEAT_BIT);
-  r.host.PostMessage(MSG_KEYDOWN, 87, KEY_REPEAT_BIT | 1);
-  r.host.PostMessage(MSG_KEYUP, 87, 0);
-  r.host.PostMessage(MSG_KEYDOWN, 27, 0);
+  r.host.PostMessage(MSG_KEYDOWN, 'W', 0);
+  r.host.PostMessage(MSG_KEYDOWN, 'W', KEY_REPEAT_BIT);
+  r.host.PostMessage(MSG_KEYDOWN, 'W', KEY_REPEAT_BIT | 1);
+  r.host.PostMessage(MSG_KEYUP, 'W', 0);
+  r.host.PostMessage(MSG_KEYDOWN, KEY_ESCAPE, 0);
   ASSERT_TRUE(WaitUntil([&] { return r.app.KeysDown().size() == 2; }));
   r.host.PostMessage(MSG_SYSCOMMAND, SC_CLOSE, 0);
   ASSERT_TRUE(r.Finish());
-  EXPECT_EQ(r.app.KeysDown(), (std::vector<uint32_t>{87, 27}));
+  EXPECT_EQ(r.app.KeysDown(), (std::vector<uint32_t>{'W', KEY_ESCAPE}));
   EXPECT_EQ(r.app.keysUp, std::vector<uint32_t>{87});
   EXPECT_TRUE(r.app.heldAtKeyDown);  // the key list shows the key held
 }

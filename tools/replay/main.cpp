@@ -30,6 +30,7 @@
 #include "flow/game_folders.h"
 #include "flow/recording.h"
 #include "flow/replay_player.h"
+#include "shell/keys.h"
 #include "shell/platform.h"
 
 namespace fs = std::filesystem;
@@ -87,7 +88,7 @@ class CWindowPacer : public IReplayPacer, private IWindowTarget {
     while (host.PeekMessage(message)) host.DispatchMessage(message);
   }
   int64_t HandleWindowMessage(uint32_t message, uint64_t wParam, int64_t lParam) override {
-    if (message == MSG_KEYDOWN && wParam == 27) stop = true;
+    if (message == MSG_KEYDOWN && wParam == KEY_ESCAPE) stop = true;
     if (message == MSG_SYSCOMMAND && (uint32_t(wParam) & 0xFFF0) == SC_CLOSE) stop = true;
     if (message == MSG_QUIT || message == MSG_DESTROY) stop = true;
     return host.DefaultWindowProc(message, wParam, lParam);

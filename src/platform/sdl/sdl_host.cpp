@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "shell/display_kit.h"
+#include "shell/keys.h"
 #include "shell/presentation.h"
 
 namespace {
@@ -80,33 +81,33 @@ bool RefuseWindow(const char* why) {
 }  // namespace
 
 uint32_t VirtualKeyOf(int32_t sym) {
-  if (sym >= SDLK_a && sym <= SDLK_z) return uint32_t(65 + (sym - SDLK_a));
-  if (sym >= SDLK_0 && sym <= SDLK_9) return uint32_t(48 + (sym - SDLK_0));
-  if (sym >= SDLK_F1 && sym <= SDLK_F12) return uint32_t(112 + (sym - SDLK_F1));
+  if (sym >= SDLK_a && sym <= SDLK_z) return uint32_t('A' + (sym - SDLK_a));
+  if (sym >= SDLK_0 && sym <= SDLK_9) return uint32_t('0' + (sym - SDLK_0));
+  if (sym >= SDLK_F1 && sym <= SDLK_F12) return uint32_t(KEY_F1 + (sym - SDLK_F1));
   switch (sym) {
-    case SDLK_KP_0: return 96;
-    case SDLK_KP_1: return 97;
-    case SDLK_KP_2: return 98;
-    case SDLK_KP_3: return 99;
-    case SDLK_KP_4: return 100;
-    case SDLK_KP_5: return 101;
-    case SDLK_KP_6: return 102;
-    case SDLK_KP_7: return 103;
-    case SDLK_KP_8: return 104;
-    case SDLK_KP_9: return 105;
+    case SDLK_KP_0: return KEY_PAD_0;
+    case SDLK_KP_1: return KEY_PAD_0 + 1;
+    case SDLK_KP_2: return KEY_PAD_0 + 2;
+    case SDLK_KP_3: return KEY_PAD_0 + 3;
+    case SDLK_KP_4: return KEY_PAD_0 + 4;
+    case SDLK_KP_5: return KEY_PAD_0 + 5;
+    case SDLK_KP_6: return KEY_PAD_0 + 6;
+    case SDLK_KP_7: return KEY_PAD_0 + 7;
+    case SDLK_KP_8: return KEY_PAD_0 + 8;
+    case SDLK_KP_9: return KEY_PAD_9;
     case SDLK_RETURN:
-    case SDLK_KP_ENTER: return 13;
-    case SDLK_BACKSPACE: return 8;
-    case SDLK_ESCAPE: return 27;
-    case SDLK_SPACE: return 32;
-    case SDLK_LEFT: return 37;
-    case SDLK_UP: return 38;
-    case SDLK_RIGHT: return 39;
-    case SDLK_DOWN: return 40;
-    case SDLK_KP_PLUS: return 107;
-    case SDLK_KP_MINUS: return 109;
-    case SDLK_EQUALS: return 187;
-    case SDLK_MINUS: return 189;
+    case SDLK_KP_ENTER: return KEY_RETURN;
+    case SDLK_BACKSPACE: return KEY_BACKSPACE;
+    case SDLK_ESCAPE: return KEY_ESCAPE;
+    case SDLK_SPACE: return KEY_SPACE;
+    case SDLK_LEFT: return KEY_LEFT;
+    case SDLK_UP: return KEY_UP;
+    case SDLK_RIGHT: return KEY_RIGHT;
+    case SDLK_DOWN: return KEY_DOWN;
+    case SDLK_KP_PLUS: return KEY_ADD;
+    case SDLK_KP_MINUS: return KEY_SUBTRACT;
+    case SDLK_EQUALS: return KEY_OEM_PLUS;
+    case SDLK_MINUS: return KEY_OEM_MINUS;
     default: return 0;
   }
 }

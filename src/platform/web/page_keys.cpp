@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "platform/web/page_host.h"
+#include "shell/keys.h"
 
 namespace {
 
@@ -12,9 +13,11 @@ struct NamedKey {
 
 // Keys by their place on the keyboard (KeyboardEvent.code).
 constexpr NamedKey kPlaces[] = {
-    {"Enter", 13},      {"NumpadEnter", 13}, {"Backspace", 8},     {"Escape", 27},    {"Space", 32},
-    {"ArrowLeft", 37},  {"ArrowUp", 38},     {"ArrowRight", 39},   {"ArrowDown", 40}, {"NumpadAdd", 107},
-    {"NumpadSubtract", 109}, {"Equal", 187}, {"Minus", 189},
+    {"Enter", KEY_RETURN},          {"NumpadEnter", KEY_RETURN}, {"Backspace", KEY_BACKSPACE},
+    {"Escape", KEY_ESCAPE},         {"Space", KEY_SPACE},        {"ArrowLeft", KEY_LEFT},
+    {"ArrowUp", KEY_UP},            {"ArrowRight", KEY_RIGHT},   {"ArrowDown", KEY_DOWN},
+    {"NumpadAdd", KEY_ADD},         {"NumpadSubtract", KEY_SUBTRACT},
+    {"Equal", KEY_OEM_PLUS},        {"Minus", KEY_OEM_MINUS},
 };
 
 // "Prefix" followed by one character of `first`..`last`: its offset, else -1.
@@ -43,17 +46,17 @@ uint32_t VirtualKeyOfBrowserKey(const char* code, const char* key) {
   // A letter as the layout has it, whatever the shift state.
   if (key && key[0] != '\0' && key[1] == '\0') {
     const char c = key[0];
-    if (c >= 'a' && c <= 'z') return uint32_t(65 + (c - 'a'));
-    if (c >= 'A' && c <= 'Z') return uint32_t(65 + (c - 'A'));
+    if (c >= 'a' && c <= 'z') return uint32_t('A' + (c - 'a'));
+    if (c >= 'A' && c <= 'Z') return uint32_t(c);
   }
   int n = Suffixed(code, "Key", 'A', 'Z');
-  if (n >= 0) return uint32_t(65 + n);
+  if (n >= 0) return uint32_t('A' + n);
   n = Suffixed(code, "Digit", '0', '9');
-  if (n >= 0) return uint32_t(48 + n);
+  if (n >= 0) return uint32_t('0' + n);
   // Keypad digits have codes of their own, so name entry takes none of them.
   n = Suffixed(code, "Numpad", '0', '9');
-  if (n >= 0) return uint32_t(96 + n);
-  if (const int f = FunctionKey(code)) return uint32_t(111 + f);
+  if (n >= 0) return uint32_t(KEY_PAD_0 + n);
+  if (const int f = FunctionKey(code)) return uint32_t(KEY_F1 + (f - 1));
   for (const NamedKey& place : kPlaces) {
     if (std::strcmp(code, place.code) == 0) return place.key;
   }

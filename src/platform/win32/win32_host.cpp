@@ -13,7 +13,15 @@
 
 #include "platform/win32/win32_host.h"
 #include "shell/display_kit.h"
+#include "shell/keys.h"
 #include "shell/presentation.h"
+
+// Key messages reach the game as they came: its key names are the desktop's.
+static_assert(KEY_BACKSPACE == VK_BACK && KEY_RETURN == VK_RETURN && KEY_ESCAPE == VK_ESCAPE && KEY_SPACE == VK_SPACE);
+static_assert(KEY_LEFT == VK_LEFT && KEY_UP == VK_UP && KEY_RIGHT == VK_RIGHT && KEY_DOWN == VK_DOWN);
+static_assert(KEY_PAD_0 == VK_NUMPAD0 && KEY_PAD_9 == VK_NUMPAD9 && KEY_ADD == VK_ADD && KEY_SUBTRACT == VK_SUBTRACT);
+static_assert(KEY_F1 == VK_F1 && KEY_F10 == VK_F10 && KEY_F11 == VK_F11 && KEY_F12 == VK_F12);
+static_assert(KEY_OEM_PLUS == VK_OEM_PLUS && KEY_OEM_MINUS == VK_OEM_MINUS);
 
 namespace {
 
