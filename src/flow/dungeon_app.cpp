@@ -167,7 +167,7 @@ void CDungeonApp::Flip() {
   display.Flip();
 }
 
-void CDungeonApp::DrawPlain(int x, int y, const char* text) { screen.DrawText(x, y, text, game.plainFont); }
+void CDungeonApp::DrawPlain(int x, int y, const char* text) { screen.DrawText(x, y, text, game.ScreenFonts().plain); }
 
 void CDungeonApp::FillScreen() { screen.FillRect(nullptr, 0); }
 
@@ -371,9 +371,9 @@ void CDungeonApp::StepTitle(uint32_t key) {
   }
   game.ShowAdventurer();
   FillScreen();
-  titleImage.DrawText(0, 208, kTitleLine1, game.plainFont);
-  titleImage.DrawText(40, 224, kTitleLine2, game.plainFont);
-  titleImage.DrawText(40, 240, kTitleLine3, game.plainFont);
+  titleImage.DrawText(0, 208, kTitleLine1, game.ScreenFonts().plain);
+  titleImage.DrawText(40, 224, kTitleLine2, game.ScreenFonts().plain);
+  titleImage.DrawText(40, 240, kTitleLine3, game.ScreenFonts().plain);
   // The picture trembles: shifted left by 1 or 2 pixels, or cut by 1 to 3
   // columns at the right edge.
   const int h = random.Mod(6) - 3;
@@ -587,7 +587,7 @@ bool CDungeonApp::ReadStoredCharacter() {
 void CDungeonApp::DescendAndPlay() {
   DrawPlain(0, 16, "YOU ARE NOW DESCENDING INTO THE");
   DrawPlain(0, 32, "DEPTHS OF THE MIRKHOLME DUNGEON...");
-  screen.DrawText(0, 80, "BEWARE....", game.invertFont);
+  screen.DrawText(0, 80, "BEWARE....", game.ScreenFonts().invert);
   Flip();
   PauseMs(1200);
   Flip();

@@ -92,7 +92,7 @@ void CDungeonGame::FindObject(int32_t, int32_t, int32_t) {
     treasureKind = rnd.Mod(5);
     ClearMessages();
     PrintLineF("YOU SEE SOME %s", TreasureNames[treasureKind]);
-    ShowSprite(SpriteTable[SPRITE_TREASURE + treasureKind].get(), 0, 5);
+    ShowSprite(sprites[SPRITE_TREASURE + treasureKind].get(), 0, 5);
     FlipPause(700);
     DetectTraps();
     PrintLine("<RET> TO PICK IT UP:");
@@ -100,7 +100,7 @@ void CDungeonGame::FindObject(int32_t, int32_t, int32_t) {
   } else if (rnd.Mod(10) < 6) {
     ClearMessages();
     PrintLine("YOU HAVE FOUND A TREASURE CHEST");
-    ShowSprite(SpriteTable[SPRITE_CHEST].get(), 0, 5);
+    ShowSprite(sprites[SPRITE_CHEST].get(), 0, 5);
     FlipPause(700);
     DetectTraps();
     PrintLine("<RET> TO OPEN IT:");
@@ -147,7 +147,7 @@ void CDungeonGame::FindFeature(int32_t x, int32_t y, int32_t z) {
   // A stairway takes the place of whatever else stands in the cell.
   if (featureAbove == 4 || featureCode == 4) {
     ClearMessages();
-    ShowSprite(SpriteTable[SPRITE_STAIRS].get(), 16, 24);
+    ShowSprite(sprites[SPRITE_STAIRS].get(), 16, 24);
     PrintLine("YOU HAVE FOUND A STAIRWAY");
     if (featureAbove == 4 && z == 1) PrintLine("YOU SEE light ABOVE");
     PrintLine("DO YOU WANT TO ");
@@ -176,7 +176,7 @@ void CDungeonGame::FindFeature(int32_t x, int32_t y, int32_t z) {
     case 3: UseTeleporter(x, y); break;
     case 5:
       ClearMessages();
-      ShowSprite(SpriteTable[SPRITE_ALTAR].get(), 0, 0);
+      ShowSprite(sprites[SPRITE_ALTAR].get(), 0, 0);
       PrintLine("YOU HAVE FOUND A HOLY ALTAR");
       PrintLine("PRESS <RET> TO WORSHIP");
       OpenPrompt(PS_ALTAR);
@@ -185,32 +185,32 @@ void CDungeonGame::FindFeature(int32_t x, int32_t y, int32_t z) {
       ClearMessages();
       PrintLine("YOU HAVE FOUND A FOUNTAIN");
       fountainColor = App().Random().Mod(5);
-      ShowSprite(SpriteTable[SPRITE_FOUNTAIN + fountainColor].get(), -10, 4);
+      ShowSprite(sprites[SPRITE_FOUNTAIN + fountainColor].get(), -10, 4);
       PrintLineF("WITH RUNNING %s WATER", FountainColors[fountainColor]);
       PrintLine("<RET> TO DRINK SOME:");
       OpenPrompt(PS_FOUNTAIN);
       break;
     case 7:
       ClearMessages();
-      ShowSprite(SpriteTable[SPRITE_CUBE].get(), 0, 0);
+      ShowSprite(sprites[SPRITE_CUBE].get(), 0, 0);
       PrintLine("YOU SEE A LARGE GRAY MISTY CUBE");
       PrintLine("<RET> TO WALK IN:");
       OpenPrompt(PS_CUBE);
       break;
     case 8:
       ClearMessages();
-      ShowSprite(SpriteTable[SPRITE_THRONE].get(), -4, 4);
+      ShowSprite(sprites[SPRITE_THRONE].get(), -4, 4);
       PrintLine("YOU SEE A JEWEL ENCRUSTED THRONE");
       PrintLine("DO YOU WANT TO pRY SOME JEWELS,");
       PrintLine("sIT DOWN, rEAD THE RUNES, OR");
       PrintLine("iGNORE IT:");
-      throneChannel = App().Sound().PlaySound(-1, throneSound);
+      sounds.throneChannel = App().Sound().PlaySound(-1, sounds.throne);
       OpenPrompt(PS_THRONE);
       break;
     case 9:
-      App().Sound().PlaySound(-1, boxSound);
+      App().Sound().PlaySound(-1, sounds.box);
       ClearMessages();
-      ShowSprite(SpriteTable[SPRITE_BOX].get(), -4, 4);
+      ShowSprite(sprites[SPRITE_BOX].get(), -4, 4);
       PrintLine("YOU SEE A SMALL BOX WITH FOUR COLORED");
       PrintLine("LIGHTS. pUSH BUTTONS OR iGNORE:");
       OpenPrompt(PS_BOX);
@@ -227,11 +227,11 @@ void CDungeonGame::RideElevator(int32_t z) {
   FlipPause(1000);
   HideAdventurer();
   DrawView(0, ch.posX, ch.posY, ch.posZ);
-  App().Sound().PlaySound(-1, elevatorSound);
+  App().Sound().PlaySound(-1, sounds.elevator);
   for (int32_t i = 0; i < 200; ++i) {
     PauseMs(10);
     DrawView(0, ch.posX, ch.posY, ch.posZ);
-    backBuffer.BltFast(183, 134 - i, elevatorImage, nullptr, BLT_KEYED);
+    backBuffer.BltFast(183, 134 - i, pictures.elevator, nullptr, BLT_KEYED);
     Flip();
   }
   ch.posZ = WrapAdd(ch.posZ, -1);
@@ -257,7 +257,7 @@ void CDungeonGame::MeetPit() {
     return;
   }
   FlipPause(800);
-  App().Sound().PlaySound(-1, pitSound);
+  App().Sound().PlaySound(-1, sounds.pit);
   PrintLine("YOU FALL IN!!");
   HideAdventurer();
   SinkAdventurer();
@@ -278,9 +278,9 @@ void CDungeonGame::MeetPit() {
 
 void CDungeonGame::UseTeleporter(int32_t x, int32_t y) {
   CCharacter& ch = Character();
-  teleportOrigin[0] = ch.posX;
-  teleportOrigin[1] = ch.posY;
-  teleportOrigin[2] = ch.posZ;
+  sparkle.origin[0] = ch.posX;
+  sparkle.origin[1] = ch.posY;
+  sparkle.origin[2] = ch.posZ;
   ClearMessages();
   PrintLine("ZZAP!! YOU'VE BEEN TELEPORTED...");
   FlipPause(1000);

@@ -61,6 +61,6 @@ void CDungeonGame::ChaseCloseIn() {
 void CDungeonGame::DrawChaseColumn() {
   backBuffer.FillRect(&ChaseRect, 0);
   for (int32_t i = 0; i < kMarkedSlots; ++i) {
-    if (chaseTypes[i] >= 0) backBuffer.BltFast(352, 16 * i, chaseMarkerImage, nullptr, BLT_OPAQUE);
+    if (chaseTypes[i] >= 0) backBuffer.BltFast(352, 16 * i, pictures.chaseMarker, nullptr, BLT_OPAQUE);
   }
 }

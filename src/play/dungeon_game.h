@@ -29,6 +29,9 @@ class CDungeonGame : public CGameView {
 
   void ResetView() override;
 
+  // Reaches the state below for tests; defined with them.
+  class TestView;
+
   // --- Exploration (one command per frame) ---
   void RunCommands(float frameTime);
   void HandleQuitConfirm(uint32_t key);

@@ -87,9 +87,9 @@ bool CDungeonGame::StartEncounter(int32_t x, int32_t y, int32_t z, int32_t type,
   DrawStatusPanel();
   // The dragon's picture is larger and sits higher over the hero.
   if (type == kDragon) {
-    ShowSprite(SpriteTable[SPRITE_MONSTER + type].get(), -63, -29);
+    ShowSprite(sprites[SPRITE_MONSTER + type].get(), -63, -29);
   } else {
-    ShowSprite(SpriteTable[SPRITE_MONSTER + type].get(), -6, 10);
+    ShowSprite(sprites[SPRITE_MONSTER + type].get(), -6, 10);
   }
   FlipPause(1100);
 
@@ -304,14 +304,14 @@ void CDungeonGame::BreatheFire() {
   CRandom& rnd = App().Random();
   ClearMessages();
   PrintLine("THE DRAGON BREATHES FIRE!!!");
-  App().Sound().PlaySound(-1, fireSound);
+  App().Sound().PlaySound(-1, sounds.fire);
   Flip();
   HideAdventurer();
   for (int32_t frame = 1; frame <= 12; ++frame) {
     DrawView(0, ch.posX, ch.posY, ch.posZ);
-    const CSurface& flame = (frame % 2 == 1) ? fireImage1 : fireImage2;
+    const CSurface& flame = (frame % 2 == 1) ? pictures.fire1 : pictures.fire2;
     backBuffer.BltFast(163, 134, flame, nullptr, BLT_KEYED);
-    if (shownSprite != nullptr) shownSprite->DrawOnView(0, backBuffer);
+    if (shown.sprite != nullptr) shown.sprite->DrawOnView(0, backBuffer);
     Flip();
     PauseMs(uint32_t(rnd.Mod(200) + 200));
   }

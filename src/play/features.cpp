@@ -39,8 +39,8 @@ bool CDungeonGame::NumberEntryKey(std::string& entry, uint32_t key, int32_t colu
   } else {
     return false;
   }
-  messageColumn = column;
-  EraseMessageCells(messageColumn);
+  messages.column = column;
+  EraseMessageCells(messages.column);
   PrintMoreF("%s   ", entry.c_str());
   return true;
 }
@@ -263,15 +263,15 @@ void CDungeonGame::CubeTrip(int32_t level) {
   HideSprite();
   FlipPause(300);
   ClearMessages();
-  backBuffer.BltFast(0, 0, grayCubeImage, nullptr, BLT_OPAQUE);
-  backBuffer.BltFast(189, 134, adventurerImage, nullptr, BLT_KEYED);
-  App().Sound().PlaySound(-1, grayCubeSound);
+  backBuffer.BltFast(0, 0, pictures.grayCube, nullptr, BLT_OPAQUE);
+  backBuffer.BltFast(189, 134, pictures.adventurer, nullptr, BLT_KEYED);
+  App().Sound().PlaySound(-1, sounds.grayCube);
   FlipPause(2600);
   EndPrompt();
   // Only the level changes; no arrival is rolled there.
   ch.posZ = level;
   RedrawAll(0, ch.posX, ch.posY, ch.posZ);
-  backBuffer.BltFast(189, 134, adventurerImage, nullptr, BLT_KEYED);
+  backBuffer.BltFast(189, 134, pictures.adventurer, nullptr, BLT_KEYED);
   ClearChaseQueue();
 }
 
@@ -324,7 +324,7 @@ void CDungeonGame::HandleCubeNumber(uint32_t key) {
 
 // --- Throne ----------------------------------------------------------------
 
-void CDungeonGame::StopThroneSound() { App().Sound().StopSound(throneChannel); }
+void CDungeonGame::StopThroneSound() { App().Sound().StopSound(sounds.throneChannel); }
 
 // The closing of most throne answers; `clearFlags` drops keys pressed meanwhile.
 void CDungeonGame::ThroneTail(bool clearFlags) {
@@ -383,9 +383,9 @@ void CDungeonGame::HandleThrone(uint32_t key) {
       PrintLine("NOTHING HAPPENS...");
       ThroneTail(false);
     } else if (rnd.Mod(10) > 4) {
-      teleportOrigin[0] = ch.posX;
-      teleportOrigin[1] = ch.posY;
-      teleportOrigin[2] = ch.posZ;
+      sparkle.origin[0] = ch.posX;
+      sparkle.origin[1] = ch.posY;
+      sparkle.origin[2] = ch.posZ;
       StopThroneSound();
       FlipPause(700);
       ClearMessages();

@@ -86,7 +86,7 @@ void CDungeonGame::HandleBoxButton(uint32_t key) {
   } else {
     // A wrong button keeps the combination, so it can be learnt box by box.
     const int32_t d = SatMul(rnd.Mod(6), ch.posZ);
-    App().Sound().PlaySound(-1, boltSound);
+    App().Sound().PlaySound(-1, sounds.bolt);
     PrintLine("AN ELECTRIC BOLT SHOOTS THROUGH YOU!!");
     FlipPause(1400);
     ch.hitPoints = SatSub(ch.hitPoints, d);

@@ -59,7 +59,7 @@ void CDungeonGame::SinkAdventurer() {
     PauseMs(10);
     DrawView(0, ch.posX, ch.posY, ch.posZ);
     const CRect figure{0, 0, 48, 48 - i};
-    backBuffer.BltFast(189, 134 + i, adventurerImage, &figure, BLT_KEYED);
+    backBuffer.BltFast(189, 134 + i, pictures.adventurer, &figure, BLT_KEYED);
     Flip();
   }
 }
@@ -67,7 +67,7 @@ void CDungeonGame::SinkAdventurer() {
 void CDungeonGame::HandlePit(uint32_t key) {
   CCharacter& ch = Character();
   if (IsLetter(key, 'Y')) {
-    App().Sound().PlaySound(-1, pitSound);
+    App().Sound().PlaySound(-1, sounds.pit);
     PrintLine("YES");
     HideAdventurer();
     SinkAdventurer();

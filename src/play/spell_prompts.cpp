@@ -99,7 +99,7 @@ void CDungeonGame::HandleTeleportOffset(uint32_t key) {
   const bool minus = key == KEY_SUBTRACT || key == KEY_OEM_MINUS;
   if (plus || minus) {
     *value = WrapAdd(*value, plus ? 1 : -1);
-    messageColumn = column;
+    messages.column = column;
     EraseMessageCells(column);
     PrintMoreF("%d", *value);
     return;

@@ -57,7 +57,7 @@ void CDungeonGame::HandleSpellLevel(uint32_t key) {
   if (IsDigitKey(key)) {
     const int32_t d = static_cast<int32_t>(key) - '0';
     // One blank after "SPELL LEVEL:".
-    messageColumn = 13;
+    messages.column = 13;
     PrintMoreF("%d", d);
     FlipPause(200);
     const int32_t allowed = std::min(Character().level / 3 + 1, 6);
@@ -108,7 +108,7 @@ void CDungeonGame::HandleSpellNumber(uint32_t key) {
   if (!IsDigitKey(key)) return;
   const int32_t n = static_cast<int32_t>(key) - '0';
   // Straight after the colon of the prompt.
-  messageColumn = 18;
+  messages.column = 18;
   PrintMoreF("%d", n);
   if (Character().spellUnits < spellLevel) {
     FlipPause(1000);
@@ -551,7 +551,7 @@ void CDungeonGame::CastMovingSpell(int32_t spell) {
       break;
     case WORD_OF_RECALL:
       PrintLine("***ZAP!!!***");
-      App().Sound().PlaySound(-1, boltSound);
+      App().Sound().PlaySound(-1, sounds.bolt);
       FlipPause(700);
       // Back to the start of the first level; the followers keep their
       // distance and the cell gets no arrival.
@@ -569,5 +569,5 @@ void CDungeonGame::CastMovingSpell(int32_t spell) {
 }
 
 void CDungeonGame::DrawListText(int32_t x, int32_t y, const char* text) {
-  backBuffer.DrawText(x, y, text, plainFont);
+  backBuffer.DrawText(x, y, text, fonts.plain);
 }

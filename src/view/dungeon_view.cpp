@@ -26,11 +26,11 @@ constexpr LightMark kLightMarks[8] = {
 void CGameView::DrawWallH(int32_t code, int32_t column, int32_t row) {
   if (code < 2) return;
   for (int32_t i = 0; i <= 6; ++i) {
-    backBuffer.BltFast(16 * (column + i), 16 * row, wallsImage, &WallTileRects[0], BLT_OPAQUE);
+    backBuffer.BltFast(16 * (column + i), 16 * row, pictures.walls, &pictures.wallTiles[0], BLT_OPAQUE);
   }
   if (code == 2) {
     for (int32_t i = 2; i <= 4; ++i) {
-      backBuffer.BltFast(16 * (column + i), 16 * row, wallsImage, &WallTileRects[1], BLT_OPAQUE);
+      backBuffer.BltFast(16 * (column + i), 16 * row, pictures.walls, &pictures.wallTiles[1], BLT_OPAQUE);
     }
   }
 }
@@ -38,18 +38,18 @@ void CGameView::DrawWallH(int32_t code, int32_t column, int32_t row) {
 void CGameView::DrawWallV(int32_t code, int32_t column, int32_t row) {
   if (code < 2) return;
   for (int32_t i = 0; i <= 6; ++i) {
-    backBuffer.BltFast(16 * column, 16 * (row + i), wallsImage, &WallTileRects[0], BLT_OPAQUE);
+    backBuffer.BltFast(16 * column, 16 * (row + i), pictures.walls, &pictures.wallTiles[0], BLT_OPAQUE);
   }
   if (code == 2) {
     for (int32_t i = 2; i <= 4; ++i) {
-      backBuffer.BltFast(16 * column, 16 * (row + i), wallsImage, &WallTileRects[2], BLT_OPAQUE);
+      backBuffer.BltFast(16 * column, 16 * (row + i), pictures.walls, &pictures.wallTiles[2], BLT_OPAQUE);
     }
   }
 }
 
 void CGameView::DrawLightMarks() {
   for (const LightMark& mark : kLightMarks) {
-    if (FeatureCode(neighbourhood[mark.entry]) != 0) backBuffer.BltFast(mark.x, mark.y, lightImage, nullptr, BLT_OPAQUE);
+    if (FeatureCode(neighbourhood[mark.entry]) != 0) backBuffer.BltFast(mark.x, mark.y, pictures.light, nullptr, BLT_OPAQUE);
   }
 }
 
@@ -95,24 +95,24 @@ void CGameView::DrawDungeonWalls() {
 }
 
 void CGameView::DrawView(float frameTime, int32_t x, int32_t y, int32_t z) {
-  if (helpShown) {
-    backBuffer.BltFast(0, 0, helpImage, nullptr, BLT_OPAQUE);
+  if (shown.help) {
+    backBuffer.BltFast(0, 0, pictures.help, nullptr, BLT_OPAQUE);
     return;
   }
-  if (innShown) {
+  if (shown.inn) {
     backBuffer.FillRect(&InnRect, 0);
-    backBuffer.BltFast(148, 44, innImage, nullptr, BLT_OPAQUE);
-    innSignOffset = innSignOffset + frameTime * 30.0f;
-    if (innSignOffset >= 75.0f) innSignOffset = 0;
-    if (innSign) innSign->DrawAt(frameTime, backBuffer, 128 + int32_t(innSignOffset), 54);
+    backBuffer.BltFast(148, 44, pictures.inn, nullptr, BLT_OPAQUE);
+    shown.innSignOffset = shown.innSignOffset + frameTime * 30.0f;
+    if (shown.innSignOffset >= 75.0f) shown.innSignOffset = 0;
+    if (pictures.innSign) pictures.innSign->DrawAt(frameTime, backBuffer, 128 + int32_t(shown.innSignOffset), 54);
   } else {
     backBuffer.FillRect(&ViewRect, 0);
     FillNeighbourhood(neighbourhood, coeffs, x, y, z);
     DrawDungeonWalls();
     if (Character().effects[EFFECT_LIGHT] > 0) DrawLightMarks();
   }
-  if (adventurerShown) backBuffer.BltFast(189, 134, adventurerImage, nullptr, BLT_KEYED);
-  if (shownSprite != nullptr) shownSprite->DrawOnView(frameTime, backBuffer);
+  if (shown.adventurer) backBuffer.BltFast(189, 134, pictures.adventurer, nullptr, BLT_KEYED);
+  if (shown.sprite != nullptr) shown.sprite->DrawOnView(frameTime, backBuffer);
 }
 
 void CGameView::RedrawAll(float frameTime, int32_t x, int32_t y, int32_t z) {
@@ -123,7 +123,7 @@ void CGameView::RedrawAll(float frameTime, int32_t x, int32_t y, int32_t z) {
 }
 
 void CGameView::ShowSprite(CAnimStrip* sprite, int32_t offsetX, int32_t offsetY) {
-  shownSprite = sprite;
+  shown.sprite = sprite;
   if (sprite != nullptr) sprite->SetOffset(offsetX, offsetY);
   const CCharacter& ch = Character();
   DrawView(0, ch.posX, ch.posY, ch.posZ);
@@ -131,31 +131,31 @@ void CGameView::ShowSprite(CAnimStrip* sprite, int32_t offsetX, int32_t offsetY)
 }
 
 void CGameView::HideSprite() {
-  shownSprite = nullptr;
+  shown.sprite = nullptr;
   const CCharacter& ch = Character();
   DrawView(0, ch.posX, ch.posY, ch.posZ);
   Flip();
 }
 
 void CGameView::ShowInnScreen(const char* line1, const char* line2, const char* line3) {
-  innShown = 1;
+  shown.inn = 1;
   backBuffer.FillRect(&ViewRect, 0);
-  innSignOffset = 0;
+  shown.innSignOffset = 0;
   ShowAdventurer();
-  backBuffer.BltFast(148, 44, innImage, nullptr, BLT_OPAQUE);
-  if (innSign) innSign->DrawAt(0, backBuffer, 128, 54);
-  backBuffer.DrawText(60, 200, line1, plainFont);
-  backBuffer.DrawText(72, 216, line2, plainFont);
-  backBuffer.DrawText(84, 232, line3, plainFont);
-  if (adventurerShown) backBuffer.BltFast(189, 134, adventurerImage, nullptr, BLT_KEYED);
+  backBuffer.BltFast(148, 44, pictures.inn, nullptr, BLT_OPAQUE);
+  if (pictures.innSign) pictures.innSign->DrawAt(0, backBuffer, 128, 54);
+  backBuffer.DrawText(60, 200, line1, fonts.plain);
+  backBuffer.DrawText(72, 216, line2, fonts.plain);
+  backBuffer.DrawText(84, 232, line3, fonts.plain);
+  if (shown.adventurer) backBuffer.BltFast(189, 134, pictures.adventurer, nullptr, BLT_KEYED);
   Flip();
 }
 
 void CGameView::ResetView() {
   monsterType = -1;
   promptState = PS_NONE;
-  messageLine = 0;
-  messageColumn = 0;
+  messages.line = 0;
+  messages.column = 0;
 }
 
 bool CGameView::CanMove(int32_t direction) const { return CanMoveFrom(neighbourhood, direction); }

@@ -56,6 +56,72 @@ class CGameView : public CGameHost {
   CGameView(const CGameView&) = delete;
   CGameView& operator=(const CGameView&) = delete;
 
+  // The sounds: sample handles of the sound kit, loaded once (a silent
+  // sample where the file is missing).
+  struct Sounds {
+    int32_t teleport = -1;
+    int32_t throne = -1;
+    int32_t grayCube = -1;
+    int32_t elevator = -1;
+    int32_t box = -1;
+    int32_t bolt = -1;
+    int32_t pit = -1;
+    int32_t fire = -1;
+    // The channel the throne's sound plays on until an answer stops it.
+    int32_t throneChannel = -1;
+  };
+  // The pictures, loaded once.
+  struct Pictures {
+    CSurface teleport;
+    CSurface walls;
+    // Wall, door across, door along, blank: the four tiles of `walls`.
+    CRect wallTiles[4]{};
+    CSurface adventurer;
+    CSurface chaseMarker;
+    CSurface light;
+    CSurface inn;
+    std::unique_ptr<CAnimStrip> innSign;
+    CSurface help;
+    CSurface grayCube;
+    CSurface elevator;
+    CSurface fire1;
+    CSurface fire2;
+  };
+  struct Fonts {
+    CBitmapFont plain;
+    CBitmapFont invert;
+    CBitmapFont blue;
+  };
+  // What the dungeon view shows over (or instead of) the dungeon.
+  struct Shown {
+    uint8_t adventurer = 0;
+    uint8_t help = 0;
+    uint8_t inn = 0;
+    // Where the inn sign has slid to, 0..75.
+    float innSignOffset = 0;
+    CAnimStrip* sprite = nullptr;
+  };
+  // The teleport sparkle: over the old position while it rises, over the
+  // new one while it falls.
+  struct Sparkle {
+    int32_t origin[3]{};
+    float stepTimer = 0;
+    float frameTimer = 0;
+    int32_t count = 0;
+    int32_t frame = 0;
+    int32_t falling = 0;
+  };
+  // The message window: the line and column written last, and the text
+  // shadow of lines 1..5 (line 0 unused).
+  struct MessageWindow {
+    int32_t line = 0;
+    int32_t column = 0;
+    std::string shadow[6];
+  };
+
+  // Reaches the state below for tests; defined with them.
+  class TestView;
+
   // Media, once at start-up after the display is open, from the MEDIA
   // folder `mediaFolder` (media_folder.h). Missing or damaged files leave
   // empty pictures and silent sounds (each named once on standard error).
@@ -75,12 +141,12 @@ class CGameView : public CGameHost {
   void DrawLightMarks();
   void ShowSprite(CAnimStrip* sprite, int32_t offsetX, int32_t offsetY);
   void HideSprite();
-  void ShowAdventurer() { adventurerShown = 1; }
-  void HideAdventurer() { adventurerShown = 0; }
-  void ShowHelpScreen() { helpShown = 1; }
-  void HideHelpScreen() { helpShown = 0; }
+  void ShowAdventurer() { shown.adventurer = 1; }
+  void HideAdventurer() { shown.adventurer = 0; }
+  void ShowHelpScreen() { shown.help = 1; }
+  void HideHelpScreen() { shown.help = 0; }
   void ShowInnScreen(const char* line1, const char* line2, const char* line3);
-  void HideInnScreen() { innShown = 0; }
+  void HideInnScreen() { shown.inn = 0; }
   // No monster, no prompt, message window at its start. The play half
   // overrides it to renew the box code and empty the chase queue first.
   void ResetView() override;
@@ -126,56 +192,10 @@ class CGameView : public CGameHost {
 
   CGameApp& App() { return app; }
   CCharacter& Character() { return app.Character(); }
+  // The three fonts, for the application's own screens.
+  const Fonts& ScreenFonts() const { return fonts; }
 
-  // --- Media (owned here, loaded once) ---
-  int32_t throneChannel = -1;
-  int32_t teleportSound = -1;
-  int32_t throneSound = -1;
-  int32_t grayCubeSound = -1;
-  int32_t elevatorSound = -1;
-  int32_t boxSound = -1;
-  int32_t boltSound = -1;
-  int32_t pitSound = -1;
-  int32_t fireSound = -1;
-
-  CSurface teleportImage;
-  CSurface wallsImage;
-  CSurface adventurerImage;
-  CSurface chaseMarkerImage;
-  CSurface lightImage;
-  CSurface innImage;
-  CSurface helpImage;
-  CSurface grayCubeImage;
-  CSurface elevatorImage;
-  CSurface fireImage1;
-  CSurface fireImage2;
-  std::unique_ptr<CAnimStrip> innSign;
-  CBitmapFont plainFont;
-  CBitmapFont invertFont;
-  CBitmapFont blueFont;
-  CRect WallTileRects[4]{};
-  std::unique_ptr<CAnimStrip> SpriteTable[SPRITE_SLOTS];
-  CAnimStrip* shownSprite = nullptr;
-
-  // --- Dungeon ---
-  DungeonCoeffs coeffs{};
-  CellWord neighbourhood[16]{};
-
-  // --- View ---
-  uint8_t adventurerShown = 0;
-  uint8_t helpShown = 0;
-  uint8_t innShown = 0;
-  int32_t teleportOrigin[3]{};
-  float sparkleStepTimer = 0;
-  float sparkleFrameTimer = 0;
-  int32_t sparkleCount = 0;
-  int32_t sparkleFrame = 0;
-  int32_t sparkleFalling = 0;
-  float innSignOffset = 0;
-
-  // --- Message window and the monster line of the panel ---
-  int32_t messageLine = 0;
-  int32_t messageColumn = 0;
+  // --- The monster line of the panel, the pending prompt ---
   int32_t monsterType = -1;
   int32_t monsterLevel = 0;
   int32_t promptState = PS_NONE;
@@ -183,6 +203,19 @@ class CGameView : public CGameHost {
  protected:
   CGameApp& app;
   CSurface& backBuffer;
+
+  Sounds sounds;
+  Pictures pictures;
+  Fonts fonts;
+  std::unique_ptr<CAnimStrip> sprites[SPRITE_SLOTS];
+
+  // The level's shape, and the cells around the adventurer as last drawn.
+  DungeonCoeffs coeffs{};
+  CellWord neighbourhood[16]{};
+
+  Shown shown;
+  Sparkle sparkle;
+  MessageWindow messages;
 
  private:
   class CheckAdapter;
@@ -202,6 +235,4 @@ class CGameView : public CGameHost {
   std::string mediaFolder = kMediaFolder;
   std::set<std::string> reportedMedia;
   std::string missingFont;
-  // Line 0 unused.
-  std::string messageShadow[6];
 };

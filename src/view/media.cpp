@@ -80,57 +80,57 @@ std::unique_ptr<CAnimStrip> CGameView::LoadStrip(const std::string& name, int32_
 
 void CGameView::LoadMedia(const std::string& folder) {
   mediaFolder = folder;
-  teleportSound = LoadSound("MEDIA/SOUNDS/TELEPORT/sound.wav");
-  elevatorSound = LoadSound("MEDIA/SOUNDS/ELEVATOR/sound.wav");
-  grayCubeSound = LoadSound("MEDIA/SOUNDS/GRAYCUBE/sound.wav");
-  throneSound = LoadSound("MEDIA/SOUNDS/THRONE/sound.wav");
-  boxSound = LoadSound("MEDIA/SOUNDS/BOX/sound.mp3");
-  boltSound = LoadSound("MEDIA/SOUNDS/BOLT/sound.mp3");
-  pitSound = LoadSound("MEDIA/SOUNDS/PIT/sound.mp3");
-  fireSound = LoadSound("MEDIA/SOUNDS/FIRE/sound.wav");
+  sounds.teleport = LoadSound("MEDIA/SOUNDS/TELEPORT/sound.wav");
+  sounds.elevator = LoadSound("MEDIA/SOUNDS/ELEVATOR/sound.wav");
+  sounds.grayCube = LoadSound("MEDIA/SOUNDS/GRAYCUBE/sound.wav");
+  sounds.throne = LoadSound("MEDIA/SOUNDS/THRONE/sound.wav");
+  sounds.box = LoadSound("MEDIA/SOUNDS/BOX/sound.mp3");
+  sounds.bolt = LoadSound("MEDIA/SOUNDS/BOLT/sound.mp3");
+  sounds.pit = LoadSound("MEDIA/SOUNDS/PIT/sound.mp3");
+  sounds.fire = LoadSound("MEDIA/SOUNDS/FIRE/sound.wav");
 
-  LoadPicture(wallsImage, "MEDIA/IMAGES/walls.png", kNoKey);
-  LoadPicture(adventurerImage, "MEDIA/IMAGES/adventurer.png", 0);
-  LoadPicture(fireImage1, "MEDIA/IMAGES/FIRE/image1.png", 0);
-  LoadPicture(fireImage2, "MEDIA/IMAGES/FIRE/image2.png", 0);
-  LoadPicture(chaseMarkerImage, "MEDIA/IMAGES/CHASEMARKER/image.png", kNoKey);
-  LoadPicture(lightImage, "MEDIA/IMAGES/LIGHT/image.png", kNoKey);
-  LoadPicture(elevatorImage, "MEDIA/IMAGES/ELEVATOR/image.png", 0);
-  LoadPicture(innImage, "MEDIA/IMAGES/INN/image.png", kNoKey);
-  LoadPicture(helpImage, "MEDIA/IMAGES/HELP/image.png", kNoKey);
-  LoadPicture(grayCubeImage, "MEDIA/IMAGES/GRAYCUBE/image.png", kNoKey);
-  innSign = LoadStrip("MEDIA/IMAGES/INN/SIGN/animation.png", 96, 26, 6);
+  LoadPicture(pictures.walls, "MEDIA/IMAGES/walls.png", kNoKey);
+  LoadPicture(pictures.adventurer, "MEDIA/IMAGES/adventurer.png", 0);
+  LoadPicture(pictures.fire1, "MEDIA/IMAGES/FIRE/image1.png", 0);
+  LoadPicture(pictures.fire2, "MEDIA/IMAGES/FIRE/image2.png", 0);
+  LoadPicture(pictures.chaseMarker, "MEDIA/IMAGES/CHASEMARKER/image.png", kNoKey);
+  LoadPicture(pictures.light, "MEDIA/IMAGES/LIGHT/image.png", kNoKey);
+  LoadPicture(pictures.elevator, "MEDIA/IMAGES/ELEVATOR/image.png", 0);
+  LoadPicture(pictures.inn, "MEDIA/IMAGES/INN/image.png", kNoKey);
+  LoadPicture(pictures.help, "MEDIA/IMAGES/HELP/image.png", kNoKey);
+  LoadPicture(pictures.grayCube, "MEDIA/IMAGES/GRAYCUBE/image.png", kNoKey);
+  pictures.innSign = LoadStrip("MEDIA/IMAGES/INN/SIGN/animation.png", 96, 26, 6);
 
-  WallTileRects[0] = CRect{0, 0, 16, 16};
-  WallTileRects[1] = CRect{16, 0, 32, 16};
-  WallTileRects[2] = CRect{0, 16, 16, 32};
-  WallTileRects[3] = CRect{16, 16, 32, 32};
+  pictures.wallTiles[0] = CRect{0, 0, 16, 16};
+  pictures.wallTiles[1] = CRect{16, 0, 32, 16};
+  pictures.wallTiles[2] = CRect{0, 16, 16, 32};
+  pictures.wallTiles[3] = CRect{16, 16, 32, 32};
   // The screen regions are compile-time constants (game_view.h).
 
-  LoadFont(plainFont, "MEDIA/FONTS/plain.png");
-  LoadFont(blueFont, "MEDIA/FONTS/blue.png");
-  LoadPicture(teleportImage, "MEDIA/IMAGES/TELEPORT/image.png", 0xFFFFFF);
-  LoadFont(invertFont, "MEDIA/FONTS/invert.png");
+  LoadFont(fonts.plain, "MEDIA/FONTS/plain.png");
+  LoadFont(fonts.blue, "MEDIA/FONTS/blue.png");
+  LoadPicture(pictures.teleport, "MEDIA/IMAGES/TELEPORT/image.png", 0xFFFFFF);
+  LoadFont(fonts.invert, "MEDIA/FONTS/invert.png");
 
   for (int32_t color = 0; color < 5; ++color) {
-    SpriteTable[SPRITE_FOUNTAIN + color] = LoadStrip(kFountainFiles[color]);
+    sprites[SPRITE_FOUNTAIN + color] = LoadStrip(kFountainFiles[color]);
   }
   for (int32_t type = 0; type < 20; ++type) {
-    SpriteTable[SPRITE_MONSTER + type] =
+    sprites[SPRITE_MONSTER + type] =
         LoadStrip(std::string("MEDIA/IMAGES/") + MonsterNames[type] + "/image.png");
   }
   for (int32_t kind = 0; kind < 3; ++kind) {
-    SpriteTable[SPRITE_TREASURE + kind] = LoadStrip(kTreasureFiles[kind]);
+    sprites[SPRITE_TREASURE + kind] = LoadStrip(kTreasureFiles[kind]);
   }
   // Gems and jewels share the gems strip, as two objects.
-  SpriteTable[SPRITE_TREASURE + 3] = LoadStrip("MEDIA/IMAGES/GEMS/animation.png", 48, 16, 8);
-  SpriteTable[SPRITE_TREASURE + 4] = LoadStrip("MEDIA/IMAGES/GEMS/animation.png", 48, 16, 8);
-  SpriteTable[SPRITE_STAIRS] = LoadStrip("MEDIA/IMAGES/STAIRS/image.png");
-  SpriteTable[SPRITE_CHEST] = LoadStrip("MEDIA/IMAGES/CHEST/image.png");
-  SpriteTable[SPRITE_THRONE] = LoadStrip("MEDIA/IMAGES/THRONE/animation.png", 48, 48, 8);
-  SpriteTable[SPRITE_CUBE] = LoadStrip("MEDIA/IMAGES/CUBE/animation.png", 34, 35, 2);
-  SpriteTable[SPRITE_ALTAR] = LoadStrip("MEDIA/IMAGES/ALTAR/image.png");
-  SpriteTable[SPRITE_BOX] = LoadStrip("MEDIA/IMAGES/BOX/animation.png", 16, 16, 4);
+  sprites[SPRITE_TREASURE + 3] = LoadStrip("MEDIA/IMAGES/GEMS/animation.png", 48, 16, 8);
+  sprites[SPRITE_TREASURE + 4] = LoadStrip("MEDIA/IMAGES/GEMS/animation.png", 48, 16, 8);
+  sprites[SPRITE_STAIRS] = LoadStrip("MEDIA/IMAGES/STAIRS/image.png");
+  sprites[SPRITE_CHEST] = LoadStrip("MEDIA/IMAGES/CHEST/image.png");
+  sprites[SPRITE_THRONE] = LoadStrip("MEDIA/IMAGES/THRONE/animation.png", 48, 48, 8);
+  sprites[SPRITE_CUBE] = LoadStrip("MEDIA/IMAGES/CUBE/animation.png", 34, 35, 2);
+  sprites[SPRITE_ALTAR] = LoadStrip("MEDIA/IMAGES/ALTAR/image.png");
+  sprites[SPRITE_BOX] = LoadStrip("MEDIA/IMAGES/BOX/animation.png", 16, 16, 4);
 }
 
 void CGameView::Flip() { app.Flip(); }

@@ -18,7 +18,7 @@ int32_t LineTop(int32_t line) { return 304 + 16 * line; }
 void CGameView::ShadowWrite(int32_t line, int32_t column, const char* text) {
   // Past column 255 nothing can be on the screen; the shadow keeps no more.
   if (line < 1 || line > 5 || column < 0 || column > 255) return;
-  std::string& shadow = messageShadow[line];
+  std::string& shadow = messages.shadow[line];
   const size_t at = size_t(column);
   const size_t length = std::strlen(text);
   if (shadow.size() < at + length) shadow.resize(at + length, ' ');
@@ -27,32 +27,32 @@ void CGameView::ShadowWrite(int32_t line, int32_t column, const char* text) {
 
 void CGameView::ClearMessages() {
   backBuffer.FillRect(&MessageRect, 0);
-  messageLine = 0;
-  messageColumn = 0;
-  for (std::string& line : messageShadow) line.clear();
+  messages.line = 0;
+  messages.column = 0;
+  for (std::string& line : messages.shadow) line.clear();
   DrawEffectsLine();
 }
 
 int32_t CGameView::PrintLine(const char* text) {
-  messageLine += 1;
-  if (messageLine > 5) {
+  messages.line += 1;
+  if (messages.line > 5) {
     ClearMessages();
-    messageLine = 1;
+    messages.line = 1;
   }
-  backBuffer.DrawText(0, LineTop(messageLine), text, plainFont);
-  messageShadow[messageLine].clear();
-  ShadowWrite(messageLine, 0, text);
-  messageColumn = int32_t(std::strlen(text));
-  return messageColumn;
+  backBuffer.DrawText(0, LineTop(messages.line), text, fonts.plain);
+  messages.shadow[messages.line].clear();
+  ShadowWrite(messages.line, 0, text);
+  messages.column = int32_t(std::strlen(text));
+  return messages.column;
 }
 
 void CGameView::PrintMore(const char* text) {
-  if (messageLine <= 0) messageLine = 1;
+  if (messages.line <= 0) messages.line = 1;
   // A line past the window (set by hand) is still drawn where the formula
   // puts it; the shadow only keeps lines 1 to 5.
-  backBuffer.DrawText(16 * messageColumn, LineTop(messageLine), text, plainFont);
-  ShadowWrite(messageLine, messageColumn, text);
-  messageColumn += int32_t(std::strlen(text));
+  backBuffer.DrawText(16 * messages.column, LineTop(messages.line), text, fonts.plain);
+  ShadowWrite(messages.line, messages.column, text);
+  messages.column += int32_t(std::strlen(text));
 }
 
 int32_t CGameView::PrintLineF(const char* format, ...) {
@@ -75,10 +75,10 @@ void CGameView::PrintMoreF(const char* format, ...) {
 
 void CGameView::EraseMessageCells(int32_t column) {
   for (int32_t i = 0; i < 10; ++i) {
-    backBuffer.BltFast((column + i) * 16, messageLine * 16 + 304, wallsImage, &WallTileRects[3], BLT_OPAQUE);
+    backBuffer.BltFast((column + i) * 16, messages.line * 16 + 304, pictures.walls, &pictures.wallTiles[3], BLT_OPAQUE);
   }
-  if (messageLine >= 1 && messageLine <= 5 && column >= 0) {
-    std::string& shadow = messageShadow[messageLine];
+  if (messages.line >= 1 && messages.line <= 5 && column >= 0) {
+    std::string& shadow = messages.shadow[messages.line];
     for (size_t i = size_t(column); i < size_t(column) + 10 && i < shadow.size(); ++i) shadow[i] = ' ';
   }
 }
@@ -94,5 +94,5 @@ void CGameView::EndPrompt() {
 const std::string& CGameView::MessageText(int line) const {
   static const std::string none;
   if (line < 1 || line > 5) return none;
-  return messageShadow[line];
+  return messages.shadow[line];
 }

@@ -16,9 +16,9 @@ void CGameView::DrawStatusPanel() {
   char line[256];
   auto text = [&](int x, int y, const char* format, auto... values) {
     std::snprintf(line, sizeof line, format, values...);
-    backBuffer.DrawText(x, y, line, plainFont);
+    backBuffer.DrawText(x, y, line, fonts.plain);
   };
-  backBuffer.DrawText(368, 0, ch.name, plainFont);
+  backBuffer.DrawText(368, 0, ch.name, fonts.plain);
   text(368, 16, "STR %d", ch.strength);
   text(368, 32, "INT %d", ch.intelligence);
   text(368, 48, "WIS %d", ch.wisdom);
@@ -38,7 +38,7 @@ void CGameView::DrawStatusPanel() {
     const int32_t value = ch.items[slot];
     const bool listed = slot <= 2 ? value >= 0 : value > 0;
     if (!listed) continue;
-    backBuffer.DrawText(384, y, ItemShortNames[slot], plainFont);
+    backBuffer.DrawText(384, y, ItemShortNames[slot], fonts.plain);
     if (slot <= 6) {
       if (value > 0) text(532, y, "+%d", value);
     } else {
@@ -49,7 +49,7 @@ void CGameView::DrawStatusPanel() {
 
   if (monsterType >= 0 && monsterType < 20) {
     std::snprintf(line, sizeof line, "LVL'%d'%s", monsterLevel, MonsterNames[monsterType]);
-    backBuffer.DrawText(368, 304, line, invertFont);
+    backBuffer.DrawText(368, 304, line, fonts.invert);
   }
 
   backBuffer.FillRect(&LevelRect, 0);
@@ -58,7 +58,7 @@ void CGameView::DrawStatusPanel() {
   } else {
     std::snprintf(line, sizeof line, "AT'AN'INN");
   }
-  backBuffer.DrawText(368, 454, line, invertFont);
+  backBuffer.DrawText(368, 454, line, fonts.invert);
 }
 
 void CGameView::DrawEffectsLine() {
@@ -69,7 +69,7 @@ void CGameView::DrawEffectsLine() {
   int written = 0;
   for (int k = 1; k <= 11; ++k) {
     if (ch.effects[k] <= 0) continue;
-    backBuffer.DrawText(80 * written, 304, EffectTags[k], blueFont);
+    backBuffer.DrawText(80 * written, 304, EffectTags[k], fonts.blue);
     ++written;
   }
 }

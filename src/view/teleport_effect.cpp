@@ -12,7 +12,7 @@ struct Corner {
   int y;
 };
 
-// By sparkleFrame: the main copy, then the second and third copies.
+// By sparkle.frame: the main copy, then the second and third copies.
 constexpr Corner kSparkleCorners[4][3] = {
     {{0, 0}, {5, 5}, {0, 5}},
     {{5, 0}, {0, 0}, {5, 5}},
@@ -23,55 +23,55 @@ constexpr Corner kSparkleCorners[4][3] = {
 }  // namespace
 
 void CGameView::StartTeleportEffect(int32_t, int32_t, int32_t) {
-  app.Sound().PlaySound(SOUND_FREE, teleportSound);
+  app.Sound().PlaySound(SOUND_FREE, sounds.teleport);
   app.SetFlowPhase(PHASE_TELEPORT);
-  sparkleStepTimer = 0;
-  sparkleFrameTimer = 0;
-  sparkleCount = 0;
-  sparkleFalling = 0;
+  sparkle.stepTimer = 0;
+  sparkle.frameTimer = 0;
+  sparkle.count = 0;
+  sparkle.falling = 0;
 }
 
 void CGameView::StepTeleportEffect(float frameTime) {
-  sparkleStepTimer += frameTime;
-  sparkleFrameTimer += frameTime;
-  if (sparkleStepTimer > 3.25f) {
+  sparkle.stepTimer += frameTime;
+  sparkle.frameTimer += frameTime;
+  if (sparkle.stepTimer > 3.25f) {
     // Reset, not reduced: a long frame still moves the count by one.
-    sparkleStepTimer = 0;
-    if (!sparkleFalling) {
-      sparkleCount += 1;
-      if (sparkleCount > 3) {
-        sparkleCount = 2;
-        sparkleFalling = 1;
+    sparkle.stepTimer = 0;
+    if (!sparkle.falling) {
+      sparkle.count += 1;
+      if (sparkle.count > 3) {
+        sparkle.count = 2;
+        sparkle.falling = 1;
         DrawStatusPanel();
       }
     } else {
-      sparkleCount -= 1;
-      if (sparkleCount < 0) {
+      sparkle.count -= 1;
+      if (sparkle.count < 0) {
         app.SetFlowPhase(PHASE_PLAY);
         return;
       }
     }
   }
-  if (sparkleFrameTimer > 0.2f) {
+  if (sparkle.frameTimer > 0.2f) {
     const CCharacter& ch = Character();
-    if (sparkleFalling) {
+    if (sparkle.falling) {
       DrawView(0, ch.posX, ch.posY, ch.posZ);
     } else {
-      DrawView(0, teleportOrigin[0], teleportOrigin[1], teleportOrigin[2]);
+      DrawView(0, sparkle.origin[0], sparkle.origin[1], sparkle.origin[2]);
     }
-    sparkleFrameTimer = 0;
-    sparkleFrame += 1;
-    if (sparkleFrame > 3) sparkleFrame = 0;
-    const Corner* corners = kSparkleCorners[sparkleFrame];
-    backBuffer.BltFast(corners[0].x, corners[0].y, teleportImage, nullptr, BLT_KEYED);
-    if (sparkleCount > 0) backBuffer.BltFast(corners[1].x, corners[1].y, teleportImage, nullptr, BLT_KEYED);
-    if (sparkleCount > 1) backBuffer.BltFast(corners[2].x, corners[2].y, teleportImage, nullptr, BLT_KEYED);
-    if (sparkleCount > 2) backBuffer.FillRect(&ViewRect, 0);
+    sparkle.frameTimer = 0;
+    sparkle.frame += 1;
+    if (sparkle.frame > 3) sparkle.frame = 0;
+    const Corner* corners = kSparkleCorners[sparkle.frame];
+    backBuffer.BltFast(corners[0].x, corners[0].y, pictures.teleport, nullptr, BLT_KEYED);
+    if (sparkle.count > 0) backBuffer.BltFast(corners[1].x, corners[1].y, pictures.teleport, nullptr, BLT_KEYED);
+    if (sparkle.count > 1) backBuffer.BltFast(corners[2].x, corners[2].y, pictures.teleport, nullptr, BLT_KEYED);
+    if (sparkle.count > 2) backBuffer.FillRect(&ViewRect, 0);
   }
-  backBuffer.BltFast(189, 134, adventurerImage, nullptr, BLT_KEYED);
+  backBuffer.BltFast(189, 134, pictures.adventurer, nullptr, BLT_KEYED);
 }
 
 void CGameView::EndTeleportEffect() {
-  if (!sparkleFalling) DrawStatusPanel();
+  if (!sparkle.falling) DrawStatusPanel();
   app.SetFlowPhase(PHASE_PLAY);
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "flow/game_harness.h"
+#include "play/test_view.h"
 #include "rules/character_file.h"
 
 namespace {
@@ -311,12 +312,12 @@ TEST(GameFlow, SoundSetUpTriesTwentyOneTimes) {
 
 TEST(GameFlow, StartingAgainAfterADisplayChangeKeepsTheMedia) {
   GameHarness h;
-  const CAnimStrip* orc = h.game().SpriteTable[SPRITE_MONSTER + 5].get();
-  h.game().ShowSprite(h.game().SpriteTable[SPRITE_MONSTER + 5].get(), -6, 10);
+  const CAnimStrip* orc = Inside(h.game()).sprites[SPRITE_MONSTER + 5].get();
+  h.game().ShowSprite(Inside(h.game()).sprites[SPRITE_MONSTER + 5].get(), -6, 10);
   const size_t loads = h.sound.Loads().size();
   h.app.InitInstance(h.display, 1);
-  EXPECT_EQ(h.game().SpriteTable[SPRITE_MONSTER + 5].get(), orc);
-  EXPECT_EQ(h.game().shownSprite, orc);
+  EXPECT_EQ(Inside(h.game()).sprites[SPRITE_MONSTER + 5].get(), orc);
+  EXPECT_EQ(Inside(h.game()).shown.sprite, orc);
   EXPECT_EQ(h.sound.Loads().size(), loads);
   EXPECT_EQ(h.Frame(), 0);
 }

@@ -4,6 +4,7 @@
 
 #include "flow/game_harness.h"
 #include "play/prompt_state.h"
+#include "play/test_view.h"
 
 namespace {
 
@@ -154,9 +155,9 @@ TEST(PlayOptions, SkipPausesEndsAHoldAndTheSparkleWithTheKey) {
     h.app.UseSettings(skip ? With(&Settings::skipPauses) : Settings{});
     ToQuietPlay(h);
     const CCharacter& ch = h.ch();
-    h.game().teleportOrigin[0] = ch.posX;
-    h.game().teleportOrigin[1] = ch.posY;
-    h.game().teleportOrigin[2] = ch.posZ;
+    Inside(h.game()).sparkle.origin[0] = ch.posX;
+    Inside(h.game()).sparkle.origin[1] = ch.posY;
+    Inside(h.game()).sparkle.origin[2] = ch.posZ;
     h.game().StartTeleportEffect(ch.posX, ch.posY, ch.posZ);
     Idle(h, 2);
     h.Key('H');

@@ -3,6 +3,7 @@
 #include <climits>
 
 #include "play/explore_fixture.h"
+#include "play/test_view.h"
 #include "rules/random.h"
 
 namespace {
@@ -76,7 +77,7 @@ TEST_F(ExploreTest, StartCellHasTheStairwayToTheLight) {
   EXPECT_EQ(game.promptState, PS_STAIRS);
   EXPECT_EQ(game.stairsUpOffered, 1);
   EXPECT_EQ(game.stairsDownOffered, 0);
-  EXPECT_EQ(game.shownSprite, game.SpriteTable[SPRITE_STAIRS].get());
+  EXPECT_EQ(Inside(game).shown.sprite, Inside(game).sprites[SPRITE_STAIRS].get());
   EXPECT_EQ(ch.effects[EFFECT_LIGHT], 2);
   EXPECT_EQ(ch.dangerLevel, 1);
 }
@@ -112,8 +113,8 @@ TEST_F(ExploreTest, FeaturesOpenTheirPrompts) {
   bool foldedSeen = false;
   for (int32_t y = 2; y < 200 && !foldedSeen; ++y) {
     for (int32_t x = 2; x < 200 && !foldedSeen; ++x) {
-      const int32_t raw = CellAt(game.coeffs, x, y, 3) / 256;
-      if (raw != 14 || Fold(CellAt(game.coeffs, x, y, 2) / 256) == 4) continue;
+      const int32_t raw = CellAt(Inside(game).coeffs, x, y, 3) / 256;
+      if (raw != 14 || Fold(CellAt(Inside(game).coeffs, x, y, 2) / 256) == 4) continue;
       foldedSeen = true;
       PlaceAt(x, y, 3);
       game.promptState = PS_NONE;
@@ -129,8 +130,8 @@ TEST_F(ExploreTest, FeaturesOpenTheirPrompts) {
   for (int32_t z = 2; z <= 50 && !underSeen; ++z) {
     for (int32_t y = 2; y < 200 && !underSeen; ++y) {
       for (int32_t x = 2; x < 200 && !underSeen; ++x) {
-        if (Fold(CellAt(game.coeffs, x, y, z) / 256) != 6) continue;
-        if (Fold(CellAt(game.coeffs, x, y, z - 1) / 256) != 4) continue;
+        if (Fold(CellAt(Inside(game).coeffs, x, y, z) / 256) != 6) continue;
+        if (Fold(CellAt(Inside(game).coeffs, x, y, z - 1) / 256) != 4) continue;
         underSeen = true;
         PlaceAt(x, y, z);
         game.promptState = PS_NONE;
@@ -151,8 +152,8 @@ TEST_F(ExploreTest, FeaturesOpenTheirPrompts) {
   for (int32_t z = 2; z < 50 && !bothSeen; ++z) {
     for (int32_t y = 2; y < 200 && !bothSeen; ++y) {
       for (int32_t x = 2; x < 200 && !bothSeen; ++x) {
-        if (Fold(CellAt(game.coeffs, x, y, z) / 256) != 4) continue;
-        if (Fold(CellAt(game.coeffs, x, y, z - 1) / 256) != 4) continue;
+        if (Fold(CellAt(Inside(game).coeffs, x, y, z) / 256) != 4) continue;
+        if (Fold(CellAt(Inside(game).coeffs, x, y, z - 1) / 256) != 4) continue;
         bothSeen = true;
         PlaceAt(x, y, z);
         game.promptState = PS_NONE;
@@ -185,7 +186,7 @@ TEST_F(ExploreTest, LevelFiftyPitLiftsAndHasNoStairsDown) {
   EXPECT_EQ(ch.posX, x);
   EXPECT_EQ(ch.posY, y);
   EXPECT_EQ(game.promptState, PS_NONE);
-  EXPECT_EQ(game.adventurerShown, 1);
+  EXPECT_EQ(Inside(game).shown.adventurer, 1);
   EXPECT_EQ(app.pausedMs - pausedBefore, 1000u + 200u * 10u) << "the 200-step rise";
 }
 
@@ -288,9 +289,9 @@ TEST_F(ExploreTest, TeleporterStartsTheSparkleAtTheDestination) {
   PlaceAt(x, y, 2);
   game.FindFeature(x, y, 2);
   EXPECT_EQ(game.MessageText(1), "ZZAP!! YOU'VE BEEN TELEPORTED...");
-  EXPECT_EQ(game.teleportOrigin[0], x);
-  EXPECT_EQ(game.teleportOrigin[1], y);
-  EXPECT_EQ(game.teleportOrigin[2], 2);
+  EXPECT_EQ(Inside(game).sparkle.origin[0], x);
+  EXPECT_EQ(Inside(game).sparkle.origin[1], y);
+  EXPECT_EQ(Inside(game).sparkle.origin[2], 2);
   // The same teleporter always leads to the same place.
   const int32_t toX = ch.posX, toY = ch.posY, toZ = ch.posZ;
   ch.posX = x, ch.posY = y, ch.posZ = 2;

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "play/explore_fixture.h"
+#include "play/test_view.h"
 
 namespace {
 
@@ -18,8 +19,8 @@ class ChaseTest : public ExploreTest {
   void SetUp() override {
     ExploreTest::SetUp();
     // A plain marker, so the column can be read pixel by pixel.
-    game.chaseMarkerImage.CreateSurface(16, 16);
-    game.chaseMarkerImage.FillRect(nullptr, kMarker);
+    Inside(game).pictures.chaseMarker.CreateSurface(16, 16);
+    Inside(game).pictures.chaseMarker.FillRect(nullptr, kMarker);
     ch.hitPoints = ch.hitPointsMax = 1000;
     game.ClearChaseQueue();
   }

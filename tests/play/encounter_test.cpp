@@ -10,6 +10,7 @@
 #include <string>
 
 #include "play/explore_fixture.h"
+#include "play/test_view.h"
 #include "rules/tables.h"
 
 namespace {
@@ -97,15 +98,15 @@ TEST_F(EncounterTest, MeetingRollsHitPointsAndShowsTheMonster) {
   // sqrt(f) x (level + 1) x (type + 1) + 1.5, truncated.
   EXPECT_EQ(game.monsterHitPoints, int32_t(std::sqrt(f / 1000.0) * 4.0 * 6.0 + 1.5));
   EXPECT_TRUE(app.Showed("YOU HAVE ENCOUNTERED A LVL 3 ORC"));
-  EXPECT_EQ(game.shownSprite, game.SpriteTable[SPRITE_MONSTER + ORC].get());
-  EXPECT_EQ(game.shownSprite->offsetX, -6);
-  EXPECT_EQ(game.shownSprite->offsetY, 10);
+  EXPECT_EQ(Inside(game).shown.sprite, Inside(game).sprites[SPRITE_MONSTER + ORC].get());
+  EXPECT_EQ(Inside(game).shown.sprite->offsetX, -6);
+  EXPECT_EQ(Inside(game).shown.sprite->offsetY, 10);
   game.promptState = PS_NONE;
 
   SeedWhere([&](CRandom& r) { return r.Mod(100) <= 95 && r.Mod(30) >= 16 && r.Mod(1000) < 800; });
   ASSERT_TRUE(game.StartEncounter(ch.posX, ch.posY, ch.posZ, DRAGON, 1, 50, false));
-  EXPECT_EQ(game.shownSprite->offsetX, -63);
-  EXPECT_EQ(game.shownSprite->offsetY, -29);
+  EXPECT_EQ(Inside(game).shown.sprite->offsetX, -63);
+  EXPECT_EQ(Inside(game).shown.sprite->offsetY, -29);
 }
 
 // What a monster may do before any fight: the elf heals, the hobbit robs,
@@ -156,7 +157,7 @@ TEST_F(EncounterTest, OpeningsBeforeTheFight) {
       EXPECT_TRUE(app.Showed(c.shown));
       EXPECT_EQ(game.promptState, PS_NONE);
       EXPECT_EQ(game.monsterType, -1);
-      EXPECT_EQ(game.shownSprite, nullptr);
+      EXPECT_EQ(Inside(game).shown.sprite, nullptr);
       EXPECT_EQ(game.MessageText(1), "->");
     }
     game.promptState = PS_NONE;
@@ -216,10 +217,10 @@ TEST_F(EncounterTest, AdventurersBlow) {
     SeedWhere([&](CRandom& r) { return r.Mod(20) == c.hitDraw && r.Mod(8) == c.blowDraw; });
     game.PlayerAttacks();
     if (c.damage == 0) {
-      EXPECT_EQ(game.MessageText(game.messageLine), "YOU MISSED...");
+      EXPECT_EQ(game.MessageText(Inside(game).messages.line), "YOU MISSED...");
       EXPECT_EQ(game.monsterHitPoints, 20);
     } else {
-      EXPECT_EQ(game.MessageText(game.messageLine), "YOU DO " + std::to_string(c.damage) + " POINTS OF DAMAGE");
+      EXPECT_EQ(game.MessageText(Inside(game).messages.line), "YOU DO " + std::to_string(c.damage) + " POINTS OF DAMAGE");
       EXPECT_EQ(game.monsterHitPoints, 20 - c.damage);
     }
   }
@@ -310,7 +311,7 @@ TEST_F(EncounterTest, MonsterHitDamageAndMisses) {
     ch.items[ITEM_RING_PROTECTION] = c.ring;
     Meet(ORC, 4, 50);
     game.MonsterAttacks();
-    EXPECT_EQ(game.MessageText(game.messageLine), c.shown);
+    EXPECT_EQ(game.MessageText(Inside(game).messages.line), c.shown);
     EXPECT_EQ(ch.hitPoints, 1000 - c.lost);
   }
 }
@@ -351,7 +352,7 @@ TEST_F(EncounterTest, DragonFire) {
     EXPECT_EQ(app.soundBackend.PlayCount("MEDIA/SOUNDS/FIRE/sound.wav"), playsBefore + 1);
     EXPECT_GE(app.flips - flipsBefore, 13);
     EXPECT_GE(app.pausedMs - pausedBefore, 12u * 200u);
-    EXPECT_EQ(game.adventurerShown, 1);
+    EXPECT_EQ(Inside(game).shown.adventurer, 1);
   }
 }
 
@@ -461,7 +462,7 @@ TEST_F(EncounterTest, Evading) {
     app.shown.clear();
     PlaceOnMixedCell(2);
     const int32_t x = ch.posX, y = ch.posY;
-    game.ShowSprite(game.SpriteTable[SPRITE_MONSTER + ORC].get(), -6, 10);
+    game.ShowSprite(Inside(game).sprites[SPRITE_MONSTER + ORC].get(), -6, 10);
     ch.hitPoints = 1000;
     ch.effects[EFFECT_ASTRAL_WALK] = c.astral ? 3 : 0;
     Meet(ORC, 12, 17);
@@ -477,7 +478,7 @@ TEST_F(EncounterTest, Evading) {
       EXPECT_EQ(std::abs(ch.posX - x) + std::abs(ch.posY - y), 1);
       EXPECT_EQ(game.monsterType, -1);
       EXPECT_EQ(game.promptState, PS_NONE);
-      EXPECT_EQ(game.shownSprite, nullptr);
+      EXPECT_EQ(Inside(game).shown.sprite, nullptr);
       EXPECT_EQ(game.chaseTypes[0], ORC);
       EXPECT_EQ(game.chaseLevels[0], 12);
       EXPECT_EQ(game.chaseHitPoints[0], 17);
@@ -511,9 +512,9 @@ TEST_F(EncounterTest, UnnoticedMonster) {
   game.promptState = PS_NONE;
   game.MonsterCheck(ch.posX, ch.posY, 1);
   EXPECT_EQ(game.promptState, PS_APPROACH);
-  EXPECT_EQ(game.MessageText(game.messageLine), "<RET> TO APPROACH:");
+  EXPECT_EQ(game.MessageText(Inside(game).messages.line), "<RET> TO APPROACH:");
   EXPECT_EQ(game.monsterType, -1);
-  EXPECT_EQ(game.shownSprite, nullptr);
+  EXPECT_EQ(Inside(game).shown.sprite, nullptr);
   ASSERT_GE(game.pendingMonsterType, 0);
   EXPECT_GE(game.pendingMonsterLevel, 1);
   EXPECT_LE(game.pendingMonsterLevel, 4);
@@ -578,6 +579,6 @@ TEST_F(EncounterTest, AdjustStat) {
     const int32_t stats[6] = {ch.strength, ch.intelligence, ch.wisdom, ch.constitution, ch.dexterity, ch.charisma};
     for (int i = 0; i < 6; ++i) EXPECT_EQ(stats[i], i == k ? c.expected : c.all) << i;
     EXPECT_EQ(game.MessageText(1), std::string("YOUR ") + StatNames[k] + " GOES " + c.word + " BY 1");
-    EXPECT_EQ(game.messageLine, 1);
+    EXPECT_EQ(Inside(game).messages.line, 1);
   }
 }

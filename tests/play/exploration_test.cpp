@@ -7,6 +7,7 @@
 
 #include "files/files.h"
 #include "play/explore_fixture.h"
+#include "play/test_view.h"
 #include "rules/random.h"
 
 namespace fs = std::filesystem;
@@ -147,14 +148,14 @@ TEST_F(ExploreTest, IdleAnswerAtAStairwayIsStay) {
 TEST_F(ExploreTest, HelpPictureWaitsForAnyKeyAndNeverTimesOut) {
   Press('H');
   EXPECT_EQ(game.promptState, PS_HELP);
-  EXPECT_EQ(game.helpShown, 1);
+  EXPECT_EQ(Inside(game).shown.help, 1);
   EXPECT_TRUE(Shows("HIT ANY KEY TO CONTINUE..."));
   Frame(4.0f);
   Frame(4.0f);
   EXPECT_TRUE(app.mappedKeys.size() == 1) << "no idle answer while the help is shown";
   Press('Z');
   EXPECT_EQ(game.promptState, PS_NONE);
-  EXPECT_EQ(game.helpShown, 0);
+  EXPECT_EQ(Inside(game).shown.help, 0);
   EXPECT_EQ(Messages(), "->\n\n\n\n");
 }
 

@@ -9,6 +9,7 @@
 
 #include "play/dungeon_game.h"
 #include "play/play_fixture.h"
+#include "play/test_view.h"
 #include "rules/character.h"
 
 class CExploreApp : public CTestApp {
@@ -95,8 +96,8 @@ class ExploreTest : public GameTestBase<CExploreApp> {
   bool FindCell(int32_t code, int32_t z, int32_t& x, int32_t& y) const {
     for (y = 2; y < 200; ++y) {
       for (x = 2; x < 200; ++x) {
-        if (FoldFeature(CellAt(game.coeffs, x, y, z) / 256) != code) continue;
-        if (z > 1 && FoldFeature(CellAt(game.coeffs, x, y, z - 1) / 256) == 4) continue;
+        if (FoldFeature(CellAt(Inside(game).coeffs, x, y, z) / 256) != code) continue;
+        if (z > 1 && FoldFeature(CellAt(Inside(game).coeffs, x, y, z - 1) / 256) == 4) continue;
         return true;
       }
     }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "play/explore_fixture.h"
+#include "play/test_view.h"
 #include "rules/random.h"
 #include "rules/tables.h"
 
@@ -26,11 +27,11 @@ class FeatureTest : public ExploreTest {
   // The 16x16 cell of the back buffer at text column `column` of `line`
   // shows the blank tile of the walls picture.
   bool CellIsBlankTile(int32_t column, int32_t line) const {
-    const CRect& tile = game.WallTileRects[3];
+    const CRect& tile = Inside(game).pictures.wallTiles[3];
     for (int dy = 0; dy < 16; ++dy) {
       for (int dx = 0; dx < 16; ++dx) {
         if (app.backBuffer.GetPixel(column * 16 + dx, 304 + 16 * line + dy) !=
-            game.wallsImage.GetPixel(tile.left + dx, tile.top + dy)) {
+            Inside(game).pictures.walls.GetPixel(tile.left + dx, tile.top + dy)) {
           return false;
         }
       }
@@ -188,7 +189,7 @@ TEST_F(FeatureTest, FountainWaterByColour) {
       EXPECT_EQ(ch.hitPoints, 50);
     }
     EXPECT_EQ(game.promptState, PS_NONE);
-    EXPECT_EQ(game.shownSprite, nullptr);
+    EXPECT_EQ(Inside(game).shown.sprite, nullptr);
   }
 }
 
@@ -265,7 +266,7 @@ TEST_F(FeatureTest, CubeLevelEntry) {
     SCOPED_TRACE(c.typed);
     PlaceAt(33, 44, 2);
     game.ShowAdventurer();
-    game.ShowSprite(game.SpriteTable[SPRITE_CUBE].get(), 0, 0);
+    game.ShowSprite(Inside(game).sprites[SPRITE_CUBE].get(), 0, 0);
     SeedWhere([](CRandom& r) { return r.Mod(10) > 2; });
     Ask(PS_CUBE, "<RET> TO WALK IN:");
     game.HandlePromptKey(KEY_RETURN);
@@ -286,9 +287,9 @@ TEST_F(FeatureTest, CubeLevelEntry) {
       EXPECT_EQ(ch.posX, 33);
       EXPECT_EQ(ch.posY, 44);
       EXPECT_EQ(game.promptState, PS_NONE);
-      EXPECT_EQ(game.shownSprite, nullptr);
+      EXPECT_EQ(Inside(game).shown.sprite, nullptr);
       ASSERT_EQ(app.soundBackend.Plays().size(), 1u);
-      EXPECT_EQ(app.soundBackend.Plays()[0].sample, game.grayCubeSound);
+      EXPECT_EQ(app.soundBackend.Plays()[0].sample, Inside(game).sounds.grayCube);
     }
   }
 }
@@ -346,12 +347,12 @@ TEST_F(FeatureTest, EveryThroneAnswerStopsItsSound) {
       ch.hitPoints = ch.hitPointsMax = 100000;
       app.flowPhase = PHASE_PLAY;
       Ask(PS_THRONE, "iGNORE IT:");
-      game.throneChannel = app.sound.PlaySound(-1, game.throneSound);
+      Inside(game).sounds.throneChannel = app.sound.PlaySound(-1, Inside(game).sounds.throne);
       app.soundBackend.ClearRecords();
       app.random.Seed(seed);
       game.HandlePromptKey(key);
       ASSERT_FALSE(app.soundBackend.Stops().empty());
-      EXPECT_EQ(app.soundBackend.Stops()[0], game.throneChannel);
+      EXPECT_EQ(app.soundBackend.Stops()[0], Inside(game).sounds.throneChannel);
       EXPECT_NE(game.promptState, PS_THRONE);
     }
   }
@@ -419,9 +420,9 @@ TEST_F(FeatureTest, ThroneTeleportLandsWhereATeleporterWould) {
   EXPECT_EQ(ch.posX, 6);
   EXPECT_EQ(ch.posY, 134);
   EXPECT_EQ(ch.posZ, 3);
-  EXPECT_EQ(game.teleportOrigin[0], 25);
-  EXPECT_EQ(game.teleportOrigin[1], 14);
-  EXPECT_EQ(game.teleportOrigin[2], 1);
+  EXPECT_EQ(Inside(game).sparkle.origin[0], 25);
+  EXPECT_EQ(Inside(game).sparkle.origin[1], 14);
+  EXPECT_EQ(Inside(game).sparkle.origin[2], 1);
   EXPECT_EQ(game.promptState, PS_NONE);
   EXPECT_EQ(app.flowPhase, PHASE_TELEPORT);
 }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "play/explore_fixture.h"
+#include "play/test_view.h"
 #include "rules/random.h"
 #include "rules/tables.h"
 
@@ -70,7 +71,7 @@ TEST_F(ObjectTest, BoxOpensOnTheFourthCorrectPush) {
     PlaceAt(24, 13, 3);
     ch.gold = 5;
     SetCode(c.code);
-    game.ShowSprite(game.SpriteTable[SPRITE_BOX].get(), -4, 4);
+    game.ShowSprite(Inside(game).sprites[SPRITE_BOX].get(), -4, 4);
     Ask(PS_BOX, "LIGHTS. pUSH BUTTONS OR iGNORE:");
     game.HandlePromptKey('p');
     ASSERT_EQ(game.promptState, PS_BOX_BUTTON);
@@ -93,7 +94,7 @@ TEST_F(ObjectTest, BoxOpensOnTheFourthCorrectPush) {
     EXPECT_TRUE(ShowedLine(worth));
     EXPECT_EQ(ch.gold, 5 + 9001);  // 3 x 3 x 1000 + 1
     EXPECT_EQ(game.promptState, PS_NONE);
-    EXPECT_EQ(game.shownSprite, nullptr);
+    EXPECT_EQ(Inside(game).shown.sprite, nullptr);
     EXPECT_NE(Code(), c.code);
 
     // The next box: the old pushes end in a bolt somewhere.
@@ -131,7 +132,7 @@ TEST_F(ObjectTest, WrongButtonKeepsTheCombination) {
     EXPECT_EQ(Code(), (std::array<int32_t, 4>{0, 1, 2, 3}));
     EXPECT_EQ(game.promptState, PS_NONE);
     ASSERT_EQ(app.soundBackend.Plays().size(), 1u);
-    EXPECT_EQ(app.soundBackend.Plays()[0].sample, game.boltSound);
+    EXPECT_EQ(app.soundBackend.Plays()[0].sample, Inside(game).sounds.bolt);
 
     Ask(PS_BOX, "LIGHTS. pUSH BUTTONS OR iGNORE:");
     game.HandlePromptKey('P');
@@ -252,14 +253,14 @@ TEST_F(ObjectTest, TreasureWorth) {
 TEST_F(ObjectTest, CobwebsEndTheArrival) {
   ch.dangerLevel = 2;
   game.trapFlag = 0;
-  game.ShowSprite(game.SpriteTable[SPRITE_CHEST].get(), 0, 5);
+  game.ShowSprite(Inside(game).sprites[SPRITE_CHEST].get(), 0, 5);
   SeedWhere([](CRandom& r) { return r.Mod(1000) == 900; });
   uint32_t state = app.random.State();
   Ask(PS_CHEST, "<RET> TO OPEN IT:");
   game.HandlePromptKey(KEY_RETURN);
   EXPECT_TRUE(app.Showed("INSIDE THERE ARE ONLY COBWEBS..."));
   EXPECT_EQ(game.promptState, PS_NONE);
-  EXPECT_EQ(game.shownSprite, game.SpriteTable[SPRITE_CHEST].get());
+  EXPECT_EQ(Inside(game).shown.sprite, Inside(game).sprites[SPRITE_CHEST].get());
   EXPECT_EQ(DrawsSince(state, app.random), 1);
   EXPECT_EQ(Messages(), "->\n\n\n\n");
 

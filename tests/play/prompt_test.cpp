@@ -9,6 +9,7 @@
 
 #include "files/files.h"
 #include "play/explore_fixture.h"
+#include "play/test_view.h"
 #include "rules/random.h"
 #include "rules/tables.h"
 
@@ -32,7 +33,7 @@ TEST_F(ExploreTest, PitAnsweredYesOrNo) {
     const uint64_t pausedBefore = app.pausedMs;
     game.HandlePromptKey(c.key);
     EXPECT_EQ(game.promptState, PS_NONE);
-    EXPECT_EQ(game.adventurerShown, 1);
+    EXPECT_EQ(Inside(game).shown.adventurer, 1);
     if (!c.descends) {
       EXPECT_EQ(ch.commandFlags[CMD_STAY], 0) << "the answer is not a command";
     }
@@ -44,7 +45,7 @@ TEST_F(ExploreTest, PitAnsweredYesOrNo) {
       EXPECT_EQ(ch.posZ, 3);
       EXPECT_TRUE(app.Showed("DESCEND?\nNO"));
       EXPECT_EQ(Messages(), "->\n\n\n\n");
-      EXPECT_EQ(game.shownSprite, nullptr);
+      EXPECT_EQ(Inside(game).shown.sprite, nullptr);
     }
   }
 }
@@ -137,7 +138,7 @@ TEST_F(InnTest, ClimbingOutOfTheFirstLevelLeadsToTheInn) {
     EXPECT_TRUE(app.Showed("YOU HAVE FOUND THE\n" + name));
     EXPECT_EQ(ch.posZ, 0);
     EXPECT_EQ(game.promptState, PS_INN);
-    EXPECT_EQ(game.innShown, 1);
+    EXPECT_EQ(Inside(game).shown.inn, 1);
     EXPECT_EQ(ch.gold, 0);
     EXPECT_EQ(ch.goldInSafe, 100 + c.gold);
     EXPECT_EQ(ch.experience, c.experience);
@@ -158,7 +159,7 @@ TEST_F(InnTest, ClimbingOutOfTheFirstLevelLeadsToTheInn) {
     EXPECT_EQ(ch.posZ, 0);
     Press(KEY_RETURN);
     EXPECT_EQ(game.promptState, PS_NONE);
-    EXPECT_EQ(game.innShown, 0);
+    EXPECT_EQ(Inside(game).shown.inn, 0);
     EXPECT_EQ(ch.posX, 25);
     EXPECT_EQ(ch.posY, 13);
     EXPECT_EQ(ch.posZ, 1);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "play/prompt_state.h"
+#include "play/test_view.h"
 #include "spell_fixture.h"
 
 namespace {
@@ -248,7 +249,7 @@ TEST_F(SpellTest, PlagueBackfireSavedByRaiseDeadGoesOnWithTheFight) {
   EXPECT_EQ(app.deaths, 0);
   EXPECT_EQ(ch.hitPoints, ch.hitPointsMax);
   EXPECT_EQ(game.monsterType, ORC);
-  EXPECT_EQ(game.adventurerShown, 1);
+  EXPECT_EQ(Inside(game).shown.adventurer, 1);
   EXPECT_EQ(game.promptState, PS_FIGHT_MENU);
   EXPECT_EQ(game.MessageText(1), "fIGHT, cAST, OR eVADE:");
 }

@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "view/test_view.h"
 #include "view/view_fixture.h"
 
 namespace {
@@ -70,13 +71,13 @@ TEST_F(CheckTest, DeathWithoutRaiseLeavesTheEffectAndEndsPlay) {
   ch.hitPoints = 0;
   ch.effects[EFFECT_RAISE_DEAD] = 4;
   h.game().monsterType = 3;
-  h.game().ShowSprite(h.game().SpriteTable[SPRITE_MONSTER + 3].get(), -6, 10);
+  h.game().ShowSprite(Inside(h.game()).sprites[SPRITE_MONSTER + 3].get(), -6, 10);
   const uint64_t slept = h.clock.SleptMs();
   EXPECT_TRUE(h.game().CheckDeath("YOU DIED!!", false));
   EXPECT_EQ(ch.effects[EFFECT_RAISE_DEAD], 4);
   EXPECT_EQ(h.clock.SleptMs() - slept, 800u + 2000u);
-  EXPECT_EQ(h.game().adventurerShown, 0);
-  EXPECT_EQ(h.game().shownSprite, nullptr);
+  EXPECT_EQ(Inside(h.game()).shown.adventurer, 0);
+  EXPECT_EQ(Inside(h.game()).shown.sprite, nullptr);
   EXPECT_EQ(h.game().monsterType, -1);
   EXPECT_EQ(h.game().promptState, PS_NONE);
   EXPECT_EQ(h.app.GetFlowPhase(), PHASE_MENU);

@@ -3,6 +3,7 @@
 #include <map>
 #include <utility>
 
+#include "view/test_view.h"
 #include "view/view_fixture.h"
 
 namespace {
@@ -72,12 +73,12 @@ TEST_F(ViewTest, LightMarksNeighboursWithFeaturesOnly) {
                         {10, 288, 240}, {6, 288, 144}, {2, 288, 48}, {1, 192, 48}};
   int marked = 0;
   for (const Mark& m : marks) {
-    const bool feature = FeatureCode(view.neighbourhood[m.entry]) != 0;
+    const bool feature = FeatureCode(Inside(view).neighbourhood[m.entry]) != 0;
     EXPECT_EQ(h.Pixel(m.x + 8, m.y + 8) == kLightColour, feature) << "entry " << m.entry;
     marked += feature;
   }
   EXPECT_GT(marked, 0);
-  EXPECT_NE(FeatureCode(view.neighbourhood[5]), 0);
+  EXPECT_NE(FeatureCode(Inside(view).neighbourhood[5]), 0);
   EXPECT_NE(h.Pixel(192 + 8, 144 + 8), kLightColour);
 
   h.ch().effects[EFFECT_LIGHT] = 0;
@@ -87,8 +88,8 @@ TEST_F(ViewTest, LightMarksNeighboursWithFeaturesOnly) {
 
 TEST_F(ViewTest, HelpPictureWinsOverTheInn) {
   CGameView& view = h.game();
-  FillSurface(view.helpImage, 352, 304, 0x334455);
-  FillSurface(view.innImage, 100, 80, 0x995500);
+  FillSurface(Inside(view).pictures.help, 352, 304, 0x334455);
+  FillSurface(Inside(view).pictures.inn, 100, 80, 0x995500);
   view.ShowInnScreen("THE", "RED", "INN");
   view.ShowHelpScreen();
   view.DrawView(0.1f, 25, 13, 1);
@@ -103,14 +104,14 @@ TEST_F(ViewTest, HelpPictureWinsOverTheInn) {
 TEST_F(ViewTest, InnSignDriftsThirtyPixelsASecondAndJumpsBack) {
   CGameView& view = h.game();
   view.ShowInnScreen("A", "B", "C");
-  EXPECT_EQ(view.innSignOffset, 0.0f);
+  EXPECT_EQ(Inside(view).shown.innSignOffset, 0.0f);
   float previous = 0;
   int jumps = 0;
   for (int i = 0; i < 100; ++i) {  // 2.5 s
     view.DrawView(0.025f, 25, 13, 1);
-    if (view.innSignOffset < previous) ++jumps;
-    previous = view.innSignOffset;
-    EXPECT_LT(view.innSignOffset, 75.0f);
+    if (Inside(view).shown.innSignOffset < previous) ++jumps;
+    previous = Inside(view).shown.innSignOffset;
+    EXPECT_LT(Inside(view).shown.innSignOffset, 75.0f);
   }
   EXPECT_LE(jumps, 1);
   EXPECT_GT(previous + 75.0f * jumps, 70.0f);
@@ -135,7 +136,7 @@ TEST_F(ViewTest, SpritesAreCentredOnTheAdventurersCellWithTheirOffsets) {
     EXPECT_NE(h.Pixel(left - 1, top), 0xC03030u);
     EXPECT_NE(h.Pixel(left, top - 1), 0xC03030u);
     view.HideSprite();
-    EXPECT_EQ(view.shownSprite, nullptr);
+    EXPECT_EQ(Inside(view).shown.sprite, nullptr);
     EXPECT_NE(h.Pixel(left, top), 0xC03030u);
   }
 }
@@ -176,15 +177,15 @@ TEST_F(ViewTest, LoadedStripsHaveTheirFrameGeometry) {
   const Case cases[] = {{SPRITE_BOX, 16, 16, 4},   {SPRITE_CUBE, 34, 35, 2},     {SPRITE_THRONE, 48, 48, 8},
                         {SPRITE_TREASURE + 3, 48, 16, 8}, {SPRITE_TREASURE + 4, 48, 16, 8}};
   for (const Case& c : cases) {
-    ASSERT_NE(view.SpriteTable[c.slot], nullptr);
-    EXPECT_EQ(view.SpriteTable[c.slot]->frameWidth, c.width);
-    EXPECT_EQ(view.SpriteTable[c.slot]->frameHeight, c.height);
-    EXPECT_EQ(view.SpriteTable[c.slot]->frameCount, c.frames);
+    ASSERT_NE(Inside(view).sprites[c.slot], nullptr);
+    EXPECT_EQ(Inside(view).sprites[c.slot]->frameWidth, c.width);
+    EXPECT_EQ(Inside(view).sprites[c.slot]->frameHeight, c.height);
+    EXPECT_EQ(Inside(view).sprites[c.slot]->frameCount, c.frames);
   }
-  EXPECT_NE(view.SpriteTable[SPRITE_TREASURE + 3], view.SpriteTable[SPRITE_TREASURE + 4]);
-  ASSERT_NE(view.innSign, nullptr);
-  EXPECT_EQ(view.innSign->frameCount, 6);
-  for (int slot = 5; slot < 20; ++slot) EXPECT_EQ(view.SpriteTable[slot], nullptr);
+  EXPECT_NE(Inside(view).sprites[SPRITE_TREASURE + 3], Inside(view).sprites[SPRITE_TREASURE + 4]);
+  ASSERT_NE(Inside(view).pictures.innSign, nullptr);
+  EXPECT_EQ(Inside(view).pictures.innSign->frameCount, 6);
+  for (int slot = 5; slot < 20; ++slot) EXPECT_EQ(Inside(view).sprites[slot], nullptr);
 }
 
 }  // namespace

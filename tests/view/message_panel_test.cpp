@@ -5,6 +5,7 @@
 #include <string>
 
 #include "rules/tables.h"
+#include "view/test_view.h"
 #include "view/view_fixture.h"
 
 namespace {
@@ -13,7 +14,7 @@ TEST_F(ViewTest, SixthLineClearsTheWindowAndLandsOnLineOne) {
   CGameView& view = h.game();
   view.ClearMessages();
   for (int i = 1; i <= 6; ++i) view.PrintLineF("LINE %d", i);
-  EXPECT_EQ(view.messageLine, 1);
+  EXPECT_EQ(Inside(view).messages.line, 1);
   EXPECT_EQ(h.Message(1), "LINE 6");
   for (int line = 2; line <= 5; ++line) EXPECT_EQ(h.Message(line), "");
   // Only line 1 has ink on the screen.
@@ -25,13 +26,13 @@ TEST_F(ViewTest, PrintMoreAfterAClearWritesLineOne) {
   CGameView& view = h.game();
   view.ClearMessages();
   view.PrintMore("->");
-  EXPECT_EQ(view.messageLine, 1);
-  EXPECT_EQ(view.messageColumn, 2);
+  EXPECT_EQ(Inside(view).messages.line, 1);
+  EXPECT_EQ(Inside(view).messages.column, 2);
   EXPECT_EQ(h.Pixel(1, 321), 0xFFFFFFu);  // at (0, 320)
   view.PrintMoreF(" %s", "NORTH");
   EXPECT_EQ(h.Message(1), "-> NORTH");
   EXPECT_EQ(view.PrintLine("NEXT"), 4);
-  EXPECT_EQ(view.messageLine, 2);
+  EXPECT_EQ(Inside(view).messages.line, 2);
   EXPECT_EQ(h.Message(2), "NEXT");
   EXPECT_EQ(h.Pixel(1, 337), 0xFFFFFFu);
 }
@@ -74,36 +75,36 @@ struct PanelExpectation {
 void DrawExpectedPanel(CSurface& ref, const CCharacter& ch, const CGameView& view, const PanelExpectation& e) {
   char line[256];
   auto text = [&](int x, int y, const std::string& s, const CBitmapFont& font) { ref.DrawText(x, y, s.c_str(), font); };
-  text(368, 0, ch.name, view.plainFont);
+  text(368, 0, ch.name, view.ScreenFonts().plain);
   std::snprintf(line, sizeof line, "STR %d", ch.strength);
-  text(368, 16, line, view.plainFont);
+  text(368, 16, line, view.ScreenFonts().plain);
   std::snprintf(line, sizeof line, "INT %d", ch.intelligence);
-  text(368, 32, line, view.plainFont);
+  text(368, 32, line, view.ScreenFonts().plain);
   std::snprintf(line, sizeof line, "WIS %d", ch.wisdom);
-  text(368, 48, line, view.plainFont);
+  text(368, 48, line, view.ScreenFonts().plain);
   std::snprintf(line, sizeof line, "HP %d/%d", e.shownHitPoints, ch.hitPointsMax);
-  text(368, 64, line, view.plainFont);
+  text(368, 64, line, view.ScreenFonts().plain);
   std::snprintf(line, sizeof line, "SU %d/%d", ch.spellUnits, ch.spellUnitsMax);
-  text(368, 80, line, view.plainFont);
+  text(368, 80, line, view.ScreenFonts().plain);
   std::snprintf(line, sizeof line, "EX %d", ch.experience);
-  text(368, 96, line, view.plainFont);
+  text(368, 96, line, view.ScreenFonts().plain);
   std::snprintf(line, sizeof line, "GD %d", ch.gold);
-  text(368, 112, line, view.plainFont);
+  text(368, 112, line, view.ScreenFonts().plain);
   std::snprintf(line, sizeof line, "LVL %d", ch.level);
-  text(496, 0, line, view.plainFont);
+  text(496, 0, line, view.ScreenFonts().plain);
   std::snprintf(line, sizeof line, "CON %d", ch.constitution);
-  text(496, 16, line, view.plainFont);
+  text(496, 16, line, view.ScreenFonts().plain);
   std::snprintf(line, sizeof line, "DEX %d", ch.dexterity);
-  text(496, 32, line, view.plainFont);
+  text(496, 32, line, view.ScreenFonts().plain);
   std::snprintf(line, sizeof line, "CHR %d", ch.charisma);
-  text(496, 48, line, view.plainFont);
+  text(496, 48, line, view.ScreenFonts().plain);
   for (const auto& [y, row] : e.items) {
     const size_t bar = row.find('|');
-    text(384, y, row.substr(0, bar), view.plainFont);
-    if (bar != std::string::npos) text(532, y, row.substr(bar + 1), view.plainFont);
+    text(384, y, row.substr(0, bar), view.ScreenFonts().plain);
+    if (bar != std::string::npos) text(532, y, row.substr(bar + 1), view.ScreenFonts().plain);
   }
-  if (e.monsterLine) text(368, 304, e.monsterLine, view.invertFont);
-  text(368, 454, e.levelLine, view.invertFont);
+  if (e.monsterLine) text(368, 304, e.monsterLine, view.ScreenFonts().invert);
+  text(368, 454, e.levelLine, view.ScreenFonts().invert);
 }
 
 TEST_F(ViewTest, StatusPanelShowsTheRecord) {
@@ -178,7 +179,7 @@ TEST_F(ViewTest, EffectTagsRunPastTheLineAndAreClippedAtTheScreenEdge) {
   ref.CreateSurface(640, 480);
   int s = 0;
   for (int k = 1; k <= 11; ++k) {
-    if (ch.effects[k] > 0) ref.DrawText(80 * s++, 304, EffectTags[k], view.blueFont);
+    if (ch.effects[k] > 0) ref.DrawText(80 * s++, 304, EffectTags[k], Inside(view).fonts.blue);
   }
   EXPECT_TRUE(SameRegion(h.app.BackBuffer(), ref, CRect{0, 304, 640, 320}));
   // Ten tags: the last ones start at 640 and beyond and leave nothing.

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "flow/game_harness.h"
+#include "view/test_view.h"
 
 inline constexpr uint32_t kWallColour = 0x808080;
 inline constexpr uint32_t kHDoorColour = 0xA05000;
@@ -43,18 +44,18 @@ class ViewTest : public ::testing::Test {
  protected:
   void SetUp() override {
     CGameView& view = h.game();
-    view.wallsImage.CreateSurface(32, 32);
+    Inside(view).pictures.walls.CreateSurface(32, 32);
     const CRect tiles[4] = {{0, 0, 16, 16}, {16, 0, 32, 16}, {0, 16, 16, 32}, {16, 16, 32, 32}};
     const uint32_t colours[4] = {kWallColour, kHDoorColour, kVDoorColour, kBlankColour};
     for (int i = 0; i < 4; ++i) {
       for (int y = tiles[i].top; y < tiles[i].bottom; ++y) {
-        for (int x = tiles[i].left; x < tiles[i].right; ++x) view.wallsImage.SetPixel(x, y, colours[i]);
+        for (int x = tiles[i].left; x < tiles[i].right; ++x) Inside(view).pictures.walls.SetPixel(x, y, colours[i]);
       }
     }
-    FillSurface(view.lightImage, 16, 16, kLightColour);
-    view.plainFont = MakeTestFont(0xFFFFFF);
-    view.invertFont = MakeTestFont(0x202020);
-    view.blueFont = MakeTestFont(0x80C0FF);
+    FillSurface(Inside(view).pictures.light, 16, 16, kLightColour);
+    Inside(view).fonts.plain = MakeTestFont(0xFFFFFF);
+    Inside(view).fonts.invert = MakeTestFont(0x202020);
+    Inside(view).fonts.blue = MakeTestFont(0x80C0FF);
   }
 
   // The pixels of `rect` of the back buffer equal those of `reference`.
