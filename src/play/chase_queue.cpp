@@ -13,20 +13,14 @@ constexpr int32_t kMarkedSlots = 19;
 }  // namespace
 
 void CDungeonGame::ClearChaseQueue() {
-  for (int32_t i = CHASE_SLOTS - 1; i >= 0; --i) {
-    chaseTypes[i] = chaseLevels[i] = chaseHitPoints[i] = -1;
-  }
+  for (ChaseSlot& slot : chase) slot = ChaseSlot{};
   if (App().GetFlowPhase() == PHASE_PLAY) DrawChaseColumn();
 }
 
 void CDungeonGame::ChaseFallBack() {
   // The farthest follower loses the trail.
-  for (int32_t i = CHASE_SLOTS - 1; i >= 1; --i) {
-    chaseTypes[i] = chaseTypes[i - 1];
-    chaseLevels[i] = chaseLevels[i - 1];
-    chaseHitPoints[i] = chaseHitPoints[i - 1];
-  }
-  chaseTypes[0] = chaseLevels[0] = chaseHitPoints[0] = -1;
+  for (int32_t i = CHASE_SLOTS - 1; i >= 1; --i) chase[i] = chase[i - 1];
+  chase[0] = ChaseSlot{};
   DrawChaseColumn();
 }
 
@@ -35,32 +29,26 @@ void CDungeonGame::ChaseAdd(int32_t type, int32_t level, int32_t hitPoints) {
   // Only a real monster follows; anything else would leave a slot that is
   // neither empty nor a monster.
   if (type >= 0 && type < kMonsterTypes) {
-    chaseTypes[0] = type;
-    chaseLevels[0] = level;
-    chaseHitPoints[0] = hitPoints;
+    chase[0] = ChaseSlot{type, level, hitPoints};
   }
   DrawChaseColumn();
 }
 
 void CDungeonGame::ChaseCloseIn() {
-  if (chaseTypes[0] >= 0) {
+  if (chase[0].type >= 0) {
     const CCharacter& ch = Character();
     // A returning monster keeps its wounds and has no tricks left.
-    StartEncounter(ch.posX, ch.posY, ch.posZ, chaseTypes[0], chaseLevels[0], chaseHitPoints[0], true);
+    StartEncounter(ch.posX, ch.posY, ch.posZ, chase[0].type, chase[0].level, chase[0].hitPoints, true);
   }
   // The one just met has left the queue, whatever came of the meeting.
-  for (int32_t i = 0; i < CHASE_SLOTS - 1; ++i) {
-    chaseTypes[i] = chaseTypes[i + 1];
-    chaseLevels[i] = chaseLevels[i + 1];
-    chaseHitPoints[i] = chaseHitPoints[i + 1];
-  }
-  chaseTypes[CHASE_SLOTS - 1] = chaseLevels[CHASE_SLOTS - 1] = chaseHitPoints[CHASE_SLOTS - 1] = -1;
+  for (int32_t i = 0; i < CHASE_SLOTS - 1; ++i) chase[i] = chase[i + 1];
+  chase[CHASE_SLOTS - 1] = ChaseSlot{};
   DrawChaseColumn();
 }
 
 void CDungeonGame::DrawChaseColumn() {
   backBuffer.FillRect(&ChaseRect, 0);
   for (int32_t i = 0; i < kMarkedSlots; ++i) {
-    if (chaseTypes[i] >= 0) backBuffer.BltFast(352, 16 * i, pictures.chaseMarker, nullptr, BLT_OPAQUE);
+    if (chase[i].type >= 0) backBuffer.BltFast(352, 16 * i, pictures.chaseMarker, nullptr, BLT_OPAQUE);
   }
 }

@@ -1,11 +1,6 @@
 #include "play/dungeon_game.h"
 
-CDungeonGame::CDungeonGame(CGameApp& app) : CGameView(app) {
-  for (int32_t i = 0; i < CHASE_SLOTS; ++i) {
-    chaseTypes[i] = chaseLevels[i] = chaseHitPoints[i] = -1;
-  }
-  NewBoxCode();
-}
+CDungeonGame::CDungeonGame(CGameApp& app) : CGameView(app) { NewBoxCode(); }
 
 void CDungeonGame::ResetView() {
   NewBoxCode();

@@ -23,6 +23,13 @@
 
 inline constexpr int32_t CHASE_SLOTS = 20;
 
+// One follower of an evading adventurer; -1 throughout when the slot is empty.
+struct ChaseSlot {
+  int32_t type = -1;
+  int32_t level = -1;
+  int32_t hitPoints = -1;
+};
+
 class CDungeonGame : public CGameView {
  public:
   explicit CDungeonGame(CGameApp& app);
@@ -228,14 +235,13 @@ class CDungeonGame : public CGameView {
   int32_t pendingMonsterType = -1;
   int32_t pendingMonsterLevel = 0;
 
-  // --- Chase queue: slot 0 is the nearest ---
-  int32_t chaseTypes[CHASE_SLOTS]{};
-  int32_t chaseLevels[CHASE_SLOTS]{};
-  int32_t chaseHitPoints[CHASE_SLOTS]{};
-
   // --- Spells ---
   int32_t spellLevel = 1;
   int32_t teleportNorth = 0;
   int32_t teleportEast = 0;
   int32_t teleportUp = 0;
+
+ private:
+  // --- Chase queue: slot 0 is the nearest ---
+  ChaseSlot chase[CHASE_SLOTS];
 };

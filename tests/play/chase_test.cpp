@@ -37,11 +37,11 @@ class ChaseTest : public ExploreTest {
   uint32_t OccupiedSlots() const {
     uint32_t occupied = 0;
     for (int32_t i = 0; i < CHASE_SLOTS; ++i) {
-      if (game.chaseTypes[i] >= 0) {
+      if (Inside(game).chase[i].type >= 0) {
         occupied |= 1u << i;
       } else {
-        EXPECT_EQ(game.chaseLevels[i], -1) << i;
-        EXPECT_EQ(game.chaseHitPoints[i], -1) << i;
+        EXPECT_EQ(Inside(game).chase[i].level, -1) << i;
+        EXPECT_EQ(Inside(game).chase[i].hitPoints, -1) << i;
       }
     }
     return occupied;
@@ -68,8 +68,8 @@ TEST_F(ChaseTest, NineteenMovesEdge) {
   EXPECT_EQ(MarkedSlots(), 1u << 18);
   game.ChaseFallBack();
   EXPECT_EQ(OccupiedSlots(), 1u << 19);
-  EXPECT_EQ(game.chaseTypes[19], ORC);
-  EXPECT_EQ(game.chaseHitPoints[19], 7);
+  EXPECT_EQ(Inside(game).chase[19].type, ORC);
+  EXPECT_EQ(Inside(game).chase[19].hitPoints, 7);
   EXPECT_EQ(MarkedSlots(), 0u);
   EXPECT_EQ(app.backBuffer.GetPixel(360, 16 * 19 + 8), 0u);
   game.ChaseFallBack();
@@ -116,8 +116,8 @@ TEST_F(ChaseTest, CatchingUpAfterStandingStill) {
 TEST_F(ChaseTest, TwoEvadedMonstersInOrder) {
   game.ChaseAdd(ORC, 2, 5);
   game.ChaseAdd(TROLL, 4, 8);
-  EXPECT_EQ(game.chaseTypes[0], TROLL);
-  EXPECT_EQ(game.chaseTypes[1], ORC);
+  EXPECT_EQ(Inside(game).chase[0].type, TROLL);
+  EXPECT_EQ(Inside(game).chase[1].type, ORC);
   EXPECT_EQ(MarkedSlots(), 3u);
   SeedQuietMeeting();
   game.ChaseCloseIn();
@@ -168,14 +168,14 @@ TEST_F(ChaseTest, ReturningMonsterStrikesFirst) {
     if (raised) {
       EXPECT_EQ(app.flowPhase, PHASE_PLAY);
       EXPECT_EQ(game.monsterType, DEMON);
-      EXPECT_EQ(game.chaseTypes[0], ORC);
-      EXPECT_EQ(game.chaseTypes[1], -1);
+      EXPECT_EQ(Inside(game).chase[0].type, ORC);
+      EXPECT_EQ(Inside(game).chase[1].type, -1);
       EXPECT_EQ(MarkedSlots(), 1u);
     } else {
       EXPECT_EQ(app.flowPhase, PHASE_MENU);
       EXPECT_EQ(game.monsterType, -1);
-      EXPECT_EQ(game.chaseTypes[0], -1);
-      EXPECT_EQ(game.chaseTypes[1], -1);
+      EXPECT_EQ(Inside(game).chase[0].type, -1);
+      EXPECT_EQ(Inside(game).chase[1].type, -1);
     }
   }
 }
@@ -232,8 +232,8 @@ TEST_F(ChaseTest, EvadeMoveAndStay) {
   game.promptState = PS_FIGHT_MENU;
   Press('E');
   EXPECT_EQ(game.promptState, PS_NONE);
-  EXPECT_EQ(game.chaseTypes[0], ORC);
-  EXPECT_EQ(game.chaseHitPoints[0], 11);
+  EXPECT_EQ(Inside(game).chase[0].type, ORC);
+  EXPECT_EQ(Inside(game).chase[0].hitPoints, 11);
   EXPECT_EQ(MarkedSlots(), 1u);
 
   Press('D');  // a move away: one step farther
@@ -241,6 +241,6 @@ TEST_F(ChaseTest, EvadeMoveAndStay) {
   game.promptState = PS_NONE;
   game.monsterType = -1;
   Press('S');  // a turn on the spot: one step closer
-  EXPECT_EQ(game.chaseTypes[0], ORC);
-  EXPECT_EQ(game.chaseHitPoints[0], 11);
+  EXPECT_EQ(Inside(game).chase[0].type, ORC);
+  EXPECT_EQ(Inside(game).chase[0].hitPoints, 11);
 }

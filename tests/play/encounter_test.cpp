@@ -479,15 +479,15 @@ TEST_F(EncounterTest, Evading) {
       EXPECT_EQ(game.monsterType, -1);
       EXPECT_EQ(game.promptState, PS_NONE);
       EXPECT_EQ(Inside(game).shown.sprite, nullptr);
-      EXPECT_EQ(game.chaseTypes[0], ORC);
-      EXPECT_EQ(game.chaseLevels[0], 12);
-      EXPECT_EQ(game.chaseHitPoints[0], 17);
+      EXPECT_EQ(Inside(game).chase[0].type, ORC);
+      EXPECT_EQ(Inside(game).chase[0].level, 12);
+      EXPECT_EQ(Inside(game).chase[0].hitPoints, 17);
       EXPECT_EQ(ch.hitPoints, 1000);
     } else {
       EXPECT_TRUE(app.Showed("YOU'RE ROOTED TO THE SPOT"));
       EXPECT_EQ(ch.posX, x);
       EXPECT_EQ(ch.posY, y);
-      EXPECT_EQ(game.chaseTypes[0], -1);
+      EXPECT_EQ(Inside(game).chase[0].type, -1);
       EXPECT_EQ(game.promptState, PS_FIGHT_MENU);
     }
   }
@@ -503,7 +503,7 @@ TEST_F(EncounterTest, EvadeIntoAWallRootsTheAdventurer) {
   EXPECT_TRUE(app.Showed("YOU'RE ROOTED TO THE SPOT"));
   EXPECT_EQ(ch.posX, x);
   EXPECT_EQ(ch.posY, y);
-  EXPECT_EQ(game.chaseTypes[0], -1);
+  EXPECT_EQ(Inside(game).chase[0].type, -1);
 }
 
 // The unnoticed monster: RET meets it, any other key leaves it.

@@ -17,6 +17,7 @@
 #include "flow/game_harness.h"
 #include "play/dungeon_game.h"
 #include "play/prompt_state.h"
+#include "play/test_view.h"
 #include "rules/character.h"
 #include "rules/random.h"
 #include "shell/clock.h"
@@ -155,15 +156,15 @@ TEST(FightSoak, MonstersAndFollowersStayWellFormed) {
       ASSERT_LT(game.monsterType, 20);
       int followers = 0;
       for (int32_t i = 0; i < CHASE_SLOTS; ++i) {
-        const int32_t type = game.chaseTypes[i];
+        const int32_t type = Inside(game).chase[i].type;
         if (type < 0) {
           ASSERT_EQ(type, -1) << i;
-          ASSERT_EQ(game.chaseLevels[i], -1) << i;
-          ASSERT_EQ(game.chaseHitPoints[i], -1) << i;
+          ASSERT_EQ(Inside(game).chase[i].level, -1) << i;
+          ASSERT_EQ(Inside(game).chase[i].hitPoints, -1) << i;
         } else {
           ASSERT_LT(type, 20) << i;
-          ASSERT_GE(game.chaseLevels[i], 1) << i;
-          ASSERT_GT(game.chaseHitPoints[i], 0) << i;
+          ASSERT_GE(Inside(game).chase[i].level, 1) << i;
+          ASSERT_GT(Inside(game).chase[i].hitPoints, 0) << i;
           ++followers;
         }
       }
@@ -174,16 +175,16 @@ TEST(FightSoak, MonstersAndFollowersStayWellFormed) {
       if (lastType < 0 && game.monsterType >= 0) {
         ++meetings;
         if (front[0] == game.monsterType && front[1] == game.monsterLevel && front[2] == game.monsterHitPoints &&
-            game.chaseTypes[0] != front[0]) {
+            Inside(game).chase[0].type != front[0]) {
           ++returns;
         }
       }
-      if (followers > lastFollowers && game.chaseTypes[0] >= 0) ++evasions;
+      if (followers > lastFollowers && Inside(game).chase[0].type >= 0) ++evasions;
       lastType = game.monsterType;
       lastFollowers = followers;
-      front[0] = game.chaseTypes[0];
-      front[1] = game.chaseLevels[0];
-      front[2] = game.chaseHitPoints[0];
+      front[0] = Inside(game).chase[0].type;
+      front[1] = Inside(game).chase[0].level;
+      front[2] = Inside(game).chase[0].hitPoints;
     }
   }
   // The soak went through what it is for.

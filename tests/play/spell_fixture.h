@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "play/dungeon_game.h"
+#include "play/test_view.h"
 #include "play_fixture.h"
 #include "rules/character.h"
 #include "rules/random.h"

@@ -39,7 +39,7 @@ TEST_F(SpellPromptTest, TeleportReachesFiveCellsPerDangerLevel) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.north << "/" << c.east << "/" << c.up);
     PlaceAt(100, 100, c.z);
-    game.chaseTypes[0] = ORC;
+    Inside(game).chase[0].type = ORC;
     ch.dangerLevel = c.danger;
     app.screens.clear();
     Cast(5, 1);
@@ -54,7 +54,7 @@ TEST_F(SpellPromptTest, TeleportReachesFiveCellsPerDangerLevel) {
     EXPECT_EQ(ch.posX, jumped ? 100 + c.east : 100);
     EXPECT_EQ(ch.posY, jumped ? 100 - c.north : 100);
     EXPECT_EQ(ch.posZ, jumped ? c.z - c.up : c.z);
-    EXPECT_EQ(game.chaseTypes[0], jumped ? -1 : ORC);
+    EXPECT_EQ(Inside(game).chase[0].type, jumped ? -1 : ORC);
     switch (c.outcome) {
       case JUMP:
         EXPECT_TRUE(Saw("****POOF****"));
@@ -125,8 +125,8 @@ TEST_F(SpellPromptTest, PassWallStepsThroughEveryWall) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.word);
     PlaceAt(c.x, c.y, 3);
-    for (int32_t& type : game.chaseTypes) type = -1;
-    game.chaseTypes[0] = ORC;
+    for (ChaseSlot& slot : Inside(game).chase) slot.type = -1;
+    Inside(game).chase[0].type = ORC;
     Cast(4, 1);
     ASSERT_EQ(game.promptState, PS_SPELL_DIRECTION);
     EXPECT_EQ(game.MessageText(1), "->");
@@ -139,8 +139,8 @@ TEST_F(SpellPromptTest, PassWallStepsThroughEveryWall) {
     EXPECT_EQ(ch.commandFlags[c.flag].load(), 0);
     EXPECT_TRUE(Saw(std::string(c.word) + "\n****POOF****"));
     // One step farther from the followers.
-    EXPECT_EQ(game.chaseTypes[0], -1);
-    EXPECT_EQ(game.chaseTypes[1], ORC);
+    EXPECT_EQ(Inside(game).chase[0].type, -1);
+    EXPECT_EQ(Inside(game).chase[1].type, ORC);
     EXPECT_EQ(game.promptState, PS_NONE);
   }
 }

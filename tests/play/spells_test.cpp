@@ -367,16 +367,16 @@ TEST_F(SpellTest, WallOfFireWalkedThroughBurns) {
 
 TEST_F(SpellTest, WordOfRecallKeepsTheFollowersAndRefusesMelee) {
   PlaceAt(40, 60, 7);
-  game.chaseTypes[3] = ORC;
-  game.chaseLevels[3] = 4;
-  game.chaseHitPoints[3] = 9;
+  Inside(game).chase[3].type = ORC;
+  Inside(game).chase[3].level = 4;
+  Inside(game).chase[3].hitPoints = 9;
   Cast(6, 4);
   EXPECT_EQ(ch.posX, 25);
   EXPECT_EQ(ch.posY, 13);
   EXPECT_EQ(ch.posZ, 1);
-  EXPECT_EQ(game.chaseTypes[3], ORC);
-  EXPECT_EQ(game.chaseLevels[3], 4);
-  EXPECT_EQ(game.chaseHitPoints[3], 9);
+  EXPECT_EQ(Inside(game).chase[3].type, ORC);
+  EXPECT_EQ(Inside(game).chase[3].level, 4);
+  EXPECT_EQ(Inside(game).chase[3].hitPoints, 9);
   EXPECT_EQ(app.soundBackend.PlayCount("MEDIA/SOUNDS/BOLT/sound.mp3"), 1);
   EXPECT_EQ(game.promptState, PS_NONE);
 

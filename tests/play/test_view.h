@@ -7,7 +7,9 @@
 
 class CDungeonGame::TestView : public CGameView::TestView {
  public:
-  explicit TestView(CDungeonGame& game) : CGameView::TestView(game) {}
+  explicit TestView(CDungeonGame& game) : CGameView::TestView(game), chase(game.chase) {}
+
+  ChaseSlot (&chase)[CHASE_SLOTS];
 };
 
 inline CDungeonGame::TestView Inside(CDungeonGame& game) { return CDungeonGame::TestView(game); }
