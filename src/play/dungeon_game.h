@@ -13,7 +13,13 @@
 //   spells.cpp          the casting dialogue and the 36 spells
 //   spell_prompts.cpp   the prompts that follow hold, pass-wall and teleport spells
 //
-// All operations run on the frame thread inside the frame step.
+// All operations run on the frame thread inside the frame step; none is
+// safe from another thread. Unless said otherwise, any of them may draw into
+// the back buffer, flip, pause, play sounds, draw from the application's
+// generator (the order of those draws is part of the game) and change the
+// character; each says what else it may change. A handler named Handle...
+// takes the key of its own prompt and leaves a new prompt state behind (or
+// PS_NONE), and may end in the death screen (the flow phase changes).
 
 #include <cstdint>
 #include <string>
@@ -32,17 +38,28 @@ struct ChaseSlot {
 
 class CDungeonGame : public CGameView {
  public:
+  // An empty chase queue and a fresh box code (drawn from the generator).
   explicit CDungeonGame(CGameApp& app);
 
+  // For a new game: a fresh box code, an empty chase queue, then the view's
+  // reset (no monster, no prompt, message window at its start).
   void ResetView() override;
 
   // Reaches the state below for tests; defined with them.
   class TestView;
 
   // --- Exploration (one command per frame) ---
+  // The turn of one frame: the first command flag set (when no prompt is
+  // pending), then the arrival roll and the idle timer, which may set the
+  // stay flag or answer the open question with 'S'. Clears the command flags
+  // (the save command leaves them for its question).
   void RunCommands(float frameTime);
+  // 'Y' ends the hero (a quit, no raising); anything else closes the prompt.
   void HandleQuitConfirm(uint32_t key);
+  // Any key takes the help picture down and redraws everything.
   void HandleHelp(uint32_t key);
+  // 'Y' writes the character (effects off while it is written) and goes back
+  // to the title menu; a failed write says so and play goes on.
   void HandleSaveConfirm(uint32_t key);
 
  private:
@@ -61,11 +78,21 @@ class CDungeonGame : public CGameView {
  public:
 
   // --- Arrival ---
+  // The arrival on the adventurer's cell (x, y, z): no monster, no prompt,
+  // effects counted down, then a wandering monster, a random object or the
+  // cell's feature. Nothing happens outside play (the death screen is up).
   void EnterCell(int32_t x, int32_t y, int32_t z);
+  // The cell again after a fight or an object (only with no prompt pending):
+  // the ring's regeneration, then an object (likelier after a victory) or
+  // the cell's feature.
   void ResumeCell(int32_t x, int32_t y, int32_t z, bool afterVictory);
+  // A random object on the cell: sets what was found and opens its prompt.
   void FindObject(int32_t x, int32_t y, int32_t z);
+  // The cell's own feature: stairs, pits, teleporters, elevators and the
+  // fixtures with their prompts; records what the arrival found.
   void FindFeature(int32_t x, int32_t y, int32_t z);
   // The fixed jump of teleporters and the throne, from (x, y) before it.
+  // Changes only the character's position; draws nothing.
   void TeleportJump(int32_t x, int32_t y);
 
  private:
@@ -80,13 +107,23 @@ class CDungeonGame : public CGameView {
  public:
 
   // --- Prompt machine ---
+  // The key for the pending prompt, handed to its handler; dropped when no
+  // prompt is pending or the state is never opened. Resets the idle timer.
   void HandlePromptKey(uint32_t key);
+  // Opens `state` only when no prompt is pending.
   void OpenPrompt(int32_t state);
+  // 'Y' goes down the pit a level (the chase queue is left behind).
   void HandlePit(uint32_t key);
+  // 'D' or 'U' where the stairway goes that way (up from level 1 is the
+  // inn); another letter stays.
   void HandleStairs(uint32_t key);
+  // Return goes back down to level 1; F1 saves the character and stays.
   void HandleInn(uint32_t key);
+  // The inn: gold to the safe (with its experience), a night's rest that
+  // ends every effect, and the inn's prompt.
   void ArriveAtInn();
   // The figure sinks into the floor of the cell (pit descent and fall).
+  // Draws and flips only.
   void SinkAdventurer();
 
  private:
@@ -95,6 +132,9 @@ class CDungeonGame : public CGameView {
  public:
 
   // --- Altar, fountain, gray cube, throne ---
+  // The answers to the fixtures' prompts. The altar and cube handlers keep
+  // their number entries; the throne's stop its sound. An answer may start
+  // an encounter, move the adventurer, or bring the chase queue closer.
   void HandleAltar(uint32_t key);
   void HandleAltarDonate(uint32_t key);
   void HandleAltarGold(uint32_t key);
@@ -102,6 +142,8 @@ class CDungeonGame : public CGameView {
   void HandleCube(uint32_t key);
   void HandleCubeNumber(uint32_t key);
   void HandleThrone(uint32_t key);
+  // A monster of any living type and a level of the adventurer's depth, met
+  // at once with no special moves.
   void SummonLivingMonster();
 
  private:
@@ -119,7 +161,11 @@ class CDungeonGame : public CGameView {
  public:
 
   // --- Box, treasure, chest, items ---
+  // Four colours drawn anew for the box; changes only the box code.
   void NewBoxCode();
+  // The answers to the objects' prompts: the box walks its code step by
+  // step; treasure, chest and item may be taken or left, and end by bringing
+  // the chase queue closer.
   void HandleBox(uint32_t key);
   void HandleBoxButton(uint32_t key);
   void HandleTreasure(uint32_t key);
@@ -134,19 +180,39 @@ class CDungeonGame : public CGameView {
  public:
 
   // --- Encounters ---
+  // The wandering monster of an arrival: drawn, then met at once or left to
+  // the approach prompt.
   void MonsterCheck(int32_t x, int32_t y, int32_t z);
+  // Makes (type, level) the monster of the moment and opens the fight;
+  // hitPoints 0 draws them, else they are kept (a returning chaser).
+  // Without noSpecialMoves the monster may heal, steal or give instead.
+  // False, and nothing changed, for a type that is no monster.
   bool StartEncounter(int32_t x, int32_t y, int32_t z, int32_t type, int32_t level,
                       int32_t hitPoints, bool noSpecialMoves);
+  // The monsters' special moves: each ends the encounter (no monster, no
+  // prompt). MonsterGives is false, with only its draw made, when the gift
+  // would be no better than what the adventurer has.
   void MonsterHeals(int32_t x, int32_t y, int32_t z);
   void MonsterSteals(int32_t x, int32_t y, int32_t z);
   bool MonsterGives(int32_t x, int32_t y, int32_t z);
+  // Fight, cast, evade or wait, each a turn of the fight.
   void HandleFightMenu(uint32_t key);
+  // Return meets the pending monster; anything else leaves it.
   void HandleApproach(uint32_t key);
+  // The monster's answer to a turn, then its defeat or the fight menu again.
   void FinishTurn();
+  // One blow each way: they change the monster's or the character's hit
+  // points (and the monster's attack numbers).
   void PlayerAttacks();
   void MonsterAttacks();
+  // With the monster's hit points gone: the experience, no monster, no
+  // prompt, the cell again; false, with nothing changed, while it lives.
   bool MonsterDefeated();
+  // The adventurer slips a cell away in a drawn direction, leaving no
+  // monster of the moment (the fight menu queues it as a follower); false,
+  // with no step, when that way is a wall.
   bool EvadeStep();
+  // One of the six statistics up or down by one.
   void AdjustStat();
 
  private:
@@ -160,20 +226,35 @@ class CDungeonGame : public CGameView {
  public:
 
   // --- Chase queue ---
+  // They change only the queue and draw its column (ClearChaseQueue draws
+  // only in play); ChaseCloseIn may start an encounter.
+  // Every slot empty.
   void ClearChaseQueue();
+  // Every follower a slot farther; the farthest is lost.
   void ChaseFallBack();
+  // The others fall back and a real monster type takes slot 0.
   void ChaseAdd(int32_t type, int32_t level, int32_t hitPoints);
+  // The nearest follower catches up (met with its wounds, no special moves)
+  // and leaves the queue; the others move a slot closer.
   void ChaseCloseIn();
+  // A marker for each of the first 19 slots that holds a follower.
   void DrawChaseColumn();
 
   // --- Spells ---
+  // Opens the casting dialogue: asks for the spell level.
   void CastSpell();
+  // The dialogue: a level digit, then a spell number (or the list), then
+  // the spell's rule, which may spend spell units, end effects, hurt or end
+  // the monster, move the adventurer or open a prompt of its own. Return
+  // gives the dialogue up.
   void HandleSpellLevel(uint32_t key);
   void HandleSpellNumber(uint32_t key);
   void HandleSpellList(uint32_t key);
-  void HandleHold(uint32_t key);  // the four hold states
+  // The prompts after a spell: a held monster (the four hold states), the
+  // pass-wall direction and the three teleport offsets, which end in a jump.
+  void HandleHold(uint32_t key);
   void HandleSpellDirection(uint32_t key);
-  void HandleTeleportOffset(uint32_t key);  // the three offset states
+  void HandleTeleportOffset(uint32_t key);
 
  private:
   // The dialogue given up, or the cost refused: back to the fight menu

@@ -3,8 +3,10 @@
 // status panel, the effects line and the message window. The play half
 // (src/play/dungeon_game.h) derives from it.
 //
-// Every operation runs on the frame thread and draws into the application's
-// back buffer. Only EndPrompt, ShowSprite, HideSprite and ShowInnScreen flip.
+// Every operation runs on the frame thread (none is safe from another) and
+// draws into the application's back buffer. Only EndPrompt, ShowSprite,
+// HideSprite, ShowInnScreen, the checks and the beats flip or pause. Only
+// the checks draw from the generator (a raising, the hit points of a level).
 
 #include <cstdint>
 #include <memory>
@@ -134,22 +136,37 @@ class CGameView : public CGameHost {
   void NoteMediaProblem(const std::string& path, const std::string& problem);
 
   // The dungeon view.
+  // The view of cell (x, y, z): the help picture, the inn (its sign slides
+  // on by frameTime) or the cells around, which it keeps for CanMove and the
+  // arrival; then the adventurer and the shown sprite over it.
   void DrawView(float frameTime, int32_t x, int32_t y, int32_t z);
+  // The view, a cleared message window with "->", and the status panel.
   void RedrawAll(float frameTime, int32_t x, int32_t y, int32_t z);
+  // One wall of `code` (0, 1 open; 2 with a door) across or along from the
+  // tile (column, row).
   void DrawWallH(int32_t code, int32_t column, int32_t row);
   void DrawWallV(int32_t code, int32_t column, int32_t row);
+  // A mark on each of the eight cells around that holds a feature.
   void DrawLightMarks();
+  // The sprite (nullptr: none) on the view, at its offsets from the centre;
+  // redraws the view and flips. The sprite stays owned by the caller.
   void ShowSprite(CAnimStrip* sprite, int32_t offsetX, int32_t offsetY);
   void HideSprite();
+  // The flags for what the next DrawView shows; they draw nothing.
   void ShowAdventurer() { shown.adventurer = 1; }
   void HideAdventurer() { shown.adventurer = 0; }
   void ShowHelpScreen() { shown.help = 1; }
   void HideHelpScreen() { shown.help = 0; }
+  // The inn picture with its name in three lines, the adventurer shown;
+  // flips. The view stays the inn's until HideInnScreen.
   void ShowInnScreen(const char* line1, const char* line2, const char* line3);
   void HideInnScreen() { shown.inn = 0; }
   // No monster, no prompt, message window at its start. The play half
   // overrides it to renew the box code and empty the chase queue first.
   void ResetView() override;
+  // The sparkle begins: its sound, the teleport phase (set in the
+  // application), over the origin the caller set. Steps follow frame by
+  // frame; the last one sets the play phase again.
   void StartTeleportEffect(int32_t x, int32_t y, int32_t z);
   void StepTeleportEffect(float frameTime);
   // The sparkle cut short (a key, with skip_pauses): the panel shows the new
@@ -159,14 +176,22 @@ class CGameView : public CGameHost {
   bool CanMove(int32_t direction) const;
 
   // Status panel, effects line, message window.
+  // The character's numbers, items and the monster of the moment; hit
+  // points below 0 are set to 0.
   void DrawStatusPanel();
   void DrawEffectsLine();
+  // An empty window (and text shadow) with the effects line redrawn.
   void ClearMessages();
+  // `text` on the next line (after the fifth, the window is cleared first);
+  // returns the column after it.
   int32_t PrintLine(const char* text);
+  // `text` after the last one on the same line.
   void PrintMore(const char* text);
   // printf-style forms of the two (256-character buffer, as every screen line).
   int32_t PrintLineF(const char* format, ...) __attribute__((format(printf, 2, 3)));
   void PrintMoreF(const char* format, ...) __attribute__((format(printf, 2, 3)));
+  // The answer's closing beat: flip, 1.5 s, a cleared window with "->",
+  // the command flags dropped. The prompt state is the caller's to close.
   void EndPrompt();
   // Blanks the ten character cells of the current message line from
   // `column` on (the number prompts redraw their digits there).
@@ -182,6 +207,7 @@ class CGameView : public CGameHost {
   // before the death screen.
   bool CheckDeath(const char* message = "YOU DIED...", bool allowRaise = true,
                   DeathCause cause = DeathCause::Monster);
+  // True when the level changed (the panel and messages say so).
   bool CheckLevelUp();
   bool CheckLevelDown();
 
