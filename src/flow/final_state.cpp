@@ -67,7 +67,7 @@ std::vector<std::string> DescribeFinalState(CDungeonApp& app) {
   const int32_t phase = app.GetFlowPhase();
   std::string where = std::string("phase: ") + PhaseName(phase);
   if (phase == PHASE_MENU) where += std::string(", ") + MenuName(app.GetMenuStep());
-  if (phase == PHASE_PLAY) where += Format(", prompt %lld", game.promptState);
+  if (phase == PHASE_PLAY) where += Format(", prompt %lld", game.PromptState());
   out.push_back(where);
   out.push_back(Format("generator: %lld", app.Random().State()));
   return out;

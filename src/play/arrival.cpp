@@ -22,8 +22,8 @@ void CDungeonGame::EnterCell(int32_t x, int32_t y, int32_t z) {
   if (App().GetFlowPhase() != PHASE_PLAY) return;
   CCharacter& ch = Character();
   CRandom& rnd = App().Random();
-  promptState = PS_NONE;
-  monsterType = -1;
+  prompt.state = PS_NONE;
+  monster.type = -1;
   ch.CountDownEffects();
   DrawStatusPanel();
   HideSprite();
@@ -63,7 +63,7 @@ void CDungeonGame::ResumeCell(int32_t x, int32_t y, int32_t z, bool afterVictory
     ch.idleSeconds = 0;
     return;
   }
-  monsterType = -1;
+  monster.type = -1;
   ch.CountDownEffects();
   Regenerate();
   DrawStatusPanel();
@@ -86,13 +86,13 @@ void CDungeonGame::Regenerate() {
 void CDungeonGame::FindObject(int32_t, int32_t, int32_t) {
   CCharacter& ch = Character();
   CRandom& rnd = App().Random();
-  trapFlag = rnd.Mod(100) > 85 ? 1 : 0;
+  found.trapFlag = rnd.Mod(100) > 85 ? 1 : 0;
   const int32_t r = rnd.Mod(10);
   if (r < 8) {
-    treasureKind = rnd.Mod(5);
+    found.treasureKind = rnd.Mod(5);
     ClearMessages();
-    PrintLineF("YOU SEE SOME %s", TreasureNames[treasureKind]);
-    ShowSprite(sprites[SPRITE_TREASURE + treasureKind].get(), 0, 5);
+    PrintLineF("YOU SEE SOME %s", TreasureNames[found.treasureKind]);
+    ShowSprite(sprites[SPRITE_TREASURE + found.treasureKind].get(), 0, 5);
     FlipPause(700);
     DetectTraps();
     PrintLine("<RET> TO PICK IT UP:");
@@ -106,15 +106,15 @@ void CDungeonGame::FindObject(int32_t, int32_t, int32_t) {
     PrintLine("<RET> TO OPEN IT:");
     OpenPrompt(PS_CHEST);
   } else {
-    itemKind = rnd.Mod(10);
+    found.itemKind = rnd.Mod(10);
     // High bonuses are the common ones: the root of a uniform number.
     const double u = rnd.Fraction();
-    itemBonus = TruncToInt32(std::sqrt(u) * (static_cast<double>(ch.dangerLevel) + 1.0) + 1.0 + 0.5);
+    found.itemBonus = TruncToInt32(std::sqrt(u) * (static_cast<double>(ch.dangerLevel) + 1.0) + 1.0 + 0.5);
     ClearMessages();
-    if (itemKind <= 6) {
-      PrintLineF("YOU SEE A %s + %d", ItemNames[itemKind], itemBonus);
+    if (found.itemKind <= 6) {
+      PrintLineF("YOU SEE A %s + %d", ItemNames[found.itemKind], found.itemBonus);
     } else {
-      PrintLineF("YOU SEE A %s", ItemNames[itemKind]);
+      PrintLineF("YOU SEE A %s", ItemNames[found.itemKind]);
     }
     FlipPause(800);
     PrintLine("<RET> TO PICK IT UP:");
@@ -125,7 +125,7 @@ void CDungeonGame::FindObject(int32_t, int32_t, int32_t) {
 }
 
 void CDungeonGame::DetectTraps() {
-  if (trapFlag != 0 && Character().effects[EFFECT_DETECT_TRAPS] > 0 && App().Random().Mod(10) > 1) {
+  if (found.trapFlag != 0 && Character().effects[EFFECT_DETECT_TRAPS] > 0 && App().Random().Mod(10) > 1) {
     FlipPause(700);
     PrintLine("YOU DETECT TRAPS!");
   }
@@ -135,31 +135,31 @@ void CDungeonGame::FindFeature(int32_t x, int32_t y, int32_t z) {
   CCharacter& ch = Character();
   Regenerate();
   const CellWord above = CellAt(coeffs, x, y, WrapAdd(z, -1));
-  featureCode = FeatureCode(neighbourhood[kNeighbourCentre]);
-  featureAbove = FeatureCode(above);
-  if (z == 1) featureAbove = 0;
-  featureCode = FoldFeature(featureCode);
-  featureAbove = FoldFeature(featureAbove);
-  if (z == 50 && featureCode == 4) featureCode = 0;  // nothing below the deepest level
-  if (featureCode == 0 && featureAbove != 4) return;
-  if (z == 1 && featureCode == 1) featureAbove = 4;  // the way up to the inn
+  found.featureCode = FeatureCode(neighbourhood[kNeighbourCentre]);
+  found.featureAbove = FeatureCode(above);
+  if (z == 1) found.featureAbove = 0;
+  found.featureCode = FoldFeature(found.featureCode);
+  found.featureAbove = FoldFeature(found.featureAbove);
+  if (z == 50 && found.featureCode == 4) found.featureCode = 0;  // nothing below the deepest level
+  if (found.featureCode == 0 && found.featureAbove != 4) return;
+  if (z == 1 && found.featureCode == 1) found.featureAbove = 4;  // the way up to the inn
 
   // A stairway takes the place of whatever else stands in the cell.
-  if (featureAbove == 4 || featureCode == 4) {
+  if (found.featureAbove == 4 || found.featureCode == 4) {
     ClearMessages();
     ShowSprite(sprites[SPRITE_STAIRS].get(), 16, 24);
     PrintLine("YOU HAVE FOUND A STAIRWAY");
-    if (featureAbove == 4 && z == 1) PrintLine("YOU SEE light ABOVE");
+    if (found.featureAbove == 4 && z == 1) PrintLine("YOU SEE light ABOVE");
     PrintLine("DO YOU WANT TO ");
-    stairsUpOffered = 0;
-    stairsDownOffered = 0;
-    if (featureAbove == 4) {
+    found.stairsUpOffered = 0;
+    found.stairsDownOffered = 0;
+    if (found.featureAbove == 4) {
       PrintMore("GO uP, ");
-      stairsUpOffered = 1;
+      found.stairsUpOffered = 1;
     }
-    if (featureCode == 4) {
+    if (found.featureCode == 4) {
       PrintMore("GO dOWN");
-      stairsDownOffered = 1;
+      found.stairsDownOffered = 1;
     }
     PrintLine("OR sTAY ON THE SAME LEVEL?");
     OpenPrompt(PS_STAIRS);
@@ -168,9 +168,9 @@ void CDungeonGame::FindFeature(int32_t x, int32_t y, int32_t z) {
     return;
   }
 
-  if (featureCode == 2 && z == 50) featureCode = 1;  // the deepest pits lift instead
+  if (found.featureCode == 2 && z == 50) found.featureCode = 1;  // the deepest pits lift instead
 
-  switch (featureCode) {
+  switch (found.featureCode) {
     case 1: RideElevator(z); break;
     case 2: MeetPit(); break;
     case 3: UseTeleporter(x, y); break;
@@ -184,9 +184,9 @@ void CDungeonGame::FindFeature(int32_t x, int32_t y, int32_t z) {
     case 6:
       ClearMessages();
       PrintLine("YOU HAVE FOUND A FOUNTAIN");
-      fountainColor = App().Random().Mod(5);
-      ShowSprite(sprites[SPRITE_FOUNTAIN + fountainColor].get(), -10, 4);
-      PrintLineF("WITH RUNNING %s WATER", FountainColors[fountainColor]);
+      found.fountainColor = App().Random().Mod(5);
+      ShowSprite(sprites[SPRITE_FOUNTAIN + found.fountainColor].get(), -10, 4);
+      PrintLineF("WITH RUNNING %s WATER", FountainColors[found.fountainColor]);
       PrintLine("<RET> TO DRINK SOME:");
       OpenPrompt(PS_FOUNTAIN);
       break;

@@ -263,7 +263,7 @@ class CDungeonGame : public CGameView {
   void ReturnToFightMenu();
   // The spell list is drawn straight into the message window.
   void DrawListText(int32_t x, int32_t y, const char* text);
-  // The spell `number` (1..6) of spellLevel: name, cost, then its rule.
+  // The spell `number` (1..6) of prompt.spellLevel: name, cost, then its rule.
   void CastChosenSpell(int32_t number);
   // The spell rules by kind; each ends in one of the closing sequences.
   void CastEffectSpell(int32_t effect, int32_t spread, bool light);
@@ -288,41 +288,21 @@ class CDungeonGame : public CGameView {
   // The jump at the end of the teleport offsets.
   void TeleportByOffsets();
 
- public:
-
-  // --- Arrival fields ---
-  uint8_t trapFlag = 0;
-  int32_t treasureKind = 0;
-  int32_t itemKind = 0;
-  int32_t itemBonus = 0;
-  int32_t featureCode = 0;
-  int32_t featureAbove = 0;
-  uint8_t stairsUpOffered = 0;
-  uint8_t stairsDownOffered = 0;
-  int32_t fountainColor = 0;
-
-  // --- Number entries (altar gold, cube level) ---
-  std::string goldEntry;
-  std::string cubeEntry;
-
-  // --- Box ---
-  int32_t boxCode[4]{};
-  int32_t boxStep = 0;
-
-  // --- Monster of the moment (monsterType and monsterLevel are in the view) ---
-  int32_t monsterHitPoints = 0;
-  int32_t monsterAttackBonus = 0;
-  int32_t monsterDamageFactor = 0;
-  int32_t pendingMonsterType = -1;
-  int32_t pendingMonsterLevel = 0;
-
-  // --- Spells ---
-  int32_t spellLevel = 1;
-  int32_t teleportNorth = 0;
-  int32_t teleportEast = 0;
-  int32_t teleportUp = 0;
-
  private:
-  // --- Chase queue: slot 0 is the nearest ---
+  // What the arrival found on the cell, for the prompts that follow it.
+  struct Found {
+    uint8_t trapFlag = 0;
+    int32_t treasureKind = 0;
+    int32_t itemKind = 0;
+    int32_t itemBonus = 0;
+    int32_t featureCode = 0;
+    int32_t featureAbove = 0;
+    uint8_t stairsUpOffered = 0;
+    uint8_t stairsDownOffered = 0;
+    int32_t fountainColor = 0;
+  };
+
+  Found found;
+  // The chase queue: slot 0 is the nearest.
   ChaseSlot chase[CHASE_SLOTS];
 };

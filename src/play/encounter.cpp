@@ -31,7 +31,7 @@ bool Repelled(int32_t type) { return type >= 16 && type <= 18; }
 }  // namespace
 
 const char* CDungeonGame::MonsterName() const {
-  return ValidType(monsterType) ? MonsterNames[monsterType] : "";
+  return ValidType(monster.type) ? MonsterNames[monster.type] : "";
 }
 
 void CDungeonGame::AskFightMenu() {
@@ -58,8 +58,8 @@ void CDungeonGame::MonsterCheck(int32_t x, int32_t y, int32_t z) {
     PrintLine("YOU HAVE NOT BEEN NOTICED...");
     PrintLine("<RET> TO APPROACH:");
     OpenPrompt(PS_APPROACH);
-    pendingMonsterType = type;
-    pendingMonsterLevel = level;
+    monster.pendingType = type;
+    monster.pendingLevel = level;
     return;
   }
   StartEncounter(x, y, z, type, level, 0, false);
@@ -70,13 +70,13 @@ bool CDungeonGame::StartEncounter(int32_t x, int32_t y, int32_t z, int32_t type,
   if (!ValidType(type)) return false;
   CCharacter& ch = Character();
   CRandom& rnd = App().Random();
-  monsterType = type;
-  monsterLevel = level;
+  monster.type = type;
+  monster.level = level;
   if (hitPoints != 0) {
-    monsterHitPoints = hitPoints;  // a chaser keeps its wounds
+    monster.hitPoints = hitPoints;  // a chaser keeps its wounds
   } else {
     const double f = rnd.Fraction();
-    monsterHitPoints =
+    monster.hitPoints =
         TruncToInt32(std::sqrt(f) * (double(level) + 1.0) * (double(type) + 1.0) + 1.5);
   }
   ch.dangerLevel = level;
@@ -138,7 +138,7 @@ bool CDungeonGame::StartEncounter(int32_t x, int32_t y, int32_t z, int32_t type,
     FlipPause(1200);
     AskFightMenu();
   }
-  promptState = PS_FIGHT_MENU;
+  prompt.state = PS_FIGHT_MENU;
   ch.ResetIdle();
   ch.ClearCommandFlags();
   return true;
@@ -150,8 +150,8 @@ void CDungeonGame::MonsterHeals(int32_t, int32_t, int32_t) {
   FlipPause(700);
   PrintLine("HE HEALS YOU TO FULL STRENGTH");
   ch.hitPoints = ch.hitPointsMax;
-  monsterType = -1;
-  promptState = PS_NONE;
+  monster.type = -1;
+  prompt.state = PS_NONE;
   DrawStatusPanel();
   EndPrompt();
   HideSprite();
@@ -183,8 +183,8 @@ void CDungeonGame::MonsterSteals(int32_t, int32_t, int32_t) {
     }
     DrawStatusPanel();
   }
-  monsterType = -1;
-  promptState = PS_NONE;
+  monster.type = -1;
+  prompt.state = PS_NONE;
   EndPrompt();
   HideSprite();
 }
@@ -193,15 +193,15 @@ bool CDungeonGame::MonsterGives(int32_t, int32_t, int32_t) {
   CCharacter& ch = Character();
   const int32_t i = App().Random().Mod(7);
   // He only gives what improves on what the adventurer has.
-  if (ch.items[i] >= monsterLevel) return false;
+  if (ch.items[i] >= monster.level) return false;
   PrintLineF("THE %s LIKES YOU!", MonsterName());
   FlipPause(800);
   ch.items[i] = SatAdd(ch.items[i], 1);
   PrintLineF("HE GIVES YOU A %s +%d", ItemNames[i], ch.items[i]);
   DrawStatusPanel();
   FlipPause(800);
-  monsterType = -1;
-  promptState = PS_NONE;
+  monster.type = -1;
+  prompt.state = PS_NONE;
   EndPrompt();
   HideSprite();
   DrawStatusPanel();
@@ -225,9 +225,9 @@ void CDungeonGame::HandleFightMenu(uint32_t key) {
   if (IsLetter(key, 'E')) {
     PrintMore(" EVADE");
     // The step clears the monster of the moment: remember who follows.
-    const int32_t type = monsterType;
-    const int32_t level = monsterLevel;
-    const int32_t hitPoints = monsterHitPoints;
+    const int32_t type = monster.type;
+    const int32_t level = monster.level;
+    const int32_t hitPoints = monster.hitPoints;
     const int32_t r = App().Random().Mod(18);
     if (int64_t{r} < int64_t{ch.dexterity} + ch.items[ITEM_ELVEN_BOOTS] && EvadeStep()) {
       ChaseAdd(type, level, hitPoints);
@@ -243,7 +243,7 @@ void CDungeonGame::HandleFightMenu(uint32_t key) {
     }
     return;
   }
-  if (monsterType < 0) return;
+  if (monster.type < 0) return;
   if (IsLetter(key, 'W')) {
     PrintMore(" WAIT");
     FlipPause(600);
@@ -260,14 +260,14 @@ void CDungeonGame::HandleApproach(uint32_t key) {
   if (key == KEY_RETURN) {
     PrintMore(" APPROACH");
     FlipPause(1000);
-    if (StartEncounter(ch.posX, ch.posY, ch.posZ, pendingMonsterType, pendingMonsterLevel, 0, false)) {
-      promptState = PS_FIGHT_MENU;
+    if (StartEncounter(ch.posX, ch.posY, ch.posZ, monster.pendingType, monster.pendingLevel, 0, false)) {
+      prompt.state = PS_FIGHT_MENU;
     }
     return;
   }
   PrintMore(" LEAVE");
   HideSprite();
-  promptState = PS_NONE;
+  prompt.state = PS_NONE;
   EndPrompt();
 }
 
@@ -278,7 +278,7 @@ void CDungeonGame::FinishTurn() {
   if (MonsterDefeated()) return;
   FlipPause(1200);
   AskFightMenu();
-  promptState = PS_FIGHT_MENU;
+  prompt.state = PS_FIGHT_MENU;
 }
 
 void CDungeonGame::PlayerAttacks() {
@@ -295,8 +295,8 @@ void CDungeonGame::PlayerAttacks() {
   const int64_t sum = blow + 2 * skill + ch.items[ITEM_SWORD] + (strong ? 5 : 0);
   const int32_t damage = TruncToInt32(double(sum) + 1.5);
   PrintLineF("YOU DO %d POINTS OF DAMAGE", damage);
-  monsterHitPoints = SatSub(monsterHitPoints, damage);
-  if (monsterHitPoints <= 0) PrintLine("IT DIED...");
+  monster.hitPoints = SatSub(monster.hitPoints, damage);
+  if (monster.hitPoints <= 0) PrintLine("IT DIED...");
 }
 
 void CDungeonGame::BreatheFire() {
@@ -318,7 +318,7 @@ void CDungeonGame::BreatheFire() {
   ShowAdventurer();
   DrawView(0, ch.posX, ch.posY, ch.posZ);
 
-  int32_t damage = rnd.Mod(ClampToInt32(int64_t{20} * monsterLevel));
+  int32_t damage = rnd.Mod(ClampToInt32(int64_t{20} * monster.level));
   if (int64_t{rnd.Mod(10)} < int64_t{5} * ch.constitution) {
     PrintLine("YOU PARTIALLY DODGE IT");
     damage = damage / 2 + 1;
@@ -338,36 +338,36 @@ void CDungeonGame::MonsterAttacks() {
   CRandom& rnd = App().Random();
   // A paralysed adventurer takes attack after attack.
   for (;;) {
-    if (monsterHitPoints <= 0 || !ValidType(monsterType)) return;
-    monsterDamageFactor = 1;
-    monsterAttackBonus = 0;
-    const int32_t type = monsterType;
+    if (monster.hitPoints <= 0 || !ValidType(monster.type)) return;
+    monster.damageFactor = 1;
+    monster.attackBonus = 0;
+    const int32_t type = monster.type;
 
     if (type == kDemon) {
       ClearMessages();
       if (rnd.Mod(10) > 6) {
         PrintLine("IT USES ITS SWORD!!");
-        monsterDamageFactor = 4;
-        monsterAttackBonus = 3;
+        monster.damageFactor = 4;
+        monster.attackBonus = 3;
       } else {
         PrintLine("IT USES ITS WHIP!!");
-        monsterDamageFactor = 2;
-        monsterAttackBonus = 2;
+        monster.damageFactor = 2;
+        monster.attackBonus = 2;
       }
       FlipPause(400);
     }
     if (type == kDragon) {
       if (rnd.Mod(10) > 3) {
-        monsterAttackBonus = 5;
-        monsterDamageFactor = 2;
+        monster.attackBonus = 5;
+        monster.damageFactor = 2;
       } else {
         BreatheFire();
         return;
       }
     }
 
-    int64_t toHit = int64_t{rnd.Mod(20)} + monsterLevel - ch.items[ITEM_ARMOR] - ch.items[ITEM_SHIELD] +
-                    monsterAttackBonus;
+    int64_t toHit = int64_t{rnd.Mod(20)} + monster.level - ch.items[ITEM_ARMOR] - ch.items[ITEM_SHIELD] +
+                    monster.attackBonus;
     if (Repelled(type) && Active(ch, EFFECT_PROTECTION)) toHit -= 6;
     if (toHit < 10) {
       PrintLine("IT MISSED...");
@@ -375,7 +375,7 @@ void CDungeonGame::MonsterAttacks() {
     }
     const int32_t a = rnd.Mod(8);
     const double f = rnd.Fraction();
-    const double raw = (2.0 * double(monsterLevel) * f + double(a) + 1.0) * double(monsterDamageFactor) + 0.5;
+    const double raw = (2.0 * double(monster.level) * f + double(a) + 1.0) * double(monster.damageFactor) + 0.5;
     int32_t damage = SatSub(TruncToInt32(raw), ch.items[ITEM_RING_PROTECTION]);
     if (damage < 0) damage = 0;
     PrintLineF("IT DOES %d POINTS DAMAGE", damage);
@@ -408,16 +408,16 @@ void CDungeonGame::MonsterAttacks() {
 }
 
 bool CDungeonGame::MonsterDefeated() {
-  if (monsterHitPoints > 0) return false;
+  if (monster.hitPoints > 0) return false;
   CCharacter& ch = Character();
   HideSprite();
   FlipPause(1600);
-  promptState = PS_NONE;
-  const int32_t gain = ClampToInt32((int64_t{monsterType} + 1) * monsterLevel * 10);
+  prompt.state = PS_NONE;
+  const int32_t gain = ClampToInt32((int64_t{monster.type} + 1) * monster.level * 10);
   ch.experience = SatAdd(ch.experience, gain);
   ClearMessages();
   PrintLineF("YOU GAIN %d EXPERIENCE POINTS", gain);
-  monsterType = -1;
+  monster.type = -1;
   CheckLevelUp();
   DrawStatusPanel();
   EndPrompt();
@@ -429,10 +429,10 @@ bool CDungeonGame::EvadeStep() {
   CCharacter& ch = Character();
   const int32_t direction = App().Random().Mod(4) + 1;
   if (!CanMove(direction) && !Active(ch, EFFECT_ASTRAL_WALK)) return false;
-  monsterType = -1;
+  monster.type = -1;
   DrawStatusPanel();
   FlipPause(600);
-  promptState = PS_NONE;
+  prompt.state = PS_NONE;
   ClearMessages();
   switch (direction) {
     case DIR_NORTH: ch.posY = WrapAdd(ch.posY, -1); PrintMore(" NORTH"); break;

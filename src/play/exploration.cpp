@@ -69,7 +69,7 @@ bool CDungeonGame::TakeCommand() {
     ShowHelpScreen();
     ClearMessages();
     PrintLine("HIT ANY KEY TO CONTINUE...");
-    promptState = PS_HELP;
+    prompt.state = PS_HELP;
     return false;
   }
   if (set(CMD_F4)) { begin(); DrinkStrengthPotion(); return false; }
@@ -87,11 +87,11 @@ void CDungeonGame::EndTurn() {
   CCharacter& ch = Character();
   bool arrival = false;
   for (int f : kArrivalFlags) arrival = arrival || ch.commandFlags[f] != 0;
-  if (NoPromptPending() && promptState != PS_FIGHT_MENU && arrival) {
+  if (NoPromptPending() && prompt.state != PS_FIGHT_MENU && arrival) {
     EnterCell(ch.posX, ch.posY, ch.posZ);
   }
   ch.ClearCommandFlags();
-  if (promptState == PS_HELP) ch.idleSeconds = 0;  // the help picture never times out
+  if (prompt.state == PS_HELP) ch.idleSeconds = 0;  // the help picture never times out
   if (ch.idleSeconds > 1.5f && NoPromptPending()) {
     ClearMessages();
     PrintLine("->");
@@ -114,7 +114,7 @@ void CDungeonGame::AskAfterCommand(const char* word, int32_t state) {
   PrintMore(word);
   FlipPause(800);
   PrintLine("ARE YOU SURE?");
-  promptState = state;
+  prompt.state = state;
 }
 
 void CDungeonGame::Step(int32_t direction) {
@@ -152,7 +152,7 @@ void CDungeonGame::Stay() {
   Flip();
   EndPrompt();
   ChaseCloseIn();
-  if (promptState != PS_FIGHT_MENU) EnterCell(ch.posX, ch.posY, ch.posZ);
+  if (prompt.state != PS_FIGHT_MENU) EnterCell(ch.posX, ch.posY, ch.posZ);
 }
 
 void CDungeonGame::DrinkStrengthPotion() {
@@ -235,7 +235,7 @@ void CDungeonGame::HandleQuitConfirm(uint32_t key) {
   } else {
     PrintMore("NO");
     EndPrompt();
-    promptState = PS_NONE;
+    prompt.state = PS_NONE;
   }
 }
 
@@ -244,14 +244,14 @@ void CDungeonGame::HandleHelp(uint32_t) {
   HideHelpScreen();
   RedrawAll(0, ch.posX, ch.posY, ch.posZ);
   EndPrompt();
-  promptState = PS_NONE;
+  prompt.state = PS_NONE;
 }
 
 void CDungeonGame::HandleSaveConfirm(uint32_t key) {
   if (!IsLetter(key, 'Y')) {
     PrintMore("NO");
     EndPrompt();
-    promptState = PS_NONE;
+    prompt.state = PS_NONE;
     return;
   }
   CCharacter& ch = Character();
@@ -268,7 +268,7 @@ void CDungeonGame::HandleSaveConfirm(uint32_t key) {
     std::copy(std::begin(effectsBefore), std::end(effectsBefore), ch.effects);
     PrintLineF("%s COULD NOT BE SAVED", ch.name);
     EndPrompt();
-    promptState = PS_NONE;
+    prompt.state = PS_NONE;
     return;
   }
   PrintLineF("%s SAVED", ch.name);

@@ -68,7 +68,7 @@ void CDungeonGame::HandleAltar(uint32_t key) {
   CCharacter& ch = Character();
   if (key == KEY_RETURN) {
     PrintLine("PRESS <RET> TO DONATE");
-    promptState = PS_ALTAR_DONATE;
+    prompt.state = PS_ALTAR_DONATE;
     return;
   }
   PrintLine("IGNORE");
@@ -77,14 +77,14 @@ void CDungeonGame::HandleAltar(uint32_t key) {
     PrintLine("DIRTY PAGAN TRASH!");
     FlipPause(1200);
     HideSprite();
-    promptState = PS_NONE;
+    prompt.state = PS_NONE;
     MonsterCheck(ch.posX, ch.posY, ch.posZ);
     ch.ClearCommandFlags();
   } else {
     HideSprite();
     EndPrompt();
     ch.ClearCommandFlags();
-    promptState = PS_NONE;
+    prompt.state = PS_NONE;
   }
 }
 
@@ -92,8 +92,8 @@ void CDungeonGame::HandleAltarDonate(uint32_t key) {
   CCharacter& ch = Character();
   if (key == KEY_RETURN) {
     PrintLine("HOW MUCH GOLD?");
-    goldEntry.clear();
-    promptState = PS_ALTAR_GOLD;
+    prompt.goldEntry.clear();
+    prompt.state = PS_ALTAR_GOLD;
     return;
   }
   PrintLine("NO");
@@ -102,7 +102,7 @@ void CDungeonGame::HandleAltarDonate(uint32_t key) {
     PrintLine("DIRTY PAGAN TRASH!");
     FlipPause(1200);
     HideSprite();
-    promptState = PS_NONE;
+    prompt.state = PS_NONE;
     int32_t type = 0;
     int32_t level = 0;
     DrawLivingMonster(type, level);
@@ -112,19 +112,19 @@ void CDungeonGame::HandleAltarDonate(uint32_t key) {
     // The altar stays on the view.
     EndPrompt();
     ch.ClearCommandFlags();
-    promptState = PS_NONE;
+    prompt.state = PS_NONE;
   }
 }
 
 void CDungeonGame::HandleAltarGold(uint32_t key) {
   if (key != KEY_RETURN) {
-    NumberEntryKey(goldEntry, key, 15, 10);
+    NumberEntryKey(prompt.goldEntry, key, 15, 10);
     return;
   }
   CCharacter& ch = Character();
   CRandom& rnd = App().Random();
   // More than the purse holds is refused before it could overflow anything.
-  const int64_t typed = EntryValue(goldEntry);
+  const int64_t typed = EntryValue(prompt.goldEntry);
   FlipPause(1200);
 
   if (typed < 50 * int64_t{ch.posZ} || typed > ch.gold) {
@@ -137,7 +137,7 @@ void CDungeonGame::HandleAltarGold(uint32_t key) {
       PrintLine("DIRTY PAGAN TRASH!");
       FlipPause(1200);
       HideSprite();
-      promptState = PS_NONE;
+      prompt.state = PS_NONE;
       SummonLivingMonster();
       return;
     }
@@ -164,7 +164,7 @@ void CDungeonGame::HandleAltarGold(uint32_t key) {
   }
   HideSprite();
   EndPrompt();
-  promptState = PS_NONE;
+  prompt.state = PS_NONE;
   ChaseCloseIn();
 }
 
@@ -178,13 +178,13 @@ void CDungeonGame::HandleFountain(uint32_t key) {
     PrintLine("NO");
     ch.ClearCommandFlags();
     EndPrompt();
-    promptState = PS_NONE;
+    prompt.state = PS_NONE;
     return;
   }
   const int64_t z = ch.posZ;
   if (rnd.Mod(10) < 7) {
     // The water's nature: the darker the colour, the likelier the poison.
-    const int32_t c = fountainColor;
+    const int32_t c = found.fountainColor;
     const int32_t r = rnd.Mod(10);
     if (double(r) <= 1.0 - Single(1.5f) * double(c)) {
       ClearMessages();
@@ -252,7 +252,7 @@ void CDungeonGame::HandleFountain(uint32_t key) {
     EndPrompt();
   }
   HideSprite();
-  promptState = PS_NONE;
+  prompt.state = PS_NONE;
   ChaseCloseIn();
 }
 
@@ -280,35 +280,35 @@ void CDungeonGame::HandleCube(uint32_t key) {
     // The cube stays on the view.
     EndPrompt();
     Character().ClearCommandFlags();
-    promptState = PS_NONE;
+    prompt.state = PS_NONE;
     return;
   }
-  cubeEntry.clear();
+  prompt.cubeEntry.clear();
   CRandom& rnd = App().Random();
   if (rnd.Mod(10) > 2) {
     PrintLine("A NUMBER FROM 1 TO 50:");
-    promptState = PS_CUBE_NUMBER;
+    prompt.state = PS_CUBE_NUMBER;
     return;
   }
   PrintLine("RET");
   CubeTrip(rnd.Mod(50) + 1);
   DrawStatusPanel();
   Flip();
-  promptState = PS_NONE;
+  prompt.state = PS_NONE;
 }
 
 void CDungeonGame::HandleCubeNumber(uint32_t key) {
   if (key != KEY_RETURN) {
-    NumberEntryKey(cubeEntry, key, 23, 2);
+    NumberEntryKey(prompt.cubeEntry, key, 23, 2);
     return;
   }
-  const int64_t n = EntryValue(cubeEntry);
+  const int64_t n = EntryValue(prompt.cubeEntry);
   FlipPause(400);
   if (n < 1 || n > 50) {
     PrintLine("NO YOU FOOL!");
     FlipPause(600);
     ClearMessages();
-    cubeEntry.clear();
+    prompt.cubeEntry.clear();
     PrintLine("A NUMBER FROM 1 TO 50:");
     return;
   }
@@ -319,7 +319,7 @@ void CDungeonGame::HandleCubeNumber(uint32_t key) {
   Flip();
   HideSprite();
   EndPrompt();
-  promptState = PS_NONE;
+  prompt.state = PS_NONE;
 }
 
 // --- Throne ----------------------------------------------------------------
@@ -330,7 +330,7 @@ void CDungeonGame::StopThroneSound() { App().Sound().StopSound(sounds.throneChan
 void CDungeonGame::ThroneTail(bool clearFlags) {
   EndPrompt();
   HideSprite();
-  promptState = PS_NONE;
+  prompt.state = PS_NONE;
   ChaseCloseIn();
   if (clearFlags) Character().ClearCommandFlags();
 }
@@ -341,7 +341,7 @@ void CDungeonGame::ThroneKingReturns() {
   StopThroneSound();
   FlipPause(1200);
   HideSprite();
-  promptState = PS_NONE;
+  prompt.state = PS_NONE;
   const int32_t type = rnd.Mod(kMonsterTypes);
   const int32_t level = ModWide(rnd, 5 * int64_t{ch.posZ}) + 4;
   PrintLineF("THE %s KING RETURNS!", MonsterNames[type]);
@@ -366,7 +366,7 @@ void CDungeonGame::HandleThrone(uint32_t key) {
       const int32_t g = ModWide(rnd, 1000 * int64_t{ch.level} + 1);
       ch.gold = SatAdd(ch.gold, g);
       DrawStatusPanel();
-      promptState = PS_NONE;
+      prompt.state = PS_NONE;
       PrintLineF("THEY ARE WORTH %d GOLD", g);
       ThroneTail(true);
     } else {
@@ -394,7 +394,7 @@ void CDungeonGame::HandleThrone(uint32_t key) {
       FlipPause(1000);
       HideSprite();
       TeleportJump(ch.posX, ch.posY);
-      promptState = PS_NONE;
+      prompt.state = PS_NONE;
       ch.ClearCommandFlags();
       StartTeleportEffect(ch.posX, ch.posY, ch.posZ);
     } else {
@@ -445,7 +445,7 @@ void CDungeonGame::HandleThrone(uint32_t key) {
     FlipPause(700);
     EndPrompt();
     ch.ClearCommandFlags();
-    promptState = PS_NONE;
+    prompt.state = PS_NONE;
     ChaseCloseIn();
   } else {
     StopThroneSound();
@@ -454,7 +454,7 @@ void CDungeonGame::HandleThrone(uint32_t key) {
     EndPrompt();
     HideSprite();
     ch.ClearCommandFlags();
-    promptState = PS_NONE;
+    prompt.state = PS_NONE;
     ChaseCloseIn();
   }
 }

@@ -14,7 +14,7 @@
 
 void CDungeonGame::NewBoxCode() {
   CRandom& rnd = App().Random();
-  for (int32_t& colour : boxCode) colour = rnd.Mod(4);
+  for (int32_t& colour : prompt.boxCode) colour = rnd.Mod(4);
 }
 
 void CDungeonGame::AskForButton() {
@@ -29,8 +29,8 @@ void CDungeonGame::HandleBox(uint32_t key) {
     FlipPause(1000);
     ClearMessages();
     AskForButton();
-    boxStep = 0;
-    promptState = PS_BOX_BUTTON;
+    prompt.boxStep = 0;
+    prompt.state = PS_BOX_BUTTON;
     ch.ClearCommandFlags();
     return;
   }
@@ -38,7 +38,7 @@ void CDungeonGame::HandleBox(uint32_t key) {
   PrintLine("IGNORE");
   ch.ClearCommandFlags();
   EndPrompt();
-  promptState = PS_NONE;
+  prompt.state = PS_NONE;
 }
 
 void CDungeonGame::HandleBoxButton(uint32_t key) {
@@ -56,15 +56,15 @@ void CDungeonGame::HandleBoxButton(uint32_t key) {
     ch.ClearCommandFlags();
     EndPrompt();
     HideSprite();
-    promptState = PS_NONE;
+    prompt.state = PS_NONE;
     return;
   }
 
   PrintLine(kWords[colour]);
   FlipPause(1000);
   ch.ClearCommandFlags();
-  const int32_t step = boxStep < 0 ? 0 : (boxStep > 3 ? 3 : boxStep);
-  if (boxCode[step] == colour && step >= 3) {
+  const int32_t step = prompt.boxStep < 0 ? 0 : (prompt.boxStep > 3 ? 3 : prompt.boxStep);
+  if (prompt.boxCode[step] == colour && step >= 3) {
     // Every box now needs a new combination.
     NewBoxCode();
     PrintLine("IT OPENS!!!!");
@@ -77,12 +77,12 @@ void CDungeonGame::HandleBoxButton(uint32_t key) {
     PrintLineF(colour <= 1 ? "WORTH %d IN GOLD!" : "WORTH %d IN GOLD!!", g);
     EndPrompt();
     HideSprite();
-    promptState = PS_NONE;
+    prompt.state = PS_NONE;
     ChaseCloseIn();
-  } else if (boxCode[step] == colour) {
+  } else if (prompt.boxCode[step] == colour) {
     ClearMessages();
     AskForButton();
-    boxStep = step + 1;
+    prompt.boxStep = step + 1;
   } else {
     // A wrong button keeps the combination, so it can be learnt box by box.
     const int32_t d = SatMul(rnd.Mod(6), ch.posZ);
@@ -95,7 +95,7 @@ void CDungeonGame::HandleBoxButton(uint32_t key) {
     if (CheckDeath("YOU DIED...", true, DeathCause::Box)) return;
     EndPrompt();
     HideSprite();
-    promptState = PS_NONE;
+    prompt.state = PS_NONE;
     ChaseCloseIn();
   }
 }
@@ -106,7 +106,7 @@ void CDungeonGame::LeaveObject(const char* answer) {
   CCharacter& ch = Character();
   PrintMore(answer);
   HideSprite();
-  promptState = PS_NONE;
+  prompt.state = PS_NONE;
   EndPrompt();
   ResumeCell(ch.posX, ch.posY, ch.posZ, false);
 }
@@ -122,7 +122,7 @@ void CDungeonGame::HandleTreasure(uint32_t key) {
   FlipPause(1000);
   HideSprite();
   // Detecting the trap only warned; it goes off all the same.
-  if (trapFlag != 0) {
+  if (found.trapFlag != 0) {
     const int32_t d = SatAdd(SatMul(rnd.Mod(ch.dangerLevel), 3), 1);
     PrintLine("IT'S TRAPPED!");
     PrintLineF("YOU SUFFER %d POINTS DAMAGE", d);
@@ -132,11 +132,11 @@ void CDungeonGame::HandleTreasure(uint32_t key) {
   }
   // REFUSE (kind 0) is always worth 1.
   const double f = rnd.Fraction();
-  const int32_t g = TruncToInt32(f * double(treasureKind) * double(ch.dangerLevel) * 200.0 + 1.5);
+  const int32_t g = TruncToInt32(f * double(found.treasureKind) * double(ch.dangerLevel) * 200.0 + 1.5);
   PrintLineF("IT'S WORTH %d GOLD", g);
   ch.gold = SatAdd(ch.gold, g);
   DrawStatusPanel();
-  promptState = PS_NONE;
+  prompt.state = PS_NONE;
   EndPrompt();
   ChaseCloseIn();
   ResumeCell(ch.posX, ch.posY, ch.posZ, false);
@@ -151,7 +151,7 @@ void CDungeonGame::HandleChest(uint32_t key) {
   }
   PrintMore(" OPEN IT");
   FlipPause(1000);
-  if (trapFlag != 0) {
+  if (found.trapFlag != 0) {
     const int32_t d = SatAdd(SatMul(rnd.Mod(ch.dangerLevel), 10), 1);
     PrintLine("CHEST EXPLODES!");
     PrintLineF("YOU SUFFER %d POINTS DAMAGE", d);
@@ -164,7 +164,7 @@ void CDungeonGame::HandleChest(uint32_t key) {
   if (double(rnd.Mod(1000)) / 1000.0 > Single(0.9f)) {
     // Nothing more happens on this cell: no chaser moves, no arrival goes on.
     PrintLine("INSIDE THERE ARE ONLY COBWEBS...");
-    promptState = PS_NONE;
+    prompt.state = PS_NONE;
     EndPrompt();
     return;
   }
@@ -176,23 +176,23 @@ void CDungeonGame::HandleChest(uint32_t key) {
   if (rnd.Mod(10) > 5) {
     // An item inside keeps the chest's trap.
     FlipPause(1500);
-    itemKind = rnd.Mod(ITEM_KINDS);
+    found.itemKind = rnd.Mod(ITEM_KINDS);
     const double u = rnd.Fraction();
-    itemBonus = TruncToInt32(std::sqrt(u) * (danger + 1.0) + 1.0 + 0.5);
+    found.itemBonus = TruncToInt32(std::sqrt(u) * (danger + 1.0) + 1.0 + 0.5);
     ClearMessages();
-    if (itemKind <= ITEM_RING_PROTECTION) {
-      PrintLineF("YOU SEE A %s + %d", ItemNames[itemKind], itemBonus);
+    if (found.itemKind <= ITEM_RING_PROTECTION) {
+      PrintLineF("YOU SEE A %s + %d", ItemNames[found.itemKind], found.itemBonus);
     } else {
-      PrintLineF("YOU SEE A %s", ItemNames[itemKind]);
+      PrintLineF("YOU SEE A %s", ItemNames[found.itemKind]);
     }
     FlipPause(800);
-    promptState = PS_NONE;
+    prompt.state = PS_NONE;
     PrintLine("<RET> TO PICK IT UP:");
     OpenPrompt(PS_ITEM);
     return;
   }
   HideSprite();
-  promptState = PS_NONE;
+  prompt.state = PS_NONE;
   EndPrompt();
   ChaseCloseIn();
   ResumeCell(ch.posX, ch.posY, ch.posZ, false);
@@ -208,8 +208,8 @@ void CDungeonGame::HandleItem(uint32_t key) {
   PrintMore(" TAKE IT");
   FlipPause(1000);
   HideSprite();
-  const int32_t kind = itemKind < 0 || itemKind >= ITEM_KINDS ? -1 : itemKind;
-  if (trapFlag != 0 && kind == ITEM_SWORD) {
+  const int32_t kind = found.itemKind < 0 || found.itemKind >= ITEM_KINDS ? -1 : found.itemKind;
+  if (found.trapFlag != 0 && kind == ITEM_SWORD) {
     // The sword is not taken.
     const int32_t d = rnd.Mod(5) + 1;
     PrintLine("IT'S A HOSTILE SWORD!!");
@@ -223,11 +223,11 @@ void CDungeonGame::HandleItem(uint32_t key) {
     if (kind >= 0) {
       // Equipment takes the new bonus, higher or lower; scrolls and potions count.
       ch.items[kind] = SatAdd(ch.items[kind], 1);
-      if (kind <= ITEM_RING_PROTECTION) ch.items[kind] = itemBonus;
+      if (kind <= ITEM_RING_PROTECTION) ch.items[kind] = found.itemBonus;
     }
   }
   DrawStatusPanel();
-  promptState = PS_NONE;
+  prompt.state = PS_NONE;
   EndPrompt();
   ChaseCloseIn();
   ResumeCell(ch.posX, ch.posY, ch.posZ, false);

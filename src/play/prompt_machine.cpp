@@ -9,9 +9,9 @@
 #include "rules/tables.h"
 
 void CDungeonGame::HandlePromptKey(uint32_t key) {
-  if (promptState == PS_NONE) return;
+  if (prompt.state == PS_NONE) return;
   Character().ResetIdle();
-  switch (promptState) {
+  switch (prompt.state) {
     case PS_PIT: HandlePit(key); break;
     case PS_STAIRS: HandleStairs(key); break;
     case PS_ALTAR: HandleAltar(key); break;
@@ -48,7 +48,7 @@ void CDungeonGame::HandlePromptKey(uint32_t key) {
 }
 
 void CDungeonGame::OpenPrompt(int32_t state) {
-  if (promptState == PS_NONE) promptState = state;
+  if (prompt.state == PS_NONE) prompt.state = state;
 }
 
 
@@ -79,20 +79,20 @@ void CDungeonGame::HandlePit(uint32_t key) {
     ClearChaseQueue();
     Flip();
     // "YES" stays until the idle timer or the next command clears it.
-    promptState = PS_NONE;
+    prompt.state = PS_NONE;
     return;
   }
   PrintLine("NO");
   HideSprite();
   EndPrompt();
   ch.ClearCommandFlags();
-  promptState = PS_NONE;
+  prompt.state = PS_NONE;
 }
 
 void CDungeonGame::HandleStairs(uint32_t key) {
   CCharacter& ch = Character();
   if (IsLetter(key, 'D')) {
-    if (stairsDownOffered == 0) return;  // not a way this stairway goes
+    if (found.stairsDownOffered == 0) return;  // not a way this stairway goes
     PrintLine("DOWN");
     ch.ClearCommandFlags();
     HideSprite();
@@ -101,11 +101,11 @@ void CDungeonGame::HandleStairs(uint32_t key) {
     ch.posZ = WrapAdd(ch.posZ, 1);
     DrawView(0, ch.posX, ch.posY, ch.posZ);
     DrawStatusPanel();
-    promptState = PS_NONE;
+    prompt.state = PS_NONE;
     return;
   }
   if (IsLetter(key, 'U')) {
-    if (stairsUpOffered == 0) return;
+    if (found.stairsUpOffered == 0) return;
     PrintLine("UP");
     HideSprite();
     ch.posZ = WrapAdd(ch.posZ, -1);
@@ -115,7 +115,7 @@ void CDungeonGame::HandleStairs(uint32_t key) {
       EndPrompt();
       DrawView(0, ch.posX, ch.posY, ch.posZ);
       DrawStatusPanel();
-      promptState = PS_NONE;
+      prompt.state = PS_NONE;
     } else {
       ArriveAtInn();
     }
@@ -124,7 +124,7 @@ void CDungeonGame::HandleStairs(uint32_t key) {
   ch.ClearCommandFlags();
   PrintMore("STAY");
   EndPrompt();
-  promptState = PS_NONE;
+  prompt.state = PS_NONE;
 }
 
 namespace {
@@ -149,7 +149,7 @@ void CDungeonGame::ArriveAtInn() {
   CCharacter& ch = Character();
   FlipPause(600);
   DrawStatusPanel();
-  promptState = PS_INN;
+  prompt.state = PS_INN;
 
   // The inn is named after where its stairs come up.
   const int32_t a = InnDigit(WrapMul(ch.posX, ch.posY));
@@ -204,7 +204,7 @@ void CDungeonGame::HandleInn(uint32_t key) {
     EndPrompt();
     HideInnScreen();
     DrawStatusPanel();
-    promptState = PS_NONE;
+    prompt.state = PS_NONE;
     return;
   }
   if (key == KEY_F1) {

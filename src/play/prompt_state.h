@@ -1,6 +1,6 @@
 #pragma once
 // Every question that play asks is one value of PromptState, held in
-// CDungeonGame::promptState. Values 0, 1, 3, 12 and above 34 are never
+// the play object's prompt.state. Values 0, 1, 3, 12 and above 34 are never
 // opened; a key in such a state is dropped.
 
 #include <cstdint>

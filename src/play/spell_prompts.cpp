@@ -9,12 +9,12 @@
 #include "rules/random.h"
 
 void CDungeonGame::HandleHold(uint32_t key) {
-  const bool sleeping = promptState == PS_MONSTER_SLEEPING;
+  const bool sleeping = prompt.state == PS_MONSTER_SLEEPING;
   if (key == KEY_RETURN) {
     CRandom& random = App().Random();
-    const int32_t level = monsterLevel;
+    const int32_t level = monster.level;
     bool kills = false;
-    switch (promptState) {
+    switch (prompt.state) {
       case PS_MONSTER_SLEEPING: kills = random.Mod(10) > 2; break;
       // The web holds all but the strongest: whole twentieths of its level
       // count against the blow.
@@ -25,7 +25,7 @@ void CDungeonGame::HandleHold(uint32_t key) {
     }
     if (kills) {
       PrintLine("IT DIED...");
-      monsterHitPoints = 0;
+      monster.hitPoints = 0;
       MonsterDefeated();
       return;
     }
@@ -35,7 +35,7 @@ void CDungeonGame::HandleHold(uint32_t key) {
   FlipPause(1000);
   ClearMessages();
   PrintLine("fIGHT, cAST, OR eVADE:");
-  promptState = PS_FIGHT_MENU;
+  prompt.state = PS_FIGHT_MENU;
 }
 
 void CDungeonGame::HandleSpellDirection(uint32_t key) {
@@ -81,17 +81,17 @@ void CDungeonGame::HandleSpellDirection(uint32_t key) {
   ChaseFallBack();
   EndPrompt();
   ch.ClearCommandFlags();
-  promptState = PS_NONE;
+  prompt.state = PS_NONE;
 }
 
 void CDungeonGame::HandleTeleportOffset(uint32_t key) {
-  int32_t* value = &teleportNorth;
+  int32_t* value = &prompt.teleportNorth;
   int32_t column = 14;  // right after "+NORTH/-SOUTH:"
-  if (promptState == PS_TELEPORT_EAST) {
-    value = &teleportEast;
+  if (prompt.state == PS_TELEPORT_EAST) {
+    value = &prompt.teleportEast;
     column = 12;  // "+EAST/-WEST:"
-  } else if (promptState == PS_TELEPORT_UP) {
-    value = &teleportUp;
+  } else if (prompt.state == PS_TELEPORT_UP) {
+    value = &prompt.teleportUp;
     column = 10;  // "+UP/-DOWN:"
   }
 
@@ -105,14 +105,14 @@ void CDungeonGame::HandleTeleportOffset(uint32_t key) {
     return;
   }
   if (key != KEY_RETURN) return;
-  switch (promptState) {
+  switch (prompt.state) {
     case PS_TELEPORT_NORTH:
       PrintLine("+EAST/-WEST:0");
-      promptState = PS_TELEPORT_EAST;
+      prompt.state = PS_TELEPORT_EAST;
       break;
     case PS_TELEPORT_EAST:
       PrintLine("+UP/-DOWN:0");
-      promptState = PS_TELEPORT_UP;
+      prompt.state = PS_TELEPORT_UP;
       break;
     default: TeleportByOffsets(); break;
   }
@@ -120,9 +120,9 @@ void CDungeonGame::HandleTeleportOffset(uint32_t key) {
 
 void CDungeonGame::TeleportByOffsets() {
   CCharacter& ch = Character();
-  const int32_t e = teleportEast;
-  const int32_t n = teleportNorth;
-  const int32_t u = teleportUp;
+  const int32_t e = prompt.teleportEast;
+  const int32_t n = prompt.teleportNorth;
+  const int32_t u = prompt.teleportUp;
   const int32_t x = WrapAdd(ch.posX, e);
   const int32_t y = WrapSub(ch.posY, n);
   const int32_t z = WrapSub(ch.posZ, u);
@@ -137,18 +137,18 @@ void CDungeonGame::TeleportByOffsets() {
     ClearMessages();
     PrintLine("TOO FAR...TRY AGAIN");
     Flip();
-    teleportNorth = teleportEast = teleportUp = 0;
+    prompt.teleportNorth = prompt.teleportEast = prompt.teleportUp = 0;
     PauseMs(1500);
     ClearMessages();
     PrintLine("+NORTH/-SOUTH:0");
-    promptState = PS_TELEPORT_NORTH;
+    prompt.state = PS_TELEPORT_NORTH;
     return;
   }
   if (z < 1) {
     ClearMessages();
     PrintLine("ONLY THIN AIR....THE SPELL FAILS..");
     EndPrompt();
-    promptState = PS_NONE;
+    prompt.state = PS_NONE;
     return;
   }
   ch.posX = x;
@@ -162,5 +162,5 @@ void CDungeonGame::TeleportByOffsets() {
   DrawStatusPanel();
   ClearChaseQueue();
   EndPrompt();
-  promptState = PS_NONE;
+  prompt.state = PS_NONE;
 }

@@ -34,22 +34,22 @@ void CDungeonGame::CastSpell() {
   PrintMore(" CAST");
   FlipPause(600);
   PrintLine("SPELL LEVEL:");
-  promptState = PS_SPELL_LEVEL;
+  prompt.state = PS_SPELL_LEVEL;
 }
 
 void CDungeonGame::ReturnToFightMenu() {
   ClearMessages();
   PrintLine(kFightPrompt);
-  promptState = PS_FIGHT_MENU;
+  prompt.state = PS_FIGHT_MENU;
 }
 
 void CDungeonGame::AbandonCast() {
-  if (monsterType >= 0) {
+  if (monster.type >= 0) {
     FlipPause(1000);
     ReturnToFightMenu();
     return;
   }
-  promptState = PS_NONE;
+  prompt.state = PS_NONE;
   EndPrompt();
 }
 
@@ -62,24 +62,24 @@ void CDungeonGame::HandleSpellLevel(uint32_t key) {
     FlipPause(200);
     const int32_t allowed = std::min(Character().level / 3 + 1, 6);
     if (d >= 1 && d <= allowed) {
-      spellLevel = d;
+      prompt.spellLevel = d;
       PrintLine(kNumberPrompt);
-      promptState = PS_SPELL_NUMBER;
+      prompt.state = PS_SPELL_NUMBER;
       return;
     }
     PrintLine("YOU DON'T HAVE THAT LEVEL SPELLS!");
     FlipPause(1000);
-    if (monsterType >= 0) {
+    if (monster.type >= 0) {
       ReturnToFightMenu();
     } else {
       EndPrompt();
-      promptState = PS_NONE;
+      prompt.state = PS_NONE;
     }
     return;
   }
   // Exploring, a stray key leaves the question open; in a fight it gives
   // the cast up.
-  if (monsterType < 0) return;
+  if (monster.type < 0) return;
   FlipPause(1000);
   ReturnToFightMenu();
 }
@@ -96,13 +96,13 @@ void CDungeonGame::HandleSpellNumber(uint32_t key) {
     for (int32_t i = 0; i < 3; ++i) {
       const int32_t y = 320 + 16 * i;
       char text[256];
-      std::snprintf(text, sizeof text, "%d:%s", i + 1, SpellNames[(spellLevel - 1) * 6 + i]);
+      std::snprintf(text, sizeof text, "%d:%s", i + 1, SpellNames[(prompt.spellLevel - 1) * 6 + i]);
       DrawListText(0, y, text);
-      std::snprintf(text, sizeof text, "%d:%s", i + 4, SpellNames[(spellLevel - 1) * 6 + i + 3]);
+      std::snprintf(text, sizeof text, "%d:%s", i + 4, SpellNames[(prompt.spellLevel - 1) * 6 + i + 3]);
       DrawListText(320, y, text);
     }
     DrawListText(0, 368, "PRESS ANY KEY TO CONTINUE...");
-    promptState = PS_SPELL_LIST;
+    prompt.state = PS_SPELL_LIST;
     return;
   }
   if (!IsDigitKey(key)) return;
@@ -110,7 +110,7 @@ void CDungeonGame::HandleSpellNumber(uint32_t key) {
   // Straight after the colon of the prompt.
   messages.column = 18;
   PrintMoreF("%d", n);
-  if (Character().spellUnits < spellLevel) {
+  if (Character().spellUnits < prompt.spellLevel) {
     FlipPause(1000);
     PrintLine("YOU DON'T HAVE ENOUGH SPELL UNITS!");
     AbandonCast();
@@ -122,14 +122,14 @@ void CDungeonGame::HandleSpellNumber(uint32_t key) {
 void CDungeonGame::HandleSpellList(uint32_t) {
   ClearMessages();
   PrintLine(kNumberPrompt);
-  promptState = PS_SPELL_NUMBER;
+  prompt.state = PS_SPELL_NUMBER;
 }
 
 void CDungeonGame::CastChosenSpell(int32_t number) {
   CCharacter& ch = Character();
-  const int32_t spell = (spellLevel - 1) * 6 + (number - 1);
+  const int32_t spell = (prompt.spellLevel - 1) * 6 + (number - 1);
   PrintLine(SpellNames[spell]);
-  ch.spellUnits = SatSub(ch.spellUnits, spellLevel);
+  ch.spellUnits = SatSub(ch.spellUnits, prompt.spellLevel);
   DrawStatusPanel();
   FlipPause(800);
 
@@ -186,7 +186,7 @@ void CDungeonGame::SpellWasted() {
   ClearMessages();
   FlipPause(700);
   PrintLine("YOU JUST WASTED A COMBAT SPELL!");
-  promptState = PS_NONE;
+  prompt.state = PS_NONE;
   EndPrompt();
 }
 
@@ -199,21 +199,21 @@ void CDungeonGame::SpellNotInMelee() {
 
 void CDungeonGame::SpellKill() {
   PrintLine("IT DIED...");
-  monsterHitPoints = 0;
+  monster.hitPoints = 0;
   MonsterDefeated();
 }
 
 void CDungeonGame::SpellDamage(int32_t damage) {
   PrintLineF("IT SUFFERS %d POINTS OF DAMAGE", damage);
   FlipPause(700);
-  monsterHitPoints = SatSub(monsterHitPoints, damage);
-  if (monsterHitPoints <= 0) PrintLine("IT DIED...");
+  monster.hitPoints = SatSub(monster.hitPoints, damage);
+  if (monster.hitPoints <= 0) PrintLine("IT DIED...");
   // The damage line stays up while the monster answers.
   FinishSpellTurn(false);
 }
 
 void CDungeonGame::SpellFailed(const char* line) {
-  PrintLineF(line, MonsterNames[monsterType]);
+  PrintLineF(line, MonsterNames[monster.type]);
   FlipPause(700);
   FinishSpellTurn(false);
 }
@@ -229,8 +229,8 @@ void CDungeonGame::FinishSpellTurn(bool clearing) {
 }
 
 void CDungeonGame::SpellEnd(bool clearing) {
-  if (monsterType < 0) {
-    promptState = PS_NONE;
+  if (monster.type < 0) {
+    prompt.state = PS_NONE;
     EndPrompt();
     return;
   }
@@ -266,7 +266,7 @@ void CDungeonGame::CastHealingSpell(int32_t spell) {
 }
 
 void CDungeonGame::CastDamageSpell(int32_t spell) {
-  if (monsterType < 0) {
+  if (monster.type < 0) {
     SpellWasted();
     return;
   }
@@ -285,7 +285,7 @@ void CDungeonGame::CastDamageSpell(int32_t spell) {
     case FIREBALL:
       PrintLine("WHOOOOOOSH!!!");
       FlipPause(700);
-      PrintLineF("THE %s IS BURNING!", MonsterNames[monsterType]);
+      PrintLineF("THE %s IS BURNING!", MonsterNames[monster.type]);
       FlipPause(700);
       damage = random.Mod(12) * danger + 15;
       break;
@@ -305,13 +305,13 @@ void CDungeonGame::CastDamageSpell(int32_t spell) {
 }
 
 void CDungeonGame::CastHoldSpell(int32_t spell) {
-  if (monsterType < 0) {
+  if (monster.type < 0) {
     SpellWasted();
     return;
   }
   CCharacter& ch = Character();
   CRandom& random = App().Random();
-  const bool undead = UndeadFlags[monsterType] != 0;
+  const bool undead = UndeadFlags[monster.type] != 0;
   ClearMessages();
   // Each line may name the monster with "%s".
   bool held = false;
@@ -330,7 +330,7 @@ void CDungeonGame::CastHoldSpell(int32_t spell) {
       failure = "THE %s DODGES ASIDE!";
       state = PS_MONSTER_WEBBED;
       const double f = random.Fraction();
-      held = ch.intelligence > 20 * f * f + monsterLevel;
+      held = ch.intelligence > 20 * f * f + monster.level;
       break;
     }
     case CHARM:
@@ -346,7 +346,7 @@ void CDungeonGame::CastHoldSpell(int32_t spell) {
       success = "THE %s IS HELD!";
       failure = "THE %s IGNORES YOU!";
       state = PS_MONSTER_HELD;
-      held = random.Mod(20) + int64_t{monsterLevel} < ch.intelligence;
+      held = random.Mod(20) + int64_t{monster.level} < ch.intelligence;
       break;
     default: break;
   }
@@ -355,18 +355,18 @@ void CDungeonGame::CastHoldSpell(int32_t spell) {
     return;
   }
   // The monster is helpless and does not answer; the hold prompt decides.
-  PrintLineF(success, MonsterNames[monsterType]);
+  PrintLineF(success, MonsterNames[monster.type]);
   PrintLine("PRESS <RET> TO KILL");
-  promptState = state;
+  prompt.state = state;
 }
 
 void CDungeonGame::CastKillSpell(int32_t spell) {
-  if (monsterType < 0) {
+  if (monster.type < 0) {
     SpellWasted();
     return;
   }
   CRandom& random = App().Random();
-  const int64_t level = monsterLevel;
+  const int64_t level = monster.level;
   ClearMessages();
   bool kills = false;
   const char* failure = "";
@@ -415,41 +415,41 @@ void CDungeonGame::CastKillSpell(int32_t spell) {
 }
 
 void CDungeonGame::CastTurnUndead() {
-  if (monsterType < 0) {
+  if (monster.type < 0) {
     SpellWasted();
     return;
   }
   CCharacter& ch = Character();
   ClearMessages();
-  if (UndeadFlags[monsterType] == 0) {
+  if (UndeadFlags[monster.type] == 0) {
     SpellFailed("THE %s IS INSULTED AT BEING CALLED UNDEAD!");
     return;
   }
   const double f = App().Random().Fraction();
   const double limit = Single(0.05f) * ch.wisdom + Single(0.05f) * ch.dangerLevel -
-                       Single(0.04f) * monsterLevel;
+                       Single(0.04f) * monster.level;
   if (!(f < limit)) {
     SpellFailed("THE %s LISTENS WITH DEAF EARS");
     return;
   }
   // It flees rather than dies: the victory counts at half its level.
   PrintLine("IT RUNS IN FEAR!");
-  monsterLevel /= 2;
-  monsterHitPoints = 0;
+  monster.level /= 2;
+  monster.hitPoints = 0;
   MonsterDefeated();
 }
 
 void CDungeonGame::CastPlague() {
-  if (monsterType < 0) {
+  if (monster.type < 0) {
     SpellWasted();
     return;
   }
   CCharacter& ch = Character();
   CRandom& random = App().Random();
   ClearMessages();
-  PrintLineF("BLACK DEATH FOR THE %s", MonsterNames[monsterType]);
+  PrintLineF("BLACK DEATH FOR THE %s", MonsterNames[monster.type]);
   FlipPause(700);
-  if (UndeadFlags[monsterType] != 0) {
+  if (UndeadFlags[monster.type] != 0) {
     SpellFailed("UNDEAD ARE ALREADY DEAD!");
     return;
   }
@@ -476,12 +476,12 @@ void CDungeonGame::CastPlague() {
 }
 
 void CDungeonGame::CastWallOfFire() {
-  if (monsterType < 0) {
+  if (monster.type < 0) {
     SpellWasted();
     return;
   }
   CRandom& random = App().Random();
-  const char* name = MonsterNames[monsterType];
+  const char* name = MonsterNames[monster.type];
   ClearMessages();
   PrintLine("WWHHOOO0SSHHH");
   FlipPause(700);
@@ -490,12 +490,12 @@ void CDungeonGame::CastWallOfFire() {
   if (random.Mod(10) > 4) {
     PrintLineF("THE %s IS GONE", name);
     FlipPause(1200);
-    monsterType = -1;
+    monster.type = -1;
     // The panel's monster line goes with the monster.
     DrawStatusPanel();
     HideSprite();
     // The message stays in the window, without the arrow.
-    promptState = PS_NONE;
+    prompt.state = PS_NONE;
     return;
   }
   PrintLineF("THE %s WALKS THROUGH!!", name);
@@ -503,32 +503,32 @@ void CDungeonGame::CastWallOfFire() {
   FlipPause(700);
   PrintLineF("IT SUFFERS %d POINTS OF DAMAGE", damage);
   FlipPause(700);
-  monsterHitPoints = SatSub(monsterHitPoints, damage);
-  if (monsterHitPoints <= 0) PrintLine("IT DIED...");
+  monster.hitPoints = SatSub(monster.hitPoints, damage);
+  if (monster.hitPoints <= 0) PrintLine("IT DIED...");
   FlipPause(700);
   FinishSpellTurn(false);
 }
 
 void CDungeonGame::CastPrismaticWall() {
-  if (monsterType < 0) {
+  if (monster.type < 0) {
     SpellWasted();
     return;
   }
   ClearMessages();
   PrintLine("A SHIFTING MULTI-COLORED WALL APPEARS!");
   FlipPause(1000);
-  PrintLineF("THE %s IS GONE", MonsterNames[monsterType]);
-  monsterType = -1;
+  PrintLineF("THE %s IS GONE", MonsterNames[monster.type]);
+  monster.type = -1;
   DrawStatusPanel();
   FlipPause(1200);
   ClearMessages();
   HideSprite();
-  promptState = PS_NONE;
+  prompt.state = PS_NONE;
   EndPrompt();
 }
 
 void CDungeonGame::CastMovingSpell(int32_t spell) {
-  if (monsterType >= 0) {
+  if (monster.type >= 0) {
     SpellNotInMelee();
     return;
   }
@@ -540,14 +540,14 @@ void CDungeonGame::CastMovingSpell(int32_t spell) {
       FlipPause(700);
       // The window then shows only the arrow, and the direction follows it.
       EndPrompt();
-      promptState = PS_SPELL_DIRECTION;
+      prompt.state = PS_SPELL_DIRECTION;
       break;
     case TELEPORT:
-      teleportNorth = teleportEast = teleportUp = 0;
+      prompt.teleportNorth = prompt.teleportEast = prompt.teleportUp = 0;
       ClearMessages();
       PrintLine("+NORTH/-SOUTH:0");
       FlipPause(700);
-      promptState = PS_TELEPORT_NORTH;
+      prompt.state = PS_TELEPORT_NORTH;
       break;
     case WORD_OF_RECALL:
       PrintLine("***ZAP!!!***");
@@ -562,7 +562,7 @@ void CDungeonGame::CastMovingSpell(int32_t spell) {
       DrawView(0, ch.posX, ch.posY, ch.posZ);
       DrawStatusPanel();
       EndPrompt();
-      promptState = PS_NONE;
+      prompt.state = PS_NONE;
       break;
     default: break;
   }

@@ -34,7 +34,7 @@ class CGameView::CheckAdapter : public CCheckHost {
 
 bool CGameView::CheckDeath(const char* message, bool allowRaise, DeathCause cause) {
   // Taken now: the reset on the way to the death screen forgets the monster.
-  CheckAdapter host(*this, HeroEnd{cause, monsterType, monsterLevel});
+  CheckAdapter host(*this, HeroEnd{cause, monster.type, monster.level});
   return ::CheckDeath(Character(), host, message, allowRaise);
 }
 

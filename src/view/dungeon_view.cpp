@@ -152,8 +152,8 @@ void CGameView::ShowInnScreen(const char* line1, const char* line2, const char* 
 }
 
 void CGameView::ResetView() {
-  monsterType = -1;
-  promptState = PS_NONE;
+  monster.type = -1;
+  prompt.state = PS_NONE;
   messages.line = 0;
   messages.column = 0;
 }

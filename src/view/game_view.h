@@ -121,6 +121,36 @@ class CGameView : public CGameHost {
     std::string shadow[6];
   };
 
+  // The monster of the moment (type -1: none). The panel shows its type
+  // and level; the rest is play's: its hit points, the numbers of its
+  // attack of the moment, and the monster that went by unnoticed, met only
+  // on an approach.
+  struct Monster {
+    int32_t type = -1;
+    int32_t level = 0;
+    int32_t hitPoints = 0;
+    int32_t attackBonus = 0;
+    int32_t damageFactor = 0;
+    int32_t pendingType = -1;
+    int32_t pendingLevel = 0;
+  };
+  // The pending prompt (play/prompt_state.h) and what has been typed or
+  // chosen for it so far.
+  struct Prompt {
+    int32_t state = PS_NONE;
+    // The number entries: altar gold, cube level.
+    std::string goldEntry;
+    std::string cubeEntry;
+    // The box's four colours, and how many of them the pushes have matched.
+    int32_t boxCode[4]{};
+    int32_t boxStep = 0;
+    int32_t spellLevel = 1;
+    // The teleport spell's offsets.
+    int32_t teleportNorth = 0;
+    int32_t teleportEast = 0;
+    int32_t teleportUp = 0;
+  };
+
   // Reaches the state below for tests; defined with them.
   class TestView;
 
@@ -196,7 +226,9 @@ class CGameView : public CGameHost {
   // Blanks the ten character cells of the current message line from
   // `column` on (the number prompts redraw their digits there).
   void EraseMessageCells(int32_t column);
-  bool NoPromptPending() const { return promptState == PS_NONE; }
+  bool NoPromptPending() const { return prompt.state == PS_NONE; }
+  // The pending prompt's state (PS_NONE: none), for tools and tests.
+  int32_t PromptState() const { return prompt.state; }
 
   // What the five message lines show now (the text shadow), for tests and
   // tools: line 1..5.
@@ -221,11 +253,6 @@ class CGameView : public CGameHost {
   // The three fonts, for the application's own screens.
   const Fonts& ScreenFonts() const { return fonts; }
 
-  // --- The monster line of the panel, the pending prompt ---
-  int32_t monsterType = -1;
-  int32_t monsterLevel = 0;
-  int32_t promptState = PS_NONE;
-
  protected:
   CGameApp& app;
   CSurface& backBuffer;
@@ -242,6 +269,8 @@ class CGameView : public CGameHost {
   Shown shown;
   Sparkle sparkle;
   MessageWindow messages;
+  Monster monster;
+  Prompt prompt;
 
  private:
   class CheckAdapter;

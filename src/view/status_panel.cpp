@@ -47,8 +47,8 @@ void CGameView::DrawStatusPanel() {
     y += 16;
   }
 
-  if (monsterType >= 0 && monsterType < 20) {
-    std::snprintf(line, sizeof line, "LVL'%d'%s", monsterLevel, MonsterNames[monsterType]);
+  if (monster.type >= 0 && monster.type < 20) {
+    std::snprintf(line, sizeof line, "LVL'%d'%s", monster.level, MonsterNames[monster.type]);
     backBuffer.DrawText(368, 304, line, fonts.invert);
   }
 

@@ -9,6 +9,7 @@
 
 #include "flow/game_harness.h"
 #include "play/prompt_state.h"
+#include "play/test_view.h"
 #include "rules/save_folder.h"
 
 namespace {
@@ -160,7 +161,7 @@ TEST(Fallen, TheGameAppendsEachHeroItLoses) {
     h.ch().goldInSafe = 120;
     h.Key('Q');
     h.Frame();
-    ASSERT_EQ(h.game().promptState, PS_QUIT_CONFIRM);
+    ASSERT_EQ(h.game().PromptState(), PS_QUIT_CONFIRM);
     h.Key('Y');
     h.Frame();
     ASSERT_EQ(h.app.GetMenuStep(), MENU_DEATH);
@@ -172,8 +173,8 @@ TEST(Fallen, TheGameAppendsEachHeroItLoses) {
     h.Frame();
     h.NewCharacter("TAM");
     h.ch().posZ = 5;
-    h.game().monsterType = 5;
-    h.game().monsterLevel = 4;
+    Inside(h.game()).monster.type = 5;
+    Inside(h.game()).monster.level = 4;
     h.ch().hitPoints = 0;
     EXPECT_TRUE(h.game().CheckDeath("YOU DIED...", true, DeathCause::Monster));
   }

@@ -20,7 +20,7 @@ void ToQuietPlay(GameHarness& h) {
   h.game().ResetView();
   h.Frame();
   ASSERT_EQ(h.app.GetFlowPhase(), PHASE_PLAY);
-  ASSERT_EQ(h.game().promptState, PS_NONE);
+  ASSERT_EQ(h.game().PromptState(), PS_NONE);
 }
 
 // Frames of no key for `seconds` of virtual time.
@@ -38,17 +38,17 @@ TEST(PlayOptions, PatientNeverAnswersOrStaysByItself) {
     // An open question: as written, 5 s without a key answer it with S.
     h.Key('Q');
     h.Frame();
-    ASSERT_EQ(h.game().promptState, PS_QUIT_CONFIRM);
+    ASSERT_EQ(h.game().PromptState(), PS_QUIT_CONFIRM);
     Idle(h, 6);
-    EXPECT_EQ(h.game().promptState, patient ? PS_QUIT_CONFIRM : PS_NONE);
+    EXPECT_EQ(h.game().PromptState(), patient ? PS_QUIT_CONFIRM : PS_NONE);
     if (patient) {
       Idle(h, 60);
-      EXPECT_EQ(h.game().promptState, PS_QUIT_CONFIRM);
+      EXPECT_EQ(h.game().PromptState(), PS_QUIT_CONFIRM);
       EXPECT_EQ(h.Message(2), "ARE YOU SURE?");
       h.Key('N');
       h.Frame();
     }
-    ASSERT_EQ(h.game().promptState, PS_NONE);
+    ASSERT_EQ(h.game().PromptState(), PS_NONE);
 
     // Nothing pending: the window clears to "->" either way; as written a
     // stay turn follows (its answer holds 1.5 s), a patient game waits.
@@ -116,7 +116,7 @@ TEST(PlayOptions, TypeAheadKeepsTheKeysOfAHoldInOrder) {
   ToQuietPlay(h);
   h.Key('Q');
   h.Frame();
-  ASSERT_EQ(h.game().promptState, PS_QUIT_CONFIRM);
+  ASSERT_EQ(h.game().PromptState(), PS_QUIT_CONFIRM);
   int presses = 0;
   h.clock.duringPause = [&] {
     if (presses++ > 0) return false;
@@ -163,11 +163,11 @@ TEST(PlayOptions, SkipPausesEndsAHoldAndTheSparkleWithTheKey) {
     h.Key('H');
     h.Frame();
     EXPECT_EQ(h.app.GetFlowPhase(), skip ? PHASE_PLAY : PHASE_TELEPORT);
-    EXPECT_EQ(h.game().promptState, skip ? PS_HELP : PS_NONE);
+    EXPECT_EQ(h.game().PromptState(), skip ? PS_HELP : PS_NONE);
     if (!skip) {
       EXPECT_TRUE(h.FramesUntil([&] { return h.app.GetFlowPhase() == PHASE_PLAY; }, 40 * 30));
       h.Frame();
-      EXPECT_EQ(h.game().promptState, PS_NONE) << "the key of the sparkle is lost";
+      EXPECT_EQ(h.game().PromptState(), PS_NONE) << "the key of the sparkle is lost";
     }
   }
 }

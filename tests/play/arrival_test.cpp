@@ -26,10 +26,10 @@ TEST_F(ExploreTest, ArrivalSplitsSixtyTwelveTwentyEight) {
     ch.posX = 24, ch.posY = 13, ch.posZ = 1;
     ch.hitPoints = ch.hitPointsMax;
     ch.dangerLevel = -777;
-    game.promptState = PS_NONE;
+    Inside(game).prompt.state = PS_NONE;
     app.flowPhase = PHASE_PLAY;
     game.EnterCell(24, 13, 1);
-    const int32_t s = game.promptState;
+    const int32_t s = game.PromptState();
     if (s == PS_TREASURE || s == PS_CHEST || s == PS_ITEM) {
       ++objects;
     } else if (s == PS_NONE && ch.dangerLevel == 1) {
@@ -53,10 +53,10 @@ TEST_F(ExploreTest, InvisibilityMakesArrivalsQuieter) {
     ch.effects[EFFECT_INVISIBILITY] = 50;
     ch.hitPoints = ch.hitPointsMax;
     ch.dangerLevel = -777;
-    game.promptState = PS_NONE;
+    Inside(game).prompt.state = PS_NONE;
     app.flowPhase = PHASE_PLAY;
     game.EnterCell(24, 13, 1);
-    const int32_t s = game.promptState;
+    const int32_t s = game.PromptState();
     if (s == PS_TREASURE || s == PS_CHEST || s == PS_ITEM) {
       ++objects;
     } else if (s == PS_NONE && ch.dangerLevel == 1) {
@@ -74,9 +74,9 @@ TEST_F(ExploreTest, StartCellHasTheStairwayToTheLight) {
   EXPECT_EQ(Messages(),
             "YOU HAVE FOUND A STAIRWAY\nYOU SEE light ABOVE\nDO YOU WANT TO GO uP, \n"
             "OR sTAY ON THE SAME LEVEL?\n");
-  EXPECT_EQ(game.promptState, PS_STAIRS);
-  EXPECT_EQ(game.stairsUpOffered, 1);
-  EXPECT_EQ(game.stairsDownOffered, 0);
+  EXPECT_EQ(game.PromptState(), PS_STAIRS);
+  EXPECT_EQ(Inside(game).found.stairsUpOffered, 1);
+  EXPECT_EQ(Inside(game).found.stairsDownOffered, 0);
   EXPECT_EQ(Inside(game).shown.sprite, Inside(game).sprites[SPRITE_STAIRS].get());
   EXPECT_EQ(ch.effects[EFFECT_LIGHT], 2);
   EXPECT_EQ(ch.dangerLevel, 1);
@@ -102,11 +102,11 @@ TEST_F(ExploreTest, FeaturesOpenTheirPrompts) {
     int32_t x = 0, y = 0;
     ASSERT_TRUE(FindCell(c.code, 3, x, y));
     PlaceAt(x, y, 3);
-    game.promptState = PS_NONE;
+    Inside(game).prompt.state = PS_NONE;
     game.FindFeature(x, y, 3);
-    EXPECT_EQ(game.promptState, c.state);
+    EXPECT_EQ(game.PromptState(), c.state);
     EXPECT_EQ(game.MessageText(1), c.firstLine);
-    EXPECT_EQ(game.featureCode, c.code);
+    EXPECT_EQ(Inside(game).found.featureCode, c.code);
   }
 
   // A raw code of 10..15 behaves as 1..6.
@@ -117,10 +117,10 @@ TEST_F(ExploreTest, FeaturesOpenTheirPrompts) {
       if (raw != 14 || Fold(CellAt(Inside(game).coeffs, x, y, 2) / 256) == 4) continue;
       foldedSeen = true;
       PlaceAt(x, y, 3);
-      game.promptState = PS_NONE;
+      Inside(game).prompt.state = PS_NONE;
       game.FindFeature(x, y, 3);
-      EXPECT_EQ(game.featureCode, 5);
-      EXPECT_EQ(game.promptState, PS_ALTAR);
+      EXPECT_EQ(Inside(game).found.featureCode, 5);
+      EXPECT_EQ(game.PromptState(), PS_ALTAR);
     }
   }
   EXPECT_TRUE(foldedSeen);
@@ -134,12 +134,12 @@ TEST_F(ExploreTest, FeaturesOpenTheirPrompts) {
         if (Fold(CellAt(Inside(game).coeffs, x, y, z - 1) / 256) != 4) continue;
         underSeen = true;
         PlaceAt(x, y, z);
-        game.promptState = PS_NONE;
+        Inside(game).prompt.state = PS_NONE;
         game.ClearMessages();
         game.FindFeature(x, y, z);
-        EXPECT_EQ(game.promptState, PS_STAIRS);
-        EXPECT_EQ(game.stairsUpOffered, 1);
-        EXPECT_EQ(game.stairsDownOffered, 0);
+        EXPECT_EQ(game.PromptState(), PS_STAIRS);
+        EXPECT_EQ(Inside(game).found.stairsUpOffered, 1);
+        EXPECT_EQ(Inside(game).found.stairsDownOffered, 0);
         EXPECT_FALSE(Shows("FOUNTAIN"));
         EXPECT_FALSE(Shows("light"));
       }
@@ -156,11 +156,11 @@ TEST_F(ExploreTest, FeaturesOpenTheirPrompts) {
         if (Fold(CellAt(Inside(game).coeffs, x, y, z - 1) / 256) != 4) continue;
         bothSeen = true;
         PlaceAt(x, y, z);
-        game.promptState = PS_NONE;
+        Inside(game).prompt.state = PS_NONE;
         game.FindFeature(x, y, z);
         EXPECT_EQ(game.MessageText(2), "DO YOU WANT TO GO uP, GO dOWN");
-        EXPECT_EQ(game.stairsUpOffered, 1);
-        EXPECT_EQ(game.stairsDownOffered, 1);
+        EXPECT_EQ(Inside(game).found.stairsUpOffered, 1);
+        EXPECT_EQ(Inside(game).found.stairsDownOffered, 1);
       }
     }
   }
@@ -174,7 +174,7 @@ TEST_F(ExploreTest, LevelFiftyPitLiftsAndHasNoStairsDown) {
   PlaceAt(x, y, 50);
   game.ClearMessages();
   game.FindFeature(x, y, 50);
-  EXPECT_EQ(game.promptState, PS_NONE);
+  EXPECT_EQ(game.PromptState(), PS_NONE);
   EXPECT_EQ(Messages(), "\n\n\n\n");
 
   ASSERT_TRUE(FindCell(2, 50, x, y));
@@ -185,7 +185,7 @@ TEST_F(ExploreTest, LevelFiftyPitLiftsAndHasNoStairsDown) {
   EXPECT_EQ(ch.posZ, 49);
   EXPECT_EQ(ch.posX, x);
   EXPECT_EQ(ch.posY, y);
-  EXPECT_EQ(game.promptState, PS_NONE);
+  EXPECT_EQ(game.PromptState(), PS_NONE);
   EXPECT_EQ(Inside(game).shown.adventurer, 1);
   EXPECT_EQ(app.pausedMs - pausedBefore, 1000u + 200u * 10u) << "the 200-step rise";
 }
@@ -195,7 +195,7 @@ TEST_F(ExploreTest, ElevatorOnTheFirstLevelIsTheStairway) {
   ASSERT_TRUE(FindCell(1, 1, x, y));
   PlaceAt(x, y, 1);
   game.FindFeature(x, y, 1);
-  EXPECT_EQ(game.promptState, PS_STAIRS);
+  EXPECT_EQ(game.PromptState(), PS_STAIRS);
   EXPECT_EQ(ch.posZ, 1);
 }
 
@@ -209,7 +209,7 @@ TEST_F(ExploreTest, PitFallHurtsAndChecksDeath) {
     SCOPED_TRACE(hitPoints);
     PlaceAt(x, y, 3);
     app.flowPhase = PHASE_PLAY;
-    game.promptState = PS_NONE;
+    Inside(game).prompt.state = PS_NONE;
     app.shown.clear();
     ch.dexterity = 0;
     ch.items[ITEM_ELVEN_BOOTS] = 0;
@@ -231,28 +231,28 @@ TEST_F(ExploreTest, PitFallHurtsAndChecksDeath) {
       EXPECT_EQ(app.ends[0].cause, DeathCause::Pit);
       EXPECT_EQ(app.flowPhase, PHASE_MENU);
     }
-    EXPECT_EQ(game.promptState, PS_NONE);
+    EXPECT_EQ(game.PromptState(), PS_NONE);
   }
 
   // Any dexterity at all keeps the adventurer on the edge.
   PlaceAt(x, y, 3);
   app.flowPhase = PHASE_PLAY;
-  game.promptState = PS_NONE;
+  Inside(game).prompt.state = PS_NONE;
   ch.dexterity = 1;
   ch.hitPoints = 100;
   SeedWhere([](CRandom& r) { return r.Mod(2) == 1; });
   game.FindFeature(x, y, 3);
   EXPECT_EQ(Messages(), "YOU SEE A PIT\nDO YOU WANT TO DESCEND?\n\n\n");
-  EXPECT_EQ(game.promptState, PS_PIT);
+  EXPECT_EQ(game.PromptState(), PS_PIT);
   EXPECT_EQ(ch.posZ, 3);
 
   // Levitating, the question comes without a roll.
-  game.promptState = PS_NONE;
+  Inside(game).prompt.state = PS_NONE;
   ch.dexterity = 0;
   ch.effects[EFFECT_LEVITATE] = 4;
   game.FindFeature(x, y, 3);
   EXPECT_EQ(Messages(), "YOU ARE HOVERING ABOVE A PIT\nDO YOU WANT TO DESCEND?\n\n\n");
-  EXPECT_EQ(game.promptState, PS_PIT);
+  EXPECT_EQ(game.PromptState(), PS_PIT);
 }
 
 // The jump is a fixed function of the start; far outside the playable area
@@ -300,11 +300,11 @@ TEST_F(ExploreTest, TeleporterStartsTheSparkleAtTheDestination) {
   EXPECT_EQ(ch.posY, toY);
   EXPECT_EQ(ch.posZ, toZ);
   EXPECT_EQ(app.flowPhase, PHASE_TELEPORT);
-  EXPECT_EQ(game.promptState, PS_NONE);
+  EXPECT_EQ(game.PromptState(), PS_NONE);
 }
 
 TEST_F(ExploreTest, ResumeCellWithAPromptPendingOnlyRestartsTheIdleTimer) {
-  game.promptState = PS_ITEM;
+  Inside(game).prompt.state = PS_ITEM;
   ch.idleSeconds = 3;
   ch.effects[EFFECT_LIGHT] = 5;
   app.random.Seed(3);
@@ -313,7 +313,7 @@ TEST_F(ExploreTest, ResumeCellWithAPromptPendingOnlyRestartsTheIdleTimer) {
   game.ResumeCell(25, 13, 1, true);
   EXPECT_FLOAT_EQ(ch.idleSeconds, 0);
   EXPECT_EQ(ch.effects[EFFECT_LIGHT], 5);
-  EXPECT_EQ(game.promptState, PS_ITEM);
+  EXPECT_EQ(game.PromptState(), PS_ITEM);
   EXPECT_EQ(app.random.Rand(), untouched.Rand()) << "no number drawn";
 }
 
@@ -333,7 +333,7 @@ TEST_F(ExploreTest, NoArrivalAfterDeath) {
   game.EnterCell(24, 13, 1);
   EXPECT_EQ(ch.hitPoints, -2);
   EXPECT_EQ(ch.effects[EFFECT_LIGHT], 5);
-  EXPECT_EQ(game.promptState, PS_NONE);
+  EXPECT_EQ(game.PromptState(), PS_NONE);
   EXPECT_EQ(app.flowPhase, PHASE_MENU);
   EXPECT_EQ(app.random.Rand(), untouched.Rand()) << "no number drawn";
 }
@@ -346,11 +346,11 @@ TEST_F(ExploreTest, ResumeCellFindsTheHoardMoreOftenAfterAVictory) {
     int found = 0;
     const int kTries = 3000;
     for (int i = 0; i < kTries; ++i) {
-      game.promptState = PS_NONE;
+      Inside(game).prompt.state = PS_NONE;
       ch.hitPoints = 10, ch.hitPointsMax = 90, ch.items[ITEM_RING_REGENERATION] = 2;
       game.ResumeCell(24, 13, 1, victory);
       // The ring works on resuming and again when the feature is looked for.
-      const bool object = game.promptState != PS_NONE;
+      const bool object = game.PromptState() != PS_NONE;
       if (object) ++found;
       EXPECT_EQ(ch.hitPoints, object ? 12 : 14);
     }
@@ -365,24 +365,24 @@ TEST_F(ExploreTest, FindObjectOffersTreasureChestsAndItems) {
   int treasure = 0, chests = 0, items = 0, detected = 0, trapped = 0;
   const int kTries = 4000;
   for (int i = 0; i < kTries; ++i) {
-    game.promptState = PS_NONE;
+    Inside(game).prompt.state = PS_NONE;
     ch.dangerLevel = 1;
     ch.effects[EFFECT_DETECT_TRAPS] = i % 2;
     game.FindObject(25, 13, 1);
-    if (game.promptState == PS_TREASURE) ++treasure;
-    if (game.promptState == PS_CHEST) ++chests;
-    if (game.promptState == PS_ITEM) {
+    if (game.PromptState() == PS_TREASURE) ++treasure;
+    if (game.PromptState() == PS_CHEST) ++chests;
+    if (game.PromptState() == PS_ITEM) {
       ++items;
-      EXPECT_GE(game.itemBonus, 1);
-      EXPECT_LE(game.itemBonus, 3);
+      EXPECT_GE(Inside(game).found.itemBonus, 1);
+      EXPECT_LE(Inside(game).found.itemBonus, 3);
     }
     const bool shown = Shows("YOU DETECT TRAPS!");
     if (shown) {
       ++detected;
-      EXPECT_EQ(game.trapFlag, 1);
+      EXPECT_EQ(Inside(game).found.trapFlag, 1);
       EXPECT_EQ(ch.effects[EFFECT_DETECT_TRAPS], 1);
     }
-    if (game.trapFlag && ch.effects[EFFECT_DETECT_TRAPS] && game.promptState != PS_ITEM) ++trapped;
+    if (Inside(game).found.trapFlag && ch.effects[EFFECT_DETECT_TRAPS] && game.PromptState() != PS_ITEM) ++trapped;
   }
   EXPECT_NEAR(treasure / double(kTries), 0.80, 0.03);
   EXPECT_NEAR(chests / double(kTries), 0.12, 0.02);

@@ -52,8 +52,8 @@ class ChaseTest : public ExploreTest {
     SeedWhere([](CRandom& r) { return (r.Mod(100), r.Mod(1000) < 800); });
   }
   void EndFight() {
-    game.monsterType = -1;
-    game.promptState = PS_NONE;
+    Inside(game).monster.type = -1;
+    Inside(game).prompt.state = PS_NONE;
   }
 };
 
@@ -85,29 +85,29 @@ TEST_F(ChaseTest, CatchingUpAfterStandingStill) {
   game.ChaseFallBack();      // orc 1, troll 5
   EXPECT_EQ(OccupiedSlots(), (1u << 1) | (1u << 5));
   game.ChaseCloseIn();  // nobody in slot 0: all one step closer
-  EXPECT_EQ(game.monsterType, -1);
+  EXPECT_EQ(Inside(game).monster.type, -1);
   EXPECT_EQ(OccupiedSlots(), (1u << 0) | (1u << 4));
   EXPECT_EQ(MarkedSlots(), (1u << 0) | (1u << 4));
 
   SeedQuietMeeting();
   game.ChaseCloseIn();  // the orc
-  EXPECT_EQ(game.monsterType, ORC);
-  EXPECT_EQ(game.monsterHitPoints, 9);
+  EXPECT_EQ(Inside(game).monster.type, ORC);
+  EXPECT_EQ(Inside(game).monster.hitPoints, 9);
   EXPECT_EQ(OccupiedSlots(), 1u << 3);
   EndFight();
 
   for (int turn = 0; turn < 3; ++turn) {
     game.ChaseCloseIn();
-    EXPECT_EQ(game.monsterType, -1);
+    EXPECT_EQ(Inside(game).monster.type, -1);
   }
   ch.dangerLevel = 1;
   SeedQuietMeeting();
   game.ChaseCloseIn();
-  EXPECT_EQ(game.monsterType, TROLL);
-  EXPECT_EQ(game.monsterLevel, 6);
-  EXPECT_EQ(game.monsterHitPoints, 3);
+  EXPECT_EQ(Inside(game).monster.type, TROLL);
+  EXPECT_EQ(Inside(game).monster.level, 6);
+  EXPECT_EQ(Inside(game).monster.hitPoints, 3);
   EXPECT_EQ(ch.dangerLevel, 6);
-  EXPECT_EQ(game.promptState, PS_FIGHT_MENU);
+  EXPECT_EQ(game.PromptState(), PS_FIGHT_MENU);
   EXPECT_EQ(OccupiedSlots(), 0u);
   EXPECT_EQ(MarkedSlots(), 0u);
 }
@@ -121,12 +121,12 @@ TEST_F(ChaseTest, TwoEvadedMonstersInOrder) {
   EXPECT_EQ(MarkedSlots(), 3u);
   SeedQuietMeeting();
   game.ChaseCloseIn();
-  EXPECT_EQ(game.monsterType, TROLL);
+  EXPECT_EQ(Inside(game).monster.type, TROLL);
   EndFight();
   SeedQuietMeeting();
   game.ChaseCloseIn();
-  EXPECT_EQ(game.monsterType, ORC);
-  EXPECT_EQ(game.monsterHitPoints, 5);
+  EXPECT_EQ(Inside(game).monster.type, ORC);
+  EXPECT_EQ(Inside(game).monster.hitPoints, 5);
 }
 
 // A returning monster has no tricks left: draws that would make an elf heal
@@ -136,9 +136,9 @@ TEST_F(ChaseTest, ReturningMonsterHasNoSpecialMoves) {
   game.ChaseAdd(ELF, 5, 3);
   SeedWhere([](CRandom& r) { return r.Mod(100) > 95 && r.Mod(1000) < 40 && r.Mod(1000) < 800; });
   game.ChaseCloseIn();
-  EXPECT_EQ(game.monsterType, ELF);
-  EXPECT_EQ(game.monsterHitPoints, 3);
-  EXPECT_EQ(game.promptState, PS_FIGHT_MENU);
+  EXPECT_EQ(Inside(game).monster.type, ELF);
+  EXPECT_EQ(Inside(game).monster.hitPoints, 3);
+  EXPECT_EQ(game.PromptState(), PS_FIGHT_MENU);
   EXPECT_EQ(ch.hitPoints, 400);
   EXPECT_FALSE(app.Showed("LIKES"));
 }
@@ -167,13 +167,13 @@ TEST_F(ChaseTest, ReturningMonsterStrikesFirst) {
     OccupiedSlots();  // every slot empty or valid
     if (raised) {
       EXPECT_EQ(app.flowPhase, PHASE_PLAY);
-      EXPECT_EQ(game.monsterType, DEMON);
+      EXPECT_EQ(Inside(game).monster.type, DEMON);
       EXPECT_EQ(Inside(game).chase[0].type, ORC);
       EXPECT_EQ(Inside(game).chase[1].type, -1);
       EXPECT_EQ(MarkedSlots(), 1u);
     } else {
       EXPECT_EQ(app.flowPhase, PHASE_MENU);
-      EXPECT_EQ(game.monsterType, -1);
+      EXPECT_EQ(Inside(game).monster.type, -1);
       EXPECT_EQ(Inside(game).chase[0].type, -1);
       EXPECT_EQ(Inside(game).chase[1].type, -1);
     }
@@ -204,8 +204,8 @@ TEST_F(ChaseTest, DeathOnReturnEndsTheStay) {
   EXPECT_EQ(app.ends[0].monsterType, ORC);
   EXPECT_EQ(app.ends[0].monsterLevel, 30);
   EXPECT_EQ(app.flowPhase, PHASE_MENU);
-  EXPECT_EQ(game.promptState, PS_NONE);
-  EXPECT_EQ(game.monsterType, -1);
+  EXPECT_EQ(game.PromptState(), PS_NONE);
+  EXPECT_EQ(Inside(game).monster.type, -1);
 }
 
 // Jumps lose every follower; the column is drawn only in play.
@@ -226,20 +226,20 @@ TEST_F(ChaseTest, EvadeMoveAndStay) {
   ch.dexterity = 18;
   ch.items[ITEM_ELVEN_BOOTS] = 5;  // the roll never fails
   ch.effects[EFFECT_ASTRAL_WALK] = 100;
-  game.monsterType = ORC;
-  game.monsterLevel = 3;
-  game.monsterHitPoints = 11;
-  game.promptState = PS_FIGHT_MENU;
+  Inside(game).monster.type = ORC;
+  Inside(game).monster.level = 3;
+  Inside(game).monster.hitPoints = 11;
+  Inside(game).prompt.state = PS_FIGHT_MENU;
   Press('E');
-  EXPECT_EQ(game.promptState, PS_NONE);
+  EXPECT_EQ(game.PromptState(), PS_NONE);
   EXPECT_EQ(Inside(game).chase[0].type, ORC);
   EXPECT_EQ(Inside(game).chase[0].hitPoints, 11);
   EXPECT_EQ(MarkedSlots(), 1u);
 
   Press('D');  // a move away: one step farther
   EXPECT_EQ(OccupiedSlots(), 1u << 1);
-  game.promptState = PS_NONE;
-  game.monsterType = -1;
+  Inside(game).prompt.state = PS_NONE;
+  Inside(game).monster.type = -1;
   Press('S');  // a turn on the spot: one step closer
   EXPECT_EQ(Inside(game).chase[0].type, ORC);
   EXPECT_EQ(Inside(game).chase[0].hitPoints, 11);

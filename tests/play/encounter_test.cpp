@@ -33,10 +33,10 @@ class EncounterTest : public ExploreTest {
 
   // A monster on the cell, as a meeting leaves it.
   void Meet(int32_t type, int32_t level, int32_t hitPoints) {
-    game.monsterType = type;
-    game.monsterLevel = level;
-    game.monsterHitPoints = hitPoints;
-    game.promptState = PS_FIGHT_MENU;
+    Inside(game).monster.type = type;
+    Inside(game).monster.level = level;
+    Inside(game).monster.hitPoints = hitPoints;
+    Inside(game).prompt.state = PS_FIGHT_MENU;
     game.ClearMessages();
     game.PrintLine("fIGHT, cAST, OR eVADE:");
   }
@@ -78,12 +78,12 @@ TEST_F(EncounterTest, InitiativeFollowsConstitution) {
     // A level 12 orc always hits; kept wounds mean no hit-point draw.
     SeedWhere([&](CRandom& r) { return (r.Mod(100), r.Mod(1000) == c.draw); });
     EXPECT_TRUE(game.StartEncounter(ch.posX, ch.posY, ch.posZ, ORC, 12, 30, true));
-    EXPECT_EQ(game.promptState, PS_FIGHT_MENU);
+    EXPECT_EQ(game.PromptState(), PS_FIGHT_MENU);
     EXPECT_EQ(game.MessageText(1), "fIGHT, cAST, OR eVADE:");
     EXPECT_EQ(ch.hitPoints < 1000, c.monsterFirst);
-    EXPECT_EQ(game.monsterType, ORC);
+    EXPECT_EQ(Inside(game).monster.type, ORC);
     EXPECT_EQ(ch.dangerLevel, 12);
-    game.promptState = PS_NONE;
+    Inside(game).prompt.state = PS_NONE;
   }
 }
 
@@ -96,12 +96,12 @@ TEST_F(EncounterTest, MeetingRollsHitPointsAndShowsTheMonster) {
   });
   ASSERT_TRUE(game.StartEncounter(ch.posX, ch.posY, ch.posZ, ORC, 3, 0, false));
   // sqrt(f) x (level + 1) x (type + 1) + 1.5, truncated.
-  EXPECT_EQ(game.monsterHitPoints, int32_t(std::sqrt(f / 1000.0) * 4.0 * 6.0 + 1.5));
+  EXPECT_EQ(Inside(game).monster.hitPoints, int32_t(std::sqrt(f / 1000.0) * 4.0 * 6.0 + 1.5));
   EXPECT_TRUE(app.Showed("YOU HAVE ENCOUNTERED A LVL 3 ORC"));
   EXPECT_EQ(Inside(game).shown.sprite, Inside(game).sprites[SPRITE_MONSTER + ORC].get());
   EXPECT_EQ(Inside(game).shown.sprite->offsetX, -6);
   EXPECT_EQ(Inside(game).shown.sprite->offsetY, 10);
-  game.promptState = PS_NONE;
+  Inside(game).prompt.state = PS_NONE;
 
   SeedWhere([&](CRandom& r) { return r.Mod(100) <= 95 && r.Mod(30) >= 16 && r.Mod(1000) < 800; });
   ASSERT_TRUE(game.StartEncounter(ch.posX, ch.posY, ch.posZ, DRAGON, 1, 50, false));
@@ -148,19 +148,19 @@ TEST_F(EncounterTest, OpeningsBeforeTheFight) {
     const bool fight = game.StartEncounter(ch.posX, ch.posY, ch.posZ, c.type, 5, 40, c.noSpecialMoves);
     if (c.shown == nullptr) {
       EXPECT_TRUE(fight);
-      EXPECT_EQ(game.promptState, PS_FIGHT_MENU);
-      EXPECT_EQ(game.monsterType, c.type);
+      EXPECT_EQ(game.PromptState(), PS_FIGHT_MENU);
+      EXPECT_EQ(Inside(game).monster.type, c.type);
       EXPECT_EQ(ch.items[ITEM_SWORD], 2);
       EXPECT_EQ(ch.hitPoints, 500);
     } else {
       EXPECT_FALSE(fight);
       EXPECT_TRUE(app.Showed(c.shown));
-      EXPECT_EQ(game.promptState, PS_NONE);
-      EXPECT_EQ(game.monsterType, -1);
+      EXPECT_EQ(game.PromptState(), PS_NONE);
+      EXPECT_EQ(Inside(game).monster.type, -1);
       EXPECT_EQ(Inside(game).shown.sprite, nullptr);
       EXPECT_EQ(game.MessageText(1), "->");
     }
-    game.promptState = PS_NONE;
+    Inside(game).prompt.state = PS_NONE;
   }
 }
 
@@ -171,7 +171,7 @@ TEST_F(EncounterTest, DragonWithNothingBetterToGiveFights) {
   SeedWhere([](CRandom& r) { return r.Mod(100) <= 95 && r.Mod(30) < 16 && (r.Mod(7), r.Mod(1000) < 800); });
   EXPECT_TRUE(game.StartEncounter(ch.posX, ch.posY, ch.posZ, DRAGON, 3, 40, false));
   EXPECT_FALSE(app.Showed("LIKES YOU"));
-  EXPECT_EQ(game.promptState, PS_FIGHT_MENU);
+  EXPECT_EQ(game.PromptState(), PS_FIGHT_MENU);
   for (int32_t i = 0; i <= ITEM_RING_PROTECTION; ++i) EXPECT_EQ(ch.items[i], 3);
 }
 
@@ -193,8 +193,8 @@ TEST_F(EncounterTest, TheftTakesABonusItemWholeAndOnePotion) {
     game.MonsterSteals(ch.posX, ch.posY, ch.posZ);
     EXPECT_EQ(ch.items[c.slot], c.after);
     EXPECT_TRUE(app.Showed(c.shown));
-    EXPECT_EQ(game.monsterType, -1);
-    EXPECT_EQ(game.promptState, PS_NONE);
+    EXPECT_EQ(Inside(game).monster.type, -1);
+    EXPECT_EQ(game.PromptState(), PS_NONE);
   }
 }
 
@@ -218,10 +218,10 @@ TEST_F(EncounterTest, AdventurersBlow) {
     game.PlayerAttacks();
     if (c.damage == 0) {
       EXPECT_EQ(game.MessageText(Inside(game).messages.line), "YOU MISSED...");
-      EXPECT_EQ(game.monsterHitPoints, 20);
+      EXPECT_EQ(Inside(game).monster.hitPoints, 20);
     } else {
       EXPECT_EQ(game.MessageText(Inside(game).messages.line), "YOU DO " + std::to_string(c.damage) + " POINTS OF DAMAGE");
-      EXPECT_EQ(game.monsterHitPoints, 20 - c.damage);
+      EXPECT_EQ(Inside(game).monster.hitPoints, 20 - c.damage);
     }
   }
 }
@@ -284,7 +284,7 @@ TEST_F(EncounterTest, GhoulParalysisChains) {
   Meet(GHOUL, 12, 50);
   game.MonsterAttacks();
   EXPECT_EQ(ScreensStartingWith("YOU'RE PARALYZED!!!!"), 3);
-  EXPECT_EQ(game.promptState, PS_FIGHT_MENU);
+  EXPECT_EQ(game.PromptState(), PS_FIGHT_MENU);
   EXPECT_LT(ch.hitPoints, 1000);
 }
 
@@ -364,8 +364,8 @@ TEST_F(EncounterTest, DemonChoosesItsWeapon) {
     SeedWhere([&](CRandom& r) { return r.Mod(10) == want; });
     game.MonsterAttacks();
     EXPECT_TRUE(app.Showed(shown));
-    EXPECT_EQ(game.monsterDamageFactor, draw == 7 ? 4 : 2);
-    EXPECT_EQ(game.monsterAttackBonus, draw == 7 ? 3 : 2);
+    EXPECT_EQ(Inside(game).monster.damageFactor, draw == 7 ? 4 : 2);
+    EXPECT_EQ(Inside(game).monster.attackBonus, draw == 7 ? 3 : 2);
   }
 }
 
@@ -376,13 +376,13 @@ TEST_F(EncounterTest, DeathFromAMonsterEndsPlay) {
   game.FinishTurn();
   EXPECT_EQ(app.deaths, 1);
   EXPECT_EQ(app.flowPhase, PHASE_MENU);
-  EXPECT_EQ(game.monsterType, -1);
+  EXPECT_EQ(Inside(game).monster.type, -1);
   // Named as it was before the death screen forgot it.
   ASSERT_EQ(app.ends.size(), 1u);
   EXPECT_EQ(app.ends[0].cause, DeathCause::Monster);
   EXPECT_EQ(app.ends[0].monsterType, ORC);
   EXPECT_EQ(app.ends[0].monsterLevel, 12);
-  EXPECT_EQ(game.promptState, PS_NONE);
+  EXPECT_EQ(game.PromptState(), PS_NONE);
 }
 
 TEST_F(EncounterTest, VictoryGivesExperience) {
@@ -391,14 +391,14 @@ TEST_F(EncounterTest, VictoryGivesExperience) {
   EXPECT_TRUE(game.MonsterDefeated());
   EXPECT_EQ(ch.experience, 480);
   EXPECT_TRUE(app.Showed("YOU GAIN 480 EXPERIENCE POINTS"));
-  EXPECT_EQ(game.monsterType, -1);
-  EXPECT_NE(game.promptState, PS_FIGHT_MENU);
+  EXPECT_EQ(Inside(game).monster.type, -1);
+  EXPECT_NE(game.PromptState(), PS_FIGHT_MENU);
 
   // A living monster is no victory.
   Meet(TROLL, 4, 1);
   EXPECT_FALSE(game.MonsterDefeated());
   EXPECT_EQ(ch.experience, 480);
-  EXPECT_EQ(game.monsterType, TROLL);
+  EXPECT_EQ(Inside(game).monster.type, TROLL);
 }
 
 TEST_F(EncounterTest, VictoryCanRaiseTheLevel) {
@@ -415,7 +415,7 @@ TEST_F(EncounterTest, FightMenuAnswers) {
   ch.ClearCommandFlags();
   Press('Q');
   EXPECT_TRUE(app.Showed("THE ORC IS NOT AMUSED"));
-  EXPECT_EQ(game.promptState, PS_FIGHT_MENU);
+  EXPECT_EQ(game.PromptState(), PS_FIGHT_MENU);
   EXPECT_EQ(game.MessageText(1), "fIGHT, cAST, OR eVADE:");
 
   // A fight that kills: the monster does not answer, the victory follows.
@@ -426,11 +426,11 @@ TEST_F(EncounterTest, FightMenuAnswers) {
   EXPECT_TRUE(app.Showed("IT DIED..."));
   EXPECT_TRUE(app.Showed("YOU GAIN 120 EXPERIENCE POINTS"));
   EXPECT_FALSE(app.Showed("IT DOES"));
-  EXPECT_EQ(game.monsterType, -1);
+  EXPECT_EQ(Inside(game).monster.type, -1);
 
   // With no monster recorded, W and stray keys do nothing.
-  game.monsterType = -1;
-  game.promptState = PS_FIGHT_MENU;
+  Inside(game).monster.type = -1;
+  Inside(game).prompt.state = PS_FIGHT_MENU;
   app.shown.clear();
   const uint32_t state = app.random.State();
   game.HandleFightMenu('W');
@@ -444,7 +444,7 @@ TEST_F(EncounterTest, WaitLetsTheMonsterStrike) {
   game.HandleFightMenu('w');
   EXPECT_TRUE(app.Showed("fIGHT, cAST, OR eVADE: WAIT"));
   EXPECT_LT(ch.hitPoints, 1000);
-  EXPECT_EQ(game.promptState, PS_FIGHT_MENU);
+  EXPECT_EQ(game.PromptState(), PS_FIGHT_MENU);
   EXPECT_EQ(game.MessageText(1), "fIGHT, cAST, OR eVADE:");
 }
 
@@ -476,8 +476,8 @@ TEST_F(EncounterTest, Evading) {
     game.HandleFightMenu('E');
     if (c.escapes) {
       EXPECT_EQ(std::abs(ch.posX - x) + std::abs(ch.posY - y), 1);
-      EXPECT_EQ(game.monsterType, -1);
-      EXPECT_EQ(game.promptState, PS_NONE);
+      EXPECT_EQ(Inside(game).monster.type, -1);
+      EXPECT_EQ(game.PromptState(), PS_NONE);
       EXPECT_EQ(Inside(game).shown.sprite, nullptr);
       EXPECT_EQ(Inside(game).chase[0].type, ORC);
       EXPECT_EQ(Inside(game).chase[0].level, 12);
@@ -488,7 +488,7 @@ TEST_F(EncounterTest, Evading) {
       EXPECT_EQ(ch.posX, x);
       EXPECT_EQ(ch.posY, y);
       EXPECT_EQ(Inside(game).chase[0].type, -1);
-      EXPECT_EQ(game.promptState, PS_FIGHT_MENU);
+      EXPECT_EQ(game.PromptState(), PS_FIGHT_MENU);
     }
   }
 }
@@ -509,31 +509,31 @@ TEST_F(EncounterTest, EvadeIntoAWallRootsTheAdventurer) {
 // The unnoticed monster: RET meets it, any other key leaves it.
 TEST_F(EncounterTest, UnnoticedMonster) {
   ch.items[ITEM_ELVEN_CLOAK] = 20;  // always unnoticed
-  game.promptState = PS_NONE;
+  Inside(game).prompt.state = PS_NONE;
   game.MonsterCheck(ch.posX, ch.posY, 1);
-  EXPECT_EQ(game.promptState, PS_APPROACH);
+  EXPECT_EQ(game.PromptState(), PS_APPROACH);
   EXPECT_EQ(game.MessageText(Inside(game).messages.line), "<RET> TO APPROACH:");
-  EXPECT_EQ(game.monsterType, -1);
+  EXPECT_EQ(Inside(game).monster.type, -1);
   EXPECT_EQ(Inside(game).shown.sprite, nullptr);
-  ASSERT_GE(game.pendingMonsterType, 0);
-  EXPECT_GE(game.pendingMonsterLevel, 1);
-  EXPECT_LE(game.pendingMonsterLevel, 4);
+  ASSERT_GE(Inside(game).monster.pendingType, 0);
+  EXPECT_GE(Inside(game).monster.pendingLevel, 1);
+  EXPECT_LE(Inside(game).monster.pendingLevel, 4);
 
   game.HandleApproach('X');
-  EXPECT_EQ(game.promptState, PS_NONE);
-  EXPECT_EQ(game.monsterType, -1);
+  EXPECT_EQ(game.PromptState(), PS_NONE);
+  EXPECT_EQ(Inside(game).monster.type, -1);
 
   // RET: hit points rolled, no opening, the adventurer first.
-  game.promptState = PS_APPROACH;
-  game.pendingMonsterType = ORC;
-  game.pendingMonsterLevel = 2;
+  Inside(game).prompt.state = PS_APPROACH;
+  Inside(game).monster.pendingType = ORC;
+  Inside(game).monster.pendingLevel = 2;
   app.shown.clear();
   SeedWhere([](CRandom& r) { return (r.Mod(1000), r.Mod(100) <= 95) && r.Mod(1000) < 800; });
   game.HandleApproach(KEY_RETURN);
   EXPECT_TRUE(app.Showed(" APPROACH"));
   EXPECT_TRUE(app.Showed("YOU HAVE ENCOUNTERED A LVL 2 ORC"));
-  EXPECT_EQ(game.monsterType, ORC);
-  EXPECT_EQ(game.promptState, PS_FIGHT_MENU);
+  EXPECT_EQ(Inside(game).monster.type, ORC);
+  EXPECT_EQ(game.PromptState(), PS_FIGHT_MENU);
 }
 
 // The FEAR effect keeps the four weakest away; levels stay in 1..2z + 2.
@@ -541,14 +541,14 @@ TEST_F(EncounterTest, WanderingMonsterDraws) {
   ch.effects[EFFECT_FEAR] = 5;
   for (uint32_t seed = 1; seed <= 300; ++seed) {
     app.random.Seed(seed);
-    game.promptState = PS_NONE;
+    Inside(game).prompt.state = PS_NONE;
     game.MonsterCheck(ch.posX, ch.posY, 3);
-    ASSERT_GE(game.monsterLevel, 1);
-    ASSERT_LE(game.monsterLevel, 8);
-    if (game.monsterType >= 0) {
-      ASSERT_GE(game.monsterType, 4);
+    ASSERT_GE(Inside(game).monster.level, 1);
+    ASSERT_LE(Inside(game).monster.level, 8);
+    if (Inside(game).monster.type >= 0) {
+      ASSERT_GE(Inside(game).monster.type, 4);
     }
-    game.monsterType = -1;
+    Inside(game).monster.type = -1;
   }
 }
 

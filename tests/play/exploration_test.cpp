@@ -40,7 +40,7 @@ TEST_F(ExploreTest, StepsMoveOrAreRefusedAndAlwaysRollTheArrival) {
   for (const StepCase& c : cases) {
     SCOPED_TRACE(c.what);
     PlaceAt(c.x, c.y, 1);
-    game.promptState = PS_NONE;
+    Inside(game).prompt.state = PS_NONE;
     app.shown.clear();
     ch.ClearEffects();
     ch.effects[EFFECT_ASTRAL_WALK] = c.astral ? 9 : 0;
@@ -85,7 +85,7 @@ TEST_F(ExploreTest, DrunkStayBecomesARandomStep) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.answer);
     PlaceAt(25, 13, 1);
-    game.promptState = PS_NONE;
+    Inside(game).prompt.state = PS_NONE;
     app.shown.clear();
     ch.effects[EFFECT_DRUNK] = 20;
     SeedWhere([&](CRandom& r) { return r.Mod(4) == c.drawn; });
@@ -102,13 +102,13 @@ TEST_F(ExploreTest, DrunkStayBecomesARandomStep) {
 // flags are dropped at the end of the frame.
 TEST_F(ExploreTest, ConfusionDuringAPromptIsShownAndDropped) {
   ch.effects[EFFECT_DRUNK] = 20;
-  game.promptState = PS_QUIT_CONFIRM;
+  Inside(game).prompt.state = PS_QUIT_CONFIRM;
   game.ClearMessages();
   ch.commandFlags[CMD_NORTH] = 1;
   Frame();
   EXPECT_TRUE(Shows("YOU'RE CONFUSED ->"));
   EXPECT_EQ(ch.posY, 13);
-  EXPECT_EQ(game.promptState, PS_QUIT_CONFIRM);
+  EXPECT_EQ(game.PromptState(), PS_QUIT_CONFIRM);
   for (int f = 0; f < 12; ++f) EXPECT_EQ(ch.commandFlags[f], 0) << f;
 }
 
@@ -132,14 +132,14 @@ TEST_F(ExploreTest, IdleTimerClearsThenStays) {
 TEST_F(ExploreTest, IdleAnswerAtAStairwayIsStay) {
   SeedWhere([](CRandom& r) { return r.Mod(10) > 5 && r.Mod(10) >= 3; });  // quiet, no object
   game.EnterCell(25, 13, 1);
-  ASSERT_EQ(game.promptState, PS_STAIRS);
+  ASSERT_EQ(game.PromptState(), PS_STAIRS);
   Frame(2.5f);
   Frame(2.6f);
   ASSERT_FALSE(app.mappedKeys.empty());
   EXPECT_EQ(app.mappedKeys.back(), 83u);
   EXPECT_EQ(ch.commandFlags[CMD_STAY], 1) << "the idle 'S' is a key press like any other";
   Frame();  // the 'S' reaches the stairway question
-  EXPECT_EQ(game.promptState, PS_NONE);
+  EXPECT_EQ(game.PromptState(), PS_NONE);
   EXPECT_TRUE(app.Showed("SAME LEVEL?STAY"));
   EXPECT_EQ(ch.posZ, 1);
   for (int f = 0; f < 12; ++f) EXPECT_EQ(ch.commandFlags[f], 0) << f;
@@ -147,29 +147,29 @@ TEST_F(ExploreTest, IdleAnswerAtAStairwayIsStay) {
 
 TEST_F(ExploreTest, HelpPictureWaitsForAnyKeyAndNeverTimesOut) {
   Press('H');
-  EXPECT_EQ(game.promptState, PS_HELP);
+  EXPECT_EQ(game.PromptState(), PS_HELP);
   EXPECT_EQ(Inside(game).shown.help, 1);
   EXPECT_TRUE(Shows("HIT ANY KEY TO CONTINUE..."));
   Frame(4.0f);
   Frame(4.0f);
   EXPECT_TRUE(app.mappedKeys.size() == 1) << "no idle answer while the help is shown";
   Press('Z');
-  EXPECT_EQ(game.promptState, PS_NONE);
+  EXPECT_EQ(game.PromptState(), PS_NONE);
   EXPECT_EQ(Inside(game).shown.help, 0);
   EXPECT_EQ(Messages(), "->\n\n\n\n");
 }
 
 TEST_F(ExploreTest, QuitAnsweredYesEndsOnTheDeathScreen) {
   Press('Q');
-  EXPECT_EQ(game.promptState, PS_QUIT_CONFIRM);
+  EXPECT_EQ(game.PromptState(), PS_QUIT_CONFIRM);
   EXPECT_TRUE(Shows("->QUIT\nARE YOU SURE?"));
   Press('N');
-  EXPECT_EQ(game.promptState, PS_NONE);
+  EXPECT_EQ(game.PromptState(), PS_NONE);
   EXPECT_TRUE(app.Showed("ARE YOU SURE?NO"));
   EXPECT_EQ(app.flowPhase, PHASE_PLAY);
 
   Press(KEY_ESCAPE);
-  EXPECT_EQ(game.promptState, PS_QUIT_CONFIRM);
+  EXPECT_EQ(game.PromptState(), PS_QUIT_CONFIRM);
   Press('Y');
   EXPECT_TRUE(app.Showed("GOOD BYE CRUEL WORLD!!"));
   EXPECT_EQ(ch.hitPoints, 0);
@@ -197,7 +197,7 @@ TEST_F(SaveTest, SaveAnsweredYesWritesTheFileAndReturnsToTheTitle) {
   app.saveFolder = (dir / "SAVE").string();
   ch.effects[EFFECT_LIGHT] = 30;
   Press(KEY_F1);
-  EXPECT_EQ(game.promptState, PS_SAVE_CONFIRM);
+  EXPECT_EQ(game.PromptState(), PS_SAVE_CONFIRM);
   EXPECT_TRUE(Shows("->SAVE\nARE YOU SURE?"));
   Press('Y');
   const fs::path file = dir / "SAVE" / "HILDA.svg";
@@ -207,7 +207,7 @@ TEST_F(SaveTest, SaveAnsweredYesWritesTheFileAndReturnsToTheTitle) {
   EXPECT_EQ(ch.effects[EFFECT_LIGHT], 0) << "the file holds no active effect";
   EXPECT_EQ(app.flowPhase, PHASE_MENU);
   EXPECT_EQ(app.menuStep, MENU_TITLE);
-  EXPECT_EQ(game.promptState, PS_NONE);
+  EXPECT_EQ(game.PromptState(), PS_NONE);
 }
 
 // A save that cannot be written says so and play goes on with nothing lost.
@@ -221,7 +221,7 @@ TEST_F(SaveTest, FailedSaveSaysSoAndPlayGoesOn) {
   EXPECT_TRUE(app.Showed("HILDA COULD NOT BE SAVED"));
   EXPECT_FALSE(app.Showed("HILDA SAVED"));
   EXPECT_EQ(app.flowPhase, PHASE_PLAY);
-  EXPECT_EQ(game.promptState, PS_NONE);
+  EXPECT_EQ(game.PromptState(), PS_NONE);
   EXPECT_EQ(ch.effects[EFFECT_LIGHT], 30);
   EXPECT_EQ(Messages(), "->\n\n\n\n");
   Press('W');
@@ -248,7 +248,7 @@ TEST_F(ExploreTest, PotionsAndScroll) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     PlaceAt(30, 40, 3);
-    game.promptState = PS_NONE;
+    Inside(game).prompt.state = PS_NONE;
     app.shown.clear();
     ch.items[c.slot] = c.carried;
     ch.hitPoints = 50;

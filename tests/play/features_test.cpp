@@ -18,7 +18,7 @@ class FeatureTest : public ExploreTest {
   void Ask(int32_t state, const char* question) {
     game.ClearMessages();
     game.PrintLine(question);
-    game.promptState = state;
+    Inside(game).prompt.state = state;
     app.shown.clear();
   }
   void Type(const std::string& keys) {
@@ -68,11 +68,11 @@ TEST_F(FeatureTest, AltarDonationsRefusedThankedOrHeard) {
       PlaceAt(30, 30, c.z);
       ch.gold = c.gold;
       ch.hitPoints = ch.hitPointsMax = 100000;
-      game.monsterType = -1;
+      Inside(game).monster.type = -1;
       Ask(PS_ALTAR_DONATE, "PRESS <RET> TO DONATE");
       app.random.Seed(seed);
       game.HandlePromptKey(KEY_RETURN);
-      EXPECT_EQ(game.promptState, PS_ALTAR_GOLD);
+      EXPECT_EQ(game.PromptState(), PS_ALTAR_GOLD);
       Type(c.typed);
       game.HandlePromptKey(KEY_RETURN);
       EXPECT_EQ(ch.gold, c.goldAfter);
@@ -85,7 +85,7 @@ TEST_F(FeatureTest, AltarDonationsRefusedThankedOrHeard) {
         EXPECT_FALSE(thanked || heard);
       } else {
         EXPECT_NE(thanked, heard);
-        EXPECT_EQ(game.promptState, PS_NONE);
+        EXPECT_EQ(game.PromptState(), PS_NONE);
       }
     }
   }
@@ -100,7 +100,7 @@ TEST_F(FeatureTest, AltarBlessingLastsAtMostAHundredTurns) {
     for (int k = 0; k < 6; ++k) ch.effects[k] = -5;
     ch.gold = 70;
     Ask(PS_ALTAR_GOLD, "HOW MUCH GOLD?");
-    game.goldEntry.clear();
+    Inside(game).prompt.goldEntry.clear();
     app.random.Seed(seed);
     Type("70\r");
     int changed = 0;
@@ -123,27 +123,27 @@ TEST_F(FeatureTest, AltarSummonsOnlyLivingMonsters) {
     PlaceAt(30, 30, 5);
     ch.hitPoints = ch.hitPointsMax = 100000;
     ch.gold = 10;
-    game.monsterType = -1;
+    Inside(game).monster.type = -1;
     app.flowPhase = PHASE_PLAY;
     const bool donating = seed % 2 == 0;
     if (donating) {
       Ask(PS_ALTAR_GOLD, "HOW MUCH GOLD?");
-      game.goldEntry.clear();
+      Inside(game).prompt.goldEntry.clear();
     } else {
       Ask(PS_ALTAR_DONATE, "PRESS <RET> TO DONATE");
     }
     app.random.Seed(seed);
     game.HandlePromptKey(donating ? KEY_RETURN : 'N');
     if (!app.Showed("DIRTY PAGAN TRASH!")) {
-      EXPECT_EQ(game.promptState, PS_NONE);
+      EXPECT_EQ(game.PromptState(), PS_NONE);
       continue;
     }
     ++summoned;
-    ASSERT_GE(game.monsterType, 0);
-    EXPECT_EQ(UndeadFlags[game.monsterType], 0) << MonsterNames[game.monsterType];
-    EXPECT_GE(game.monsterLevel, 1);
-    EXPECT_LE(game.monsterLevel, 11);
-    EXPECT_EQ(game.promptState, PS_FIGHT_MENU);
+    ASSERT_GE(Inside(game).monster.type, 0);
+    EXPECT_EQ(UndeadFlags[Inside(game).monster.type], 0) << MonsterNames[Inside(game).monster.type];
+    EXPECT_GE(Inside(game).monster.level, 1);
+    EXPECT_LE(Inside(game).monster.level, 11);
+    EXPECT_EQ(game.PromptState(), PS_FIGHT_MENU);
   }
   EXPECT_GT(summoned, 150);
 }
@@ -168,7 +168,7 @@ TEST_F(FeatureTest, FountainWaterByColour) {
     ch.hitPointsMax = 200;
     ch.experience = 5000;
     ch.level = 3;
-    game.fountainColor = c.colour;
+    Inside(game).found.fountainColor = c.colour;
     SeedWhere([&](CRandom& r) {
       if (r.Mod(10) >= 7 || r.Mod(10) != c.r) return false;
       return c.p < 0 || r.Mod(100) == c.p;
@@ -188,7 +188,7 @@ TEST_F(FeatureTest, FountainWaterByColour) {
     } else {
       EXPECT_EQ(ch.hitPoints, 50);
     }
-    EXPECT_EQ(game.promptState, PS_NONE);
+    EXPECT_EQ(game.PromptState(), PS_NONE);
     EXPECT_EQ(Inside(game).shown.sprite, nullptr);
   }
 }
@@ -197,7 +197,7 @@ TEST_F(FeatureTest, FountainWaterByColour) {
 TEST_F(FeatureTest, FountainPoisonCanKill) {
   PlaceAt(30, 30, 4);
   ch.hitPoints = 1;
-  game.fountainColor = 4;
+  Inside(game).found.fountainColor = 4;
   SeedWhere([](CRandom& r) { return r.Mod(10) < 7 && r.Mod(10) > 1 && r.Mod(100) <= 60; });
   Ask(PS_FOUNTAIN, "<RET> TO DRINK SOME:");
   game.HandlePromptKey(KEY_RETURN);
@@ -248,7 +248,7 @@ TEST_F(FeatureTest, FountainMagic) {
     } else {
       EXPECT_EQ(ch.spellUnits, 10);
     }
-    EXPECT_EQ(game.promptState, PS_NONE);
+    EXPECT_EQ(game.PromptState(), PS_NONE);
   }
 }
 
@@ -270,23 +270,23 @@ TEST_F(FeatureTest, CubeLevelEntry) {
     SeedWhere([](CRandom& r) { return r.Mod(10) > 2; });
     Ask(PS_CUBE, "<RET> TO WALK IN:");
     game.HandlePromptKey(KEY_RETURN);
-    ASSERT_EQ(game.promptState, PS_CUBE_NUMBER);
+    ASSERT_EQ(game.PromptState(), PS_CUBE_NUMBER);
     EXPECT_EQ(game.MessageText(2), "A NUMBER FROM 1 TO 50:");
     app.soundBackend.ClearRecords();
     Type(c.typed);
     game.HandlePromptKey(KEY_RETURN);
     if (c.toZ == 0) {
       EXPECT_TRUE(app.Showed("NO YOU FOOL!"));
-      EXPECT_EQ(game.promptState, PS_CUBE_NUMBER);
+      EXPECT_EQ(game.PromptState(), PS_CUBE_NUMBER);
       EXPECT_EQ(Messages(), "A NUMBER FROM 1 TO 50:\n\n\n\n");
-      EXPECT_EQ(game.cubeEntry, "");
+      EXPECT_EQ(Inside(game).prompt.cubeEntry, "");
       EXPECT_EQ(ch.posZ, 2);
       EXPECT_EQ(app.soundBackend.Plays().size(), 0u);
     } else {
       EXPECT_EQ(ch.posZ, c.toZ);
       EXPECT_EQ(ch.posX, 33);
       EXPECT_EQ(ch.posY, 44);
-      EXPECT_EQ(game.promptState, PS_NONE);
+      EXPECT_EQ(game.PromptState(), PS_NONE);
       EXPECT_EQ(Inside(game).shown.sprite, nullptr);
       ASSERT_EQ(app.soundBackend.Plays().size(), 1u);
       EXPECT_EQ(app.soundBackend.Plays()[0].sample, Inside(game).sounds.grayCube);
@@ -312,10 +312,10 @@ TEST_F(FeatureTest, NumberEntriesRedrawTheirCells) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
     Ask(c.state, c.question);
-    game.goldEntry.clear();
-    game.cubeEntry.clear();
+    Inside(game).prompt.goldEntry.clear();
+    Inside(game).prompt.cubeEntry.clear();
     Type(c.typed);
-    EXPECT_EQ(game.promptState, c.state);
+    EXPECT_EQ(game.PromptState(), c.state);
     const std::string line = game.MessageText(1);
     EXPECT_EQ(line.substr(0, line.find_last_not_of(' ') + 1) + "   ", c.shown);
     // The last of the ten cells is left blank by a short entry.
@@ -335,7 +335,7 @@ TEST_F(FeatureTest, CubeChoosesTheLevelItself) {
   EXPECT_TRUE(app.Showed("RET"));
   EXPECT_EQ(ch.posZ, 37);
   EXPECT_EQ(ch.posX, 33);
-  EXPECT_EQ(game.promptState, PS_NONE);
+  EXPECT_EQ(game.PromptState(), PS_NONE);
 }
 
 // Every answer at the throne silences it first.
@@ -353,7 +353,7 @@ TEST_F(FeatureTest, EveryThroneAnswerStopsItsSound) {
       game.HandlePromptKey(key);
       ASSERT_FALSE(app.soundBackend.Stops().empty());
       EXPECT_EQ(app.soundBackend.Stops()[0], Inside(game).sounds.throneChannel);
-      EXPECT_NE(game.promptState, PS_THRONE);
+      EXPECT_NE(game.PromptState(), PS_THRONE);
     }
   }
 }
@@ -385,7 +385,7 @@ TEST_F(FeatureTest, ThroneGong) {
     EXPECT_GE(app.gongs, gongs + 1);
     EXPECT_EQ(ch.experience, c.experience);
     EXPECT_EQ(ch.level, c.levelAfter);
-    EXPECT_EQ(game.promptState, PS_NONE);
+    EXPECT_EQ(game.PromptState(), PS_NONE);
   }
 }
 
@@ -423,7 +423,7 @@ TEST_F(FeatureTest, ThroneTeleportLandsWhereATeleporterWould) {
   EXPECT_EQ(Inside(game).sparkle.origin[0], 25);
   EXPECT_EQ(Inside(game).sparkle.origin[1], 14);
   EXPECT_EQ(Inside(game).sparkle.origin[2], 1);
-  EXPECT_EQ(game.promptState, PS_NONE);
+  EXPECT_EQ(game.PromptState(), PS_NONE);
   EXPECT_EQ(app.flowPhase, PHASE_TELEPORT);
 }
 
@@ -438,7 +438,7 @@ TEST_F(FeatureTest, ThronePryJewelsOrTheKing) {
   game.HandlePromptKey('p');
   EXPECT_TRUE(app.Showed("THEY ARE WORTH 1234 GOLD"));
   EXPECT_EQ(ch.gold, 1244);
-  EXPECT_EQ(game.promptState, PS_NONE);
+  EXPECT_EQ(game.PromptState(), PS_NONE);
 
   ch.hitPoints = ch.hitPointsMax = 100000;
   SeedWhere([](CRandom& r) { return r.Mod(10) > 7 && r.Mod(20) == 5 && r.Mod(10) == 6; });
@@ -477,15 +477,15 @@ TEST_F(FeatureTest, RandomPlayReachesEveryFeatureAndObjectPrompt) {
     }
     // Inside a prompt RET (taking the offer) is the likeliest answer.
     uint32_t key = keys[chooser.Mod(static_cast<int>(std::size(keys)))];
-    if (game.promptState != PS_NONE && chooser.Mod(2) == 0) {
-      key = game.promptState == PS_BOX ? 'P' : game.promptState == PS_BOX_BUTTON ? "RGYB"[chooser.Mod(4)] : KEY_RETURN;
+    if (game.PromptState() != PS_NONE && chooser.Mod(2) == 0) {
+      key = game.PromptState() == PS_BOX ? 'P' : game.PromptState() == PS_BOX_BUTTON ? "RGYB"[chooser.Mod(4)] : KEY_RETURN;
     }
     app.MapKey(key);
     Frame();
-    if (wanted.count(game.promptState) != 0) seen.insert(game.promptState);
-    samePrompt = (game.promptState != PS_NONE && game.promptState == lastPrompt) ? samePrompt + 1 : 0;
-    lastPrompt = game.promptState;
-    ASSERT_LT(samePrompt, 2000) << "prompt " << game.promptState << " never closes";
+    if (wanted.count(game.PromptState()) != 0) seen.insert(game.PromptState());
+    samePrompt = (game.PromptState() != PS_NONE && game.PromptState() == lastPrompt) ? samePrompt + 1 : 0;
+    lastPrompt = game.PromptState();
+    ASSERT_LT(samePrompt, 2000) << "prompt " << game.PromptState() << " never closes";
   }
   for (int32_t state : wanted) EXPECT_EQ(seen.count(state), 1u) << "never reached prompt " << state;
 }

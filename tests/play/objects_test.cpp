@@ -21,14 +21,14 @@ class ObjectTest : public ExploreTest {
   void Ask(int32_t state, const char* question) {
     game.ClearMessages();
     game.PrintLine(question);
-    game.promptState = state;
+    Inside(game).prompt.state = state;
     app.shown.clear();
   }
   void Press(const std::string& keys) {
     for (char c : keys) game.HandlePromptKey(static_cast<uint32_t>(c));
   }
   void SetCode(std::array<int32_t, 4> code) {
-    for (int i = 0; i < 4; ++i) game.boxCode[i] = code[i];
+    for (int i = 0; i < 4; ++i) Inside(game).prompt.boxCode[i] = code[i];
   }
   // Whether some flip showed a message line reading exactly `text`.
   bool ShowedLine(const std::string& text) const {
@@ -37,7 +37,10 @@ class ObjectTest : public ExploreTest {
     }
     return false;
   }
-  std::array<int32_t, 4> Code() const { return {game.boxCode[0], game.boxCode[1], game.boxCode[2], game.boxCode[3]}; }
+  std::array<int32_t, 4> Code() const {
+    const int32_t* code = Inside(game).prompt.boxCode;
+    return {code[0], code[1], code[2], code[3]};
+  }
   // How many numbers the generator has given since `state` (at most 1000).
   static int DrawsSince(uint32_t state, const CRandom& now) {
     CRandom probe;
@@ -74,11 +77,11 @@ TEST_F(ObjectTest, BoxOpensOnTheFourthCorrectPush) {
     game.ShowSprite(Inside(game).sprites[SPRITE_BOX].get(), -4, 4);
     Ask(PS_BOX, "LIGHTS. pUSH BUTTONS OR iGNORE:");
     game.HandlePromptKey('p');
-    ASSERT_EQ(game.promptState, PS_BOX_BUTTON);
+    ASSERT_EQ(game.PromptState(), PS_BOX_BUTTON);
     for (int i = 0; i < 3; ++i) {
       game.HandlePromptKey(uint32_t(c.pushes[i]));
-      EXPECT_EQ(game.promptState, PS_BOX_BUTTON);
-      EXPECT_EQ(game.boxStep, i + 1);
+      EXPECT_EQ(game.PromptState(), PS_BOX_BUTTON);
+      EXPECT_EQ(Inside(game).prompt.boxStep, i + 1);
       EXPECT_EQ(Messages(), "PUSH rED, gREEN, yELLOW, bLUE,\nOR sTOP\n\n\n");
     }
     // The new combination is drawn first when the box opens: pick one that differs.
@@ -93,7 +96,7 @@ TEST_F(ObjectTest, BoxOpensOnTheFourthCorrectPush) {
     std::snprintf(worth, sizeof worth, c.worth, 9001);
     EXPECT_TRUE(ShowedLine(worth));
     EXPECT_EQ(ch.gold, 5 + 9001);  // 3 x 3 x 1000 + 1
-    EXPECT_EQ(game.promptState, PS_NONE);
+    EXPECT_EQ(game.PromptState(), PS_NONE);
     EXPECT_EQ(Inside(game).shown.sprite, nullptr);
     EXPECT_NE(Code(), c.code);
 
@@ -104,7 +107,7 @@ TEST_F(ObjectTest, BoxOpensOnTheFourthCorrectPush) {
     Press(c.pushes);
     EXPECT_TRUE(app.Showed("AN ELECTRIC BOLT SHOOTS THROUGH YOU!!"));
     EXPECT_FALSE(app.Showed("IT OPENS!!!!"));
-    EXPECT_EQ(game.promptState, PS_NONE);
+    EXPECT_EQ(game.PromptState(), PS_NONE);
   }
 }
 
@@ -130,18 +133,18 @@ TEST_F(ObjectTest, WrongButtonKeepsTheCombination) {
     EXPECT_TRUE(app.Showed("YOU SUFFER " + std::to_string(c.damage) + " POINTS OF DAMAGE"));
     EXPECT_EQ(ch.hitPoints, 100 - c.damage);
     EXPECT_EQ(Code(), (std::array<int32_t, 4>{0, 1, 2, 3}));
-    EXPECT_EQ(game.promptState, PS_NONE);
+    EXPECT_EQ(game.PromptState(), PS_NONE);
     ASSERT_EQ(app.soundBackend.Plays().size(), 1u);
     EXPECT_EQ(app.soundBackend.Plays()[0].sample, Inside(game).sounds.bolt);
 
     Ask(PS_BOX, "LIGHTS. pUSH BUTTONS OR iGNORE:");
     game.HandlePromptKey('P');
-    EXPECT_EQ(game.boxStep, 0);
+    EXPECT_EQ(Inside(game).prompt.boxStep, 0);
     Press("RGY");
-    EXPECT_EQ(game.boxStep, 3);
+    EXPECT_EQ(Inside(game).prompt.boxStep, 3);
     game.HandlePromptKey('x');  // any other key stops
     EXPECT_TRUE(app.Showed("STOP"));
-    EXPECT_EQ(game.promptState, PS_NONE);
+    EXPECT_EQ(game.PromptState(), PS_NONE);
   }
 }
 
@@ -157,7 +160,7 @@ TEST_F(ObjectTest, TrapsHurtDetectedOrNot) {
     ch.hitPoints = 100;
     ch.dangerLevel = 1;
     ch.effects[EFFECT_DETECT_TRAPS] = c.detecting ? 10 : 0;
-    game.promptState = PS_NONE;
+    Inside(game).prompt.state = PS_NONE;
     const bool chest = c.chest;
     // Trapped; treasure (or a chest); the warning drawn when detecting;
     // then a chest with gold and nothing more.
@@ -172,7 +175,7 @@ TEST_F(ObjectTest, TrapsHurtDetectedOrNot) {
       return false;
     });
     game.FindObject(24, 13, 1);
-    ASSERT_EQ(game.promptState, chest ? PS_CHEST : PS_TREASURE);
+    ASSERT_EQ(game.PromptState(), chest ? PS_CHEST : PS_TREASURE);
     EXPECT_EQ(Shows("YOU DETECT TRAPS!"), c.detecting);
     app.shown.clear();
     game.HandlePromptKey(KEY_RETURN);
@@ -200,8 +203,8 @@ TEST_F(ObjectTest, ADeadlyTrapNamesItself) {
     app.flowPhase = PHASE_PLAY;
     app.ends.clear();
     ch.hitPoints = 1;
-    game.trapFlag = 1;
-    game.itemKind = ITEM_SWORD;
+    Inside(game).found.trapFlag = 1;
+    Inside(game).found.itemKind = ITEM_SWORD;
     Ask(c.state, "?");
     if (c.state == PS_BOX) {
       SetCode({0, 1, 2, 3});
@@ -228,8 +231,8 @@ TEST_F(ObjectTest, TreasureWorth) {
     SCOPED_TRACE(c.worth);
     ch.gold = 0;
     ch.dangerLevel = c.danger;
-    game.trapFlag = 0;
-    game.treasureKind = c.kind;
+    Inside(game).found.trapFlag = 0;
+    Inside(game).found.treasureKind = c.kind;
     SeedWhere([&](CRandom& r) { return r.Mod(1000) == c.fraction; });
     const uint32_t state = app.random.State();
     Ask(PS_TREASURE, "<RET> TO PICK IT UP:");
@@ -252,14 +255,14 @@ TEST_F(ObjectTest, TreasureWorth) {
 // not go on (no further number is drawn). A gold-only chest goes on.
 TEST_F(ObjectTest, CobwebsEndTheArrival) {
   ch.dangerLevel = 2;
-  game.trapFlag = 0;
+  Inside(game).found.trapFlag = 0;
   game.ShowSprite(Inside(game).sprites[SPRITE_CHEST].get(), 0, 5);
   SeedWhere([](CRandom& r) { return r.Mod(1000) == 900; });
   uint32_t state = app.random.State();
   Ask(PS_CHEST, "<RET> TO OPEN IT:");
   game.HandlePromptKey(KEY_RETURN);
   EXPECT_TRUE(app.Showed("INSIDE THERE ARE ONLY COBWEBS..."));
-  EXPECT_EQ(game.promptState, PS_NONE);
+  EXPECT_EQ(game.PromptState(), PS_NONE);
   EXPECT_EQ(Inside(game).shown.sprite, Inside(game).sprites[SPRITE_CHEST].get());
   EXPECT_EQ(DrawsSince(state, app.random), 1);
   EXPECT_EQ(Messages(), "->\n\n\n\n");
@@ -279,7 +282,7 @@ TEST_F(ObjectTest, CobwebsEndTheArrival) {
 TEST_F(ObjectTest, HostileSwordFromATrappedChest) {
   ch.dangerLevel = 1;
   ch.items[ITEM_SWORD] = 2;
-  game.trapFlag = 1;
+  Inside(game).found.trapFlag = 1;
   SeedWhere([](CRandom& r) {
     r.Mod(1);  // the explosion
     return r.Mod(1000) < 900 && (r.Mod(1000), r.Mod(10) > 5) && r.Mod(10) == ITEM_SWORD;
@@ -287,11 +290,11 @@ TEST_F(ObjectTest, HostileSwordFromATrappedChest) {
   Ask(PS_CHEST, "<RET> TO OPEN IT:");
   game.HandlePromptKey(KEY_RETURN);
   EXPECT_TRUE(app.Showed("CHEST EXPLODES!"));
-  ASSERT_EQ(game.promptState, PS_ITEM);
-  EXPECT_EQ(game.itemKind, ITEM_SWORD);
-  EXPECT_EQ(game.trapFlag, 1);
-  EXPECT_TRUE(app.Showed("YOU SEE A SWORD + " + std::to_string(game.itemBonus)));
-  EXPECT_EQ(Messages(), "YOU SEE A SWORD + " + std::to_string(game.itemBonus) + "\n<RET> TO PICK IT UP:\n\n\n");
+  ASSERT_EQ(game.PromptState(), PS_ITEM);
+  EXPECT_EQ(Inside(game).found.itemKind, ITEM_SWORD);
+  EXPECT_EQ(Inside(game).found.trapFlag, 1);
+  EXPECT_TRUE(app.Showed("YOU SEE A SWORD + " + std::to_string(Inside(game).found.itemBonus)));
+  EXPECT_EQ(Messages(), "YOU SEE A SWORD + " + std::to_string(Inside(game).found.itemBonus) + "\n<RET> TO PICK IT UP:\n\n\n");
   const int32_t before = ch.hitPoints;
   game.HandlePromptKey(KEY_RETURN);
   EXPECT_TRUE(app.Showed("IT'S A HOSTILE SWORD!!"));
@@ -315,16 +318,16 @@ TEST_F(ObjectTest, ItemTaken) {
     SCOPED_TRACE(ItemNames[c.kind]);
     ch.ClearItems();
     ch.items[c.kind] = c.had;
-    game.itemKind = c.kind;
-    game.itemBonus = c.bonus;
-    game.trapFlag = c.trap;
+    Inside(game).found.itemKind = c.kind;
+    Inside(game).found.itemBonus = c.bonus;
+    Inside(game).found.trapFlag = c.trap;
     Ask(PS_ITEM, "<RET> TO PICK IT UP:");
     game.HandlePromptKey(KEY_RETURN);
     EXPECT_TRUE(app.Showed("<RET> TO PICK IT UP: TAKE IT\nIT'S YOURS!"));
     EXPECT_EQ(ch.items[c.kind], c.after);
   }
   ch.ClearItems();
-  game.itemKind = ITEM_SWORD;
+  Inside(game).found.itemKind = ITEM_SWORD;
   Ask(PS_ITEM, "<RET> TO PICK IT UP:");
   game.HandlePromptKey(' ');
   EXPECT_TRUE(app.Showed("<RET> TO PICK IT UP: LEAVE IT"));

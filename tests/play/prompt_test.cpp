@@ -28,11 +28,11 @@ TEST_F(ExploreTest, PitAnsweredYesOrNo) {
     game.ShowAdventurer();
     game.ClearMessages();
     game.PrintLine("DO YOU WANT TO DESCEND?");
-    game.promptState = PS_PIT;
+    Inside(game).prompt.state = PS_PIT;
     ch.commandFlags[CMD_STAY] = 1;
     const uint64_t pausedBefore = app.pausedMs;
     game.HandlePromptKey(c.key);
-    EXPECT_EQ(game.promptState, PS_NONE);
+    EXPECT_EQ(game.PromptState(), PS_NONE);
     EXPECT_EQ(Inside(game).shown.adventurer, 1);
     if (!c.descends) {
       EXPECT_EQ(ch.commandFlags[CMD_STAY], 0) << "the answer is not a command";
@@ -68,21 +68,21 @@ TEST_F(ExploreTest, StairsTakeOnlyTheOfferedWays) {
     PlaceAt(40, 50, 3);
     game.ClearMessages();
     game.PrintLine("DO YOU WANT TO ");
-    game.promptState = PS_STAIRS;
-    game.stairsUpOffered = c.up;
-    game.stairsDownOffered = c.down;
+    Inside(game).prompt.state = PS_STAIRS;
+    Inside(game).found.stairsUpOffered = c.up;
+    Inside(game).found.stairsDownOffered = c.down;
     ch.idleSeconds = 4;
     app.shown.clear();
     const std::string before = Messages();
     game.HandlePromptKey(c.key);
     EXPECT_FLOAT_EQ(ch.idleSeconds, 0);
     if (c.toZ == 0) {
-      EXPECT_EQ(game.promptState, PS_STAIRS);
+      EXPECT_EQ(game.PromptState(), PS_STAIRS);
       EXPECT_EQ(Messages(), before);
       EXPECT_EQ(ch.posZ, 3);
       continue;
     }
-    EXPECT_EQ(game.promptState, PS_NONE);
+    EXPECT_EQ(game.PromptState(), PS_NONE);
     EXPECT_EQ(ch.posZ, c.toZ);
     EXPECT_TRUE(app.Showed(c.answer));
     EXPECT_EQ(Messages(), "->\n\n\n\n");
@@ -105,7 +105,7 @@ class InnTest : public ExploreTest {
   void ClimbToTheInn() {
     SeedWhere([](CRandom& r) { return r.Mod(10) > 5 && r.Mod(10) >= 3; });
     game.EnterCell(25, 13, 1);
-    ASSERT_EQ(game.promptState, PS_STAIRS);
+    ASSERT_EQ(game.PromptState(), PS_STAIRS);
     Press('U');
   }
   fs::path dir;
@@ -137,7 +137,7 @@ TEST_F(InnTest, ClimbingOutOfTheFirstLevelLeadsToTheInn) {
         std::string(InnAdjectives[5]) + " " + InnNouns[8] + " " + InnKinds[6];
     EXPECT_TRUE(app.Showed("YOU HAVE FOUND THE\n" + name));
     EXPECT_EQ(ch.posZ, 0);
-    EXPECT_EQ(game.promptState, PS_INN);
+    EXPECT_EQ(game.PromptState(), PS_INN);
     EXPECT_EQ(Inside(game).shown.inn, 1);
     EXPECT_EQ(ch.gold, 0);
     EXPECT_EQ(ch.goldInSafe, 100 + c.gold);
@@ -155,10 +155,10 @@ TEST_F(InnTest, ClimbingOutOfTheFirstLevelLeadsToTheInn) {
     // Only RET and F1 are answers; the idle 'S' and others are dropped.
     Press('S');
     Press('W');
-    EXPECT_EQ(game.promptState, PS_INN);
+    EXPECT_EQ(game.PromptState(), PS_INN);
     EXPECT_EQ(ch.posZ, 0);
     Press(KEY_RETURN);
-    EXPECT_EQ(game.promptState, PS_NONE);
+    EXPECT_EQ(game.PromptState(), PS_NONE);
     EXPECT_EQ(Inside(game).shown.inn, 0);
     EXPECT_EQ(ch.posX, 25);
     EXPECT_EQ(ch.posY, 13);
@@ -186,8 +186,8 @@ TEST_F(InnTest, InnNamesOutsideTheWallsStayInTheTables) {
     const std::string name =
         std::string(InnAdjectives[c.a]) + " " + InnNouns[c.n] + " " + InnKinds[c.k];
     EXPECT_TRUE(app.Showed("YOU HAVE FOUND THE\n" + name));
-    EXPECT_EQ(game.promptState, PS_INN);
-    game.promptState = PS_NONE;
+    EXPECT_EQ(game.PromptState(), PS_INN);
+    Inside(game).prompt.state = PS_NONE;
     game.HideInnScreen();
   }
 }
@@ -198,7 +198,7 @@ TEST_F(InnTest, SavingAtTheInn) {
   ClimbToTheInn();
   Press(KEY_F1);
   EXPECT_TRUE(app.Showed("ODO SAVED"));
-  EXPECT_EQ(game.promptState, PS_INN);
+  EXPECT_EQ(game.PromptState(), PS_INN);
   EXPECT_EQ(Messages(), "PRESS <RET> TO RETURN TO DUNGEON,\n<F1> SAVE CHARACTER ON DISK\n\n\n");
   std::ifstream in(dir / "SAVE" / "ODO.svg", std::ios::binary);
   const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), {});
@@ -213,7 +213,7 @@ TEST_F(InnTest, SavingAtTheInn) {
   Press(KEY_F1);
   EXPECT_TRUE(app.Showed("ODO COULD NOT BE SAVED"));
   EXPECT_FALSE(app.Showed("ODO SAVED"));
-  EXPECT_EQ(game.promptState, PS_INN);
+  EXPECT_EQ(game.PromptState(), PS_INN);
 }
 
 // Values that no question uses drop every key, unchanged; the idle timer
@@ -223,17 +223,17 @@ TEST_F(ExploreTest, UnusedPromptValuesDropEveryKey) {
     SCOPED_TRACE(state);
     game.ClearMessages();
     game.PrintLine("->");
-    game.promptState = state;
+    Inside(game).prompt.state = state;
     for (uint32_t key : {13u, 27u, 83u, 89u, 112u, 8u, 48u}) {
       ch.idleSeconds = 2;
       game.HandlePromptKey(key);
-      EXPECT_EQ(game.promptState, state);
+      EXPECT_EQ(game.PromptState(), state);
       EXPECT_FLOAT_EQ(ch.idleSeconds, 0);
     }
     EXPECT_EQ(Messages(), "->\n\n\n\n");
     EXPECT_EQ(ch.posZ, 1);
   }
-  game.promptState = PS_NONE;
+  Inside(game).prompt.state = PS_NONE;
   ch.idleSeconds = 2;
   game.HandlePromptKey(KEY_RETURN);
   EXPECT_FLOAT_EQ(ch.idleSeconds, 2) << "without a prompt the key is not the machine's";
@@ -281,11 +281,11 @@ TEST_F(ExploreTest, RandomKeysNeverLeaveTheGameStuck) {
       }
       if (chooser.Mod(3) == 0) app.MapKey(keys[chooser.Mod(static_cast<int>(keys.size()))]);
       Frame(frameTimes[chooser.Mod(static_cast<int>(std::size(frameTimes)))]);
-      ASSERT_TRUE(game.promptState == PS_NONE || (game.promptState >= PS_PIT && game.promptState <= PS_SAVE_CONFIRM))
-          << game.promptState;
-      samePrompt = (game.promptState != PS_NONE && game.promptState == lastPrompt) ? samePrompt + 1 : 0;
-      lastPrompt = game.promptState;
-      ASSERT_LT(samePrompt, 3000) << "prompt " << game.promptState << " never closes";
+      ASSERT_TRUE(game.PromptState() == PS_NONE || (game.PromptState() >= PS_PIT && game.PromptState() <= PS_SAVE_CONFIRM))
+          << game.PromptState();
+      samePrompt = (game.PromptState() != PS_NONE && game.PromptState() == lastPrompt) ? samePrompt + 1 : 0;
+      lastPrompt = game.PromptState();
+      ASSERT_LT(samePrompt, 3000) << "prompt " << game.PromptState() << " never closes";
     }
   }
   fs::remove_all(dir);
@@ -318,17 +318,17 @@ TEST_F(ExploreTest, EveryOpenPromptReachesItsHandler) {
     app.flowPhase = PHASE_PLAY;
     ch.hitPoints = ch.hitPointsMax = 100;
     ch.spellUnits = ch.spellUnitsMax = 10;
-    game.monsterType = 3;
-    game.monsterLevel = 1;
-    game.monsterHitPoints = 5;
+    Inside(game).monster.type = 3;
+    Inside(game).monster.level = 1;
+    Inside(game).monster.hitPoints = 5;
     game.ClearMessages();
     game.PrintLine("QUESTION:");
-    game.promptState = c.state;
+    Inside(game).prompt.state = c.state;
     const std::string before = Messages();
     const int flipsBefore = app.flips;
     game.HandlePromptKey(c.key);
-    EXPECT_TRUE(game.promptState != c.state || Messages() != before || app.flips != flipsBefore);
-    game.promptState = PS_NONE;
+    EXPECT_TRUE(game.PromptState() != c.state || Messages() != before || app.flips != flipsBefore);
+    Inside(game).prompt.state = PS_NONE;
     game.HideInnScreen();
     game.HideHelpScreen();
   }

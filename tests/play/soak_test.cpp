@@ -82,7 +82,7 @@ TEST(KeySoak, RandomKeysNeverLeaveTheGameStuck) {
 
     int plays = 0;
     int unchanged = 0;
-    auto last = std::make_tuple(app.GetFlowPhase(), app.GetMenuStep(), app.Game().promptState);
+    auto last = std::make_tuple(app.GetFlowPhase(), app.GetMenuStep(), app.Game().PromptState());
     for (int frame = 0; frame < 20000; ++frame) {
       if (chooser.Mod(3) == 0) press();
       clock.Advance(frameMs[chooser.Mod(static_cast<int>(std::size(frameMs)))]);
@@ -90,7 +90,7 @@ TEST(KeySoak, RandomKeysNeverLeaveTheGameStuck) {
       ASSERT_FALSE(app.IsQuitRequested());
 
       const int32_t phase = app.GetFlowPhase();
-      const int32_t prompt = app.Game().promptState;
+      const int32_t prompt = app.Game().PromptState();
       ASSERT_TRUE(phase == PHASE_PLAY || phase == PHASE_MENU || phase == PHASE_TELEPORT) << phase;
       ASSERT_TRUE(prompt == PS_NONE || (prompt >= PS_PIT && prompt <= PS_SAVE_CONFIRM)) << prompt;
       if (phase == PHASE_PLAY) ++plays;
@@ -137,7 +137,7 @@ TEST(FightSoak, MonstersAndFollowersStayWellFormed) {
     int32_t front[3] = {-1, -1, -1};
     int lastFollowers = 0;
     for (int frame = 0; frame < 4000 && h.app.GetFlowPhase() != PHASE_MENU; ++frame) {
-      const int32_t prompt = game.promptState;
+      const int32_t prompt = game.PromptState();
       if (chooser.Mod(3) != 0) {
         uint32_t key = 0;
         if (prompt == PS_FIGHT_MENU) {
@@ -152,8 +152,8 @@ TEST(FightSoak, MonstersAndFollowersStayWellFormed) {
       }
       h.Frame();
 
-      ASSERT_GE(game.monsterType, -1);
-      ASSERT_LT(game.monsterType, 20);
+      ASSERT_GE(Inside(game).monster.type, -1);
+      ASSERT_LT(Inside(game).monster.type, 20);
       int followers = 0;
       for (int32_t i = 0; i < CHASE_SLOTS; ++i) {
         const int32_t type = Inside(game).chase[i].type;
@@ -172,15 +172,15 @@ TEST(FightSoak, MonstersAndFollowersStayWellFormed) {
         ASSERT_GE(ch.hitPoints, 0);
       }
 
-      if (lastType < 0 && game.monsterType >= 0) {
+      if (lastType < 0 && Inside(game).monster.type >= 0) {
         ++meetings;
-        if (front[0] == game.monsterType && front[1] == game.monsterLevel && front[2] == game.monsterHitPoints &&
+        if (front[0] == Inside(game).monster.type && front[1] == Inside(game).monster.level && front[2] == Inside(game).monster.hitPoints &&
             Inside(game).chase[0].type != front[0]) {
           ++returns;
         }
       }
       if (followers > lastFollowers && Inside(game).chase[0].type >= 0) ++evasions;
-      lastType = game.monsterType;
+      lastType = Inside(game).monster.type;
       lastFollowers = followers;
       front[0] = Inside(game).chase[0].type;
       front[1] = Inside(game).chase[0].level;

@@ -44,11 +44,11 @@ class SpellTest : public ::testing::Test {
 
   // A monster on the cell with the fight menu open; danger is its level.
   void Meet(int32_t type, int32_t level, int32_t hitPoints = 1000) {
-    game.monsterType = type;
-    game.monsterLevel = level;
-    game.monsterHitPoints = hitPoints;
+    Inside(game).monster.type = type;
+    Inside(game).monster.level = level;
+    Inside(game).monster.hitPoints = hitPoints;
     ch.dangerLevel = level;
-    game.promptState = PS_FIGHT_MENU;
+    Inside(game).prompt.state = PS_FIGHT_MENU;
   }
 
   void Key(uint32_t key) { game.HandlePromptKey(key); }

@@ -43,12 +43,12 @@ TEST_F(SpellPromptTest, TeleportReachesFiveCellsPerDangerLevel) {
     ch.dangerLevel = c.danger;
     app.screens.clear();
     Cast(5, 1);
-    ASSERT_EQ(game.promptState, PS_TELEPORT_NORTH);
+    ASSERT_EQ(game.PromptState(), PS_TELEPORT_NORTH);
     Offset(c.north);
-    ASSERT_EQ(game.promptState, PS_TELEPORT_EAST);
+    ASSERT_EQ(game.PromptState(), PS_TELEPORT_EAST);
     EXPECT_EQ(game.MessageText(2), "+EAST/-WEST:0");
     Offset(c.east);
-    ASSERT_EQ(game.promptState, PS_TELEPORT_UP);
+    ASSERT_EQ(game.PromptState(), PS_TELEPORT_UP);
     Offset(c.up);
     const bool jumped = c.outcome == JUMP;
     EXPECT_EQ(ch.posX, jumped ? 100 + c.east : 100);
@@ -58,21 +58,21 @@ TEST_F(SpellPromptTest, TeleportReachesFiveCellsPerDangerLevel) {
     switch (c.outcome) {
       case JUMP:
         EXPECT_TRUE(Saw("****POOF****"));
-        EXPECT_EQ(game.promptState, PS_NONE);
+        EXPECT_EQ(game.PromptState(), PS_NONE);
         break;
       case TOO_FAR:
         // Not lost: the entry starts again with all offsets at 0.
         EXPECT_TRUE(Saw("TOO FAR...TRY AGAIN"));
-        EXPECT_EQ(game.promptState, PS_TELEPORT_NORTH);
+        EXPECT_EQ(game.PromptState(), PS_TELEPORT_NORTH);
         EXPECT_EQ(game.MessageText(1), "+NORTH/-SOUTH:0");
-        EXPECT_EQ(game.teleportNorth, 0);
-        EXPECT_EQ(game.teleportEast, 0);
-        EXPECT_EQ(game.teleportUp, 0);
-        game.promptState = PS_NONE;
+        EXPECT_EQ(Inside(game).prompt.teleportNorth, 0);
+        EXPECT_EQ(Inside(game).prompt.teleportEast, 0);
+        EXPECT_EQ(Inside(game).prompt.teleportUp, 0);
+        Inside(game).prompt.state = PS_NONE;
         break;
       case THIN_AIR:
         EXPECT_TRUE(Saw("ONLY THIN AIR....THE SPELL FAILS.."));
-        EXPECT_EQ(game.promptState, PS_NONE);
+        EXPECT_EQ(game.PromptState(), PS_NONE);
         break;
     }
   }
@@ -97,8 +97,8 @@ TEST_F(SpellPromptTest, OffsetKeysRedrawTheValueInPlace) {
     std::string shown = game.MessageText(1);
     shown.erase(shown.find_last_not_of(' ') + 1);
     EXPECT_EQ(shown, c.shown);
-    EXPECT_EQ(game.promptState, PS_TELEPORT_NORTH);
-    game.promptState = PS_NONE;
+    EXPECT_EQ(game.PromptState(), PS_TELEPORT_NORTH);
+    Inside(game).prompt.state = PS_NONE;
   }
 }
 
@@ -106,7 +106,7 @@ TEST_F(SpellPromptTest, TeleportIsNotForMelee) {
   Meet(ORC, 3);
   Cast(5, 1);
   EXPECT_TRUE(Saw("NOT IN MELEE!"));
-  EXPECT_EQ(game.promptState, PS_FIGHT_MENU);
+  EXPECT_EQ(game.PromptState(), PS_FIGHT_MENU);
 }
 
 TEST_F(SpellPromptTest, PassWallStepsThroughEveryWall) {
@@ -128,7 +128,7 @@ TEST_F(SpellPromptTest, PassWallStepsThroughEveryWall) {
     for (ChaseSlot& slot : Inside(game).chase) slot.type = -1;
     Inside(game).chase[0].type = ORC;
     Cast(4, 1);
-    ASSERT_EQ(game.promptState, PS_SPELL_DIRECTION);
+    ASSERT_EQ(game.PromptState(), PS_SPELL_DIRECTION);
     EXPECT_EQ(game.MessageText(1), "->");
     // The same key press set a movement flag, as the key mapping does.
     ch.commandFlags[c.flag] = 1;
@@ -141,7 +141,7 @@ TEST_F(SpellPromptTest, PassWallStepsThroughEveryWall) {
     // One step farther from the followers.
     EXPECT_EQ(Inside(game).chase[0].type, -1);
     EXPECT_EQ(Inside(game).chase[1].type, ORC);
-    EXPECT_EQ(game.promptState, PS_NONE);
+    EXPECT_EQ(game.PromptState(), PS_NONE);
   }
 }
 
@@ -149,7 +149,7 @@ TEST_F(SpellPromptTest, PassWallAsksAgainAfterAStrayKey) {
   Cast(4, 1);
   Key('S');
   EXPECT_TRUE(Saw("???\nDIRECTION->"));
-  EXPECT_EQ(game.promptState, PS_SPELL_DIRECTION);
+  EXPECT_EQ(game.PromptState(), PS_SPELL_DIRECTION);
   EXPECT_EQ(ch.spellUnits, 96);
 }
 
@@ -165,7 +165,7 @@ TEST_F(SpellPromptTest, PassWallTakesNoKeysAboveTheDirectionLetters) {
     EXPECT_EQ(ch.posX, 70);
     EXPECT_EQ(ch.posY, 50);
     EXPECT_TRUE(Saw("???\nDIRECTION->"));
-    EXPECT_EQ(game.promptState, PS_SPELL_DIRECTION);
+    EXPECT_EQ(game.PromptState(), PS_SPELL_DIRECTION);
   }
 }
 
@@ -191,14 +191,14 @@ TEST_F(SpellPromptTest, HeldMonsterDiesOnReturnWithinItsChance) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "state " << c.state << " level " << c.level << " draw " << c.draw);
     Meet(ORC, c.level);
-    game.promptState = c.state;
+    Inside(game).prompt.state = c.state;
     app.screens.clear();
     NextDraw(c.spread, c.draw);
     Key(KEY_RETURN);
-    EXPECT_EQ(game.monsterHitPoints, c.dies ? 0 : 1000);
+    EXPECT_EQ(Inside(game).monster.hitPoints, c.dies ? 0 : 1000);
     if (!c.dies) {
       EXPECT_TRUE(Saw(c.state == PS_MONSTER_SLEEPING ? "IT WOKE UP!!" : "IT BROKE FREE!!"));
-      EXPECT_EQ(game.promptState, PS_FIGHT_MENU);
+      EXPECT_EQ(game.PromptState(), PS_FIGHT_MENU);
     }
   }
 }
@@ -207,12 +207,12 @@ TEST_F(SpellPromptTest, AnyOtherKeyFreesTheMonsterWithoutAnAttack) {
   for (int32_t state : {PS_MONSTER_SLEEPING, PS_MONSTER_HELD}) {
     Meet(ORC, 1);
     ch.hitPoints = 100;
-    game.promptState = state;
+    Inside(game).prompt.state = state;
     const uint32_t before = app.random.State();
     Key('S');
     EXPECT_EQ(app.random.State(), before);  // no draw: no kill test, no attack
     EXPECT_EQ(ch.hitPoints, 100);
-    EXPECT_EQ(game.promptState, PS_FIGHT_MENU);
+    EXPECT_EQ(game.PromptState(), PS_FIGHT_MENU);
     EXPECT_EQ(game.MessageText(1), "fIGHT, cAST, OR eVADE:");
   }
 }

@@ -24,20 +24,20 @@ TEST_F(SpellTest, HighestSpellLevelFollowsTheAdventurerLevel) {
     for (bool fighting : {false, true}) {
       SCOPED_TRACE(fighting ? "in a fight" : "exploring");
       game.ClearMessages();
-      game.monsterType = -1;
-      game.promptState = PS_NONE;
+      Inside(game).monster.type = -1;
+      Inside(game).prompt.state = PS_NONE;
       if (fighting) Meet(ORC, 1);
       ch.level = c.level;
       Choose(c.digit);
       if (c.opens) {
-        EXPECT_EQ(game.promptState, PS_SPELL_NUMBER);
-        EXPECT_EQ(game.spellLevel, c.digit);
+        EXPECT_EQ(game.PromptState(), PS_SPELL_NUMBER);
+        EXPECT_EQ(Inside(game).prompt.spellLevel, c.digit);
         // The digit one blank after the prompt.
         EXPECT_EQ(game.MessageText(2), "SPELL LEVEL: " + std::to_string(c.digit));
         EXPECT_EQ(game.MessageText(3), "SPELL( = TO LIST):");
       } else {
         EXPECT_TRUE(Saw("YOU DON'T HAVE THAT LEVEL SPELLS!"));
-        EXPECT_EQ(game.promptState, fighting ? PS_FIGHT_MENU : PS_NONE);
+        EXPECT_EQ(game.PromptState(), fighting ? PS_FIGHT_MENU : PS_NONE);
         EXPECT_EQ(game.MessageText(1), fighting ? "fIGHT, cAST, OR eVADE:" : "->");
       }
       EXPECT_EQ(ch.spellUnits, 100);
@@ -48,11 +48,11 @@ TEST_F(SpellTest, HighestSpellLevelFollowsTheAdventurerLevel) {
 TEST_F(SpellTest, StrayKeyAtTheLevelPromptGivesUpOnlyInAFight) {
   game.CastSpell();
   Key('Q');
-  EXPECT_EQ(game.promptState, PS_SPELL_LEVEL);
+  EXPECT_EQ(game.PromptState(), PS_SPELL_LEVEL);
   Meet(ORC, 1);
   game.CastSpell();
   Key('Q');
-  EXPECT_EQ(game.promptState, PS_FIGHT_MENU);
+  EXPECT_EQ(game.PromptState(), PS_FIGHT_MENU);
 }
 
 TEST_F(SpellTest, SpellUnitsExactlyTheCostAreEnough) {
@@ -69,7 +69,7 @@ TEST_F(SpellTest, SpellUnitsExactlyTheCostAreEnough) {
     EXPECT_EQ(ch.spellUnits, c.unitsAfter);
     EXPECT_EQ(ch.effects[EFFECT_LIGHT] > 0, c.cast);
     EXPECT_EQ(Saw("YOU DON'T HAVE ENOUGH SPELL UNITS!"), !c.cast);
-    EXPECT_EQ(game.promptState, PS_NONE);
+    EXPECT_EQ(game.PromptState(), PS_NONE);
   }
 }
 
@@ -78,20 +78,20 @@ TEST_F(SpellTest, DigitSevenIsShownAndWaitsThenOneCasts) {
   Choose(1);
   Key('7');
   EXPECT_EQ(game.MessageText(3), "SPELL( = TO LIST):7");
-  EXPECT_EQ(game.promptState, PS_SPELL_NUMBER);
+  EXPECT_EQ(game.PromptState(), PS_SPELL_NUMBER);
   EXPECT_EQ(ch.spellUnits, 100);
   NextDraw(8, 3);
   Key('1');  // MAGIC MISSILE in the same place
   EXPECT_TRUE(Saw("SPELL( = TO LIST):1\nMAGIC MISSILE"));
   EXPECT_EQ(ch.spellUnits, 99);
-  EXPECT_EQ(game.monsterHitPoints, 1000 - 7);
+  EXPECT_EQ(Inside(game).monster.hitPoints, 1000 - 7);
 }
 
 TEST_F(SpellTest, ListShowsTheSixNamesAndAnyKeyAsksAgain) {
   for (uint32_t listKey : {187u, 107u}) {
     Choose(1);
     Key(listKey);
-    EXPECT_EQ(game.promptState, PS_SPELL_LIST);
+    EXPECT_EQ(game.PromptState(), PS_SPELL_LIST);
     // Drawn straight into the window: some glyph pixels on both columns.
     auto inked = [&](int left, int top) {
       for (int y = top; y < top + 16; ++y)
@@ -103,10 +103,10 @@ TEST_F(SpellTest, ListShowsTheSixNamesAndAnyKeyAsksAgain) {
     EXPECT_TRUE(inked(320, 352));
     EXPECT_TRUE(inked(0, 368));
     Key('X');
-    EXPECT_EQ(game.promptState, PS_SPELL_NUMBER);
+    EXPECT_EQ(game.PromptState(), PS_SPELL_NUMBER);
     EXPECT_EQ(game.MessageText(1), "SPELL( = TO LIST):");
     Key(KEY_RETURN);
-    EXPECT_EQ(game.promptState, PS_NONE);
+    EXPECT_EQ(game.PromptState(), PS_NONE);
   }
 }
 
@@ -114,7 +114,7 @@ TEST_F(SpellTest, CombatSpellAloneIsWastedButPaidFor) {
   Cast(1, 1);
   EXPECT_TRUE(Saw("YOU JUST WASTED A COMBAT SPELL!"));
   EXPECT_EQ(ch.spellUnits, 99);
-  EXPECT_EQ(game.promptState, PS_NONE);
+  EXPECT_EQ(game.PromptState(), PS_NONE);
 }
 
 TEST_F(SpellTest, DamageSpellsScaleWithTheDangerLevel) {
@@ -137,7 +137,7 @@ TEST_F(SpellTest, DamageSpellsScaleWithTheDangerLevel) {
     Meet(ORC, c.danger);
     NextDraw(c.spread, c.draw);
     Cast(c.level, c.number);
-    EXPECT_EQ(1000 - game.monsterHitPoints, c.damage);
+    EXPECT_EQ(1000 - Inside(game).monster.hitPoints, c.damage);
     EXPECT_TRUE(Saw("IT SUFFERS " + std::to_string(c.damage) + " POINTS OF DAMAGE"));
   }
 }
@@ -145,7 +145,7 @@ TEST_F(SpellTest, DamageSpellsScaleWithTheDangerLevel) {
 TEST_F(SpellTest, IceStormAlwaysDoesSixtyAndKillsWhatItExhausts) {
   Meet(ORC, 1, 60);
   Cast(5, 4);
-  EXPECT_LE(game.monsterHitPoints, 0);
+  EXPECT_LE(Inside(game).monster.hitPoints, 0);
   EXPECT_TRUE(Saw("BRRRR!!!!"));
   EXPECT_TRUE(Saw("IT SUFFERS 60 POINTS OF DAMAGE\nIT DIED..."));
 }
@@ -160,7 +160,7 @@ TEST_F(SpellTest, FingerOfDeathKillsOnlyLowLevelsAboveTheLimit) {
     Meet(ORC, c.level);
     NextDraw(1000, c.draw);
     Cast(4, 6);
-    EXPECT_EQ(game.monsterHitPoints, c.kills ? 0 : 1000);
+    EXPECT_EQ(Inside(game).monster.hitPoints, c.kills ? 0 : 1000);
     EXPECT_EQ(Saw("THE ORC LAUGHS"), !c.kills);
     app.screens.clear();
   }
@@ -187,7 +187,7 @@ TEST_F(SpellTest, TurnUndeadDrivesOffUndeadForHalfTheExperience) {
     EXPECT_EQ(Saw("THE SKELETON LISTENS WITH DEAF EARS"), !c.flees);
     // The victory counts at half the level.
     EXPECT_EQ(ch.experience - experience, c.flees ? (SKELETON + 1) * (c.level / 2) * 10 : 0);
-    EXPECT_EQ(game.monsterHitPoints, c.flees ? 0 : 1000);
+    EXPECT_EQ(Inside(game).monster.hitPoints, c.flees ? 0 : 1000);
     app.screens.clear();
   }
 
@@ -248,9 +248,9 @@ TEST_F(SpellTest, PlagueBackfireSavedByRaiseDeadGoesOnWithTheFight) {
   EXPECT_TRUE(Saw("THE SPELL BACKFIRES!!"));
   EXPECT_EQ(app.deaths, 0);
   EXPECT_EQ(ch.hitPoints, ch.hitPointsMax);
-  EXPECT_EQ(game.monsterType, ORC);
+  EXPECT_EQ(Inside(game).monster.type, ORC);
   EXPECT_EQ(Inside(game).shown.adventurer, 1);
-  EXPECT_EQ(game.promptState, PS_FIGHT_MENU);
+  EXPECT_EQ(game.PromptState(), PS_FIGHT_MENU);
   EXPECT_EQ(game.MessageText(1), "fIGHT, cAST, OR eVADE:");
 }
 
@@ -275,11 +275,11 @@ TEST_F(SpellTest, HoldSpellsHoldBelowTheirLimits) {
     Meet(ORC, 1);
     NextDraw(c.spread, c.draw);
     Cast(c.level, c.number);
-    EXPECT_EQ(game.promptState, c.state);
+    EXPECT_EQ(game.PromptState(), c.state);
     if (c.state != PS_FIGHT_MENU) {
       EXPECT_EQ(game.MessageText(2), "PRESS <RET> TO KILL");
     }
-    EXPECT_EQ(game.monsterHitPoints, 1000);
+    EXPECT_EQ(Inside(game).monster.hitPoints, 1000);
   }
   // The undead neither sleep nor fall for charms.
   Meet(SKELETON, 1);
@@ -300,7 +300,7 @@ TEST_F(SpellTest, EffectSpellLengthensOrRestartsFromZero) {
     NextDraw(11, c.draw);
     Cast(1, 4);  // LIGHT
     EXPECT_EQ(ch.effects[EFFECT_LIGHT], c.after);
-    EXPECT_EQ(game.promptState, PS_NONE);
+    EXPECT_EQ(game.PromptState(), PS_NONE);
   }
 }
 
@@ -308,7 +308,7 @@ TEST_F(SpellTest, EffectSpellInAFightLetsTheMonsterAnswer) {
   Meet(ORC, 1);
   Cast(6, 2);  // RAISE DEAD
   EXPECT_GE(ch.effects[EFFECT_RAISE_DEAD], 4);
-  EXPECT_EQ(game.promptState, PS_FIGHT_MENU);
+  EXPECT_EQ(game.PromptState(), PS_FIGHT_MENU);
 }
 
 TEST_F(SpellTest, HealingIsCappedAtTheMaximum) {
@@ -337,8 +337,8 @@ TEST_F(SpellTest, WallOfFireBanishesWithoutTheArrowPrismaticWallWithIt) {
   Meet(ORC, 1);
   NextDraw(10, 5);
   Cast(5, 5);
-  EXPECT_EQ(game.monsterType, -1);
-  EXPECT_EQ(game.promptState, PS_NONE);
+  EXPECT_EQ(Inside(game).monster.type, -1);
+  EXPECT_EQ(game.PromptState(), PS_NONE);
   EXPECT_EQ(game.MessageText(3), "THE ORC IS GONE");
   for (int line = 1; line <= 5; ++line) EXPECT_NE(game.MessageText(line), "->");
   EXPECT_EQ(ch.experience, 0);
@@ -350,8 +350,8 @@ TEST_F(SpellTest, WallOfFireBanishesWithoutTheArrowPrismaticWallWithIt) {
   Meet(ORC, 1);
   Cast(6, 6);
   EXPECT_TRUE(Saw("THE ORC IS GONE"));
-  EXPECT_EQ(game.monsterType, -1);
-  EXPECT_EQ(game.promptState, PS_NONE);
+  EXPECT_EQ(Inside(game).monster.type, -1);
+  EXPECT_EQ(game.PromptState(), PS_NONE);
   EXPECT_EQ(game.MessageText(1), "->");
   EXPECT_EQ(ch.experience, 0);
 }
@@ -361,8 +361,8 @@ TEST_F(SpellTest, WallOfFireWalkedThroughBurns) {
   SeedWhere([](CRandom& r) { return r.Mod(10) == 4 && r.Mod(12) == 11; });
   Cast(5, 5);
   EXPECT_TRUE(Saw("THE ORC WALKS THROUGH!!"));
-  EXPECT_EQ(game.monsterHitPoints, 1000 - 18);
-  EXPECT_EQ(game.monsterType, ORC);
+  EXPECT_EQ(Inside(game).monster.hitPoints, 1000 - 18);
+  EXPECT_EQ(Inside(game).monster.type, ORC);
 }
 
 TEST_F(SpellTest, WordOfRecallKeepsTheFollowersAndRefusesMelee) {
@@ -378,7 +378,7 @@ TEST_F(SpellTest, WordOfRecallKeepsTheFollowersAndRefusesMelee) {
   EXPECT_EQ(Inside(game).chase[3].level, 4);
   EXPECT_EQ(Inside(game).chase[3].hitPoints, 9);
   EXPECT_EQ(app.soundBackend.PlayCount("MEDIA/SOUNDS/BOLT/sound.mp3"), 1);
-  EXPECT_EQ(game.promptState, PS_NONE);
+  EXPECT_EQ(game.PromptState(), PS_NONE);
 
   PlaceAt(40, 60, 7);
   Meet(ORC, 1);
@@ -406,7 +406,7 @@ TEST_F(SpellTest, RandomCastingStaysConsistent) {
   int casts = 0;
   int32_t heldHitPoints = 0;
   for (int step = 0; step < 10000; ++step) {
-    const int32_t state = game.promptState;
+    const int32_t state = game.PromptState();
     const bool spellState = state >= PS_SPELL_LEVEL && state <= PS_TELEPORT_UP;
     if (!spellState) {
       // Back on the cell after a death, a victory or a find: a new start.
@@ -414,8 +414,8 @@ TEST_F(SpellTest, RandomCastingStaysConsistent) {
         app.flowPhase = PHASE_PLAY;
         ch.hitPoints = ch.hitPointsMax;
       }
-      game.monsterType = -1;
-      game.promptState = PS_NONE;
+      Inside(game).monster.type = -1;
+      Inside(game).prompt.state = PS_NONE;
       if (ch.spellUnits < 6) ch.spellUnits = 100;
       if (chooser.Mod(2) == 0) Meet(chooser.Mod(20), chooser.Mod(25) + 1, chooser.Mod(200) + 1);
       ch.level = chooser.Mod(20) + 1;
@@ -427,24 +427,24 @@ TEST_F(SpellTest, RandomCastingStaysConsistent) {
     Key(keys[chooser.Mod(static_cast<int>(keys.size()))]);
     if (ch.spellUnits < units) ++casts;
 
-    const int32_t now = game.promptState;
+    const int32_t now = game.PromptState();
     ASSERT_GE(ch.spellUnits, 0);
-    ASSERT_GE(game.monsterType, -1);
-    ASSERT_LT(game.monsterType, 20);
+    ASSERT_GE(Inside(game).monster.type, -1);
+    ASSERT_LT(Inside(game).monster.type, 20);
     ASSERT_TRUE(now == PS_NONE || (now >= PS_PIT && now <= PS_SAVE_CONFIRM)) << now;
     const bool holding = now >= PS_MONSTER_SLEEPING && now <= PS_MONSTER_HELD;
     if (holding || now == PS_FIGHT_MENU) {
-      ASSERT_GE(game.monsterType, 0) << "a question about a monster that is gone";
-      ASSERT_GT(game.monsterHitPoints, 0);
+      ASSERT_GE(Inside(game).monster.type, 0) << "a question about a monster that is gone";
+      ASSERT_GT(Inside(game).monster.hitPoints, 0);
     }
     // A held monster stays as it was while the question is open.
     if (holding && state == now) {
-      ASSERT_EQ(game.monsterHitPoints, heldHitPoints);
+      ASSERT_EQ(Inside(game).monster.hitPoints, heldHitPoints);
     }
-    if (holding) heldHitPoints = game.monsterHitPoints;
+    if (holding) heldHitPoints = Inside(game).monster.hitPoints;
     // The moving spells' questions are never asked in a fight.
     if (now == PS_SPELL_DIRECTION || (now >= PS_TELEPORT_NORTH && now <= PS_TELEPORT_UP)) {
-      ASSERT_EQ(game.monsterType, -1);
+      ASSERT_EQ(Inside(game).monster.type, -1);
     }
   }
   EXPECT_GT(casts, 300);

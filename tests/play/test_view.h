@@ -7,8 +7,9 @@
 
 class CDungeonGame::TestView : public CGameView::TestView {
  public:
-  explicit TestView(CDungeonGame& game) : CGameView::TestView(game), chase(game.chase) {}
+  explicit TestView(CDungeonGame& game) : CGameView::TestView(game), found(game.found), chase(game.chase) {}
 
+  Found& found;
   ChaseSlot (&chase)[CHASE_SLOTS];
 };
 

@@ -408,10 +408,10 @@ bool ToTheInnBackAndSave(CDungeonApp& app, CVirtualClock& clock) {
   }
   key(KEY_RETURN);
   frame();
-  if (app.Game().promptState != PS_STAIRS) return false;
+  if (app.Game().PromptState() != PS_STAIRS) return false;
   key('U');
   frame();
-  if (app.Game().promptState != PS_INN) return false;
+  if (app.Game().PromptState() != PS_INN) return false;
   for (uint32_t k : {KEY_RETURN, KEY_F1, uint32_t('Y')}) {
     key(k);
     frame();

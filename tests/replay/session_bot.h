@@ -123,7 +123,7 @@ class SessionBot {
     const int32_t phase = app.GetFlowPhase();
     if (phase == PHASE_TELEPORT) return chooser.Mod(4) == 0 ? Pick({'W', 'S', KEY_RETURN}) : 0;
     if (phase == PHASE_MENU) return MenuKey();
-    return PlayKey(app.Game().promptState);
+    return PlayKey(app.Game().PromptState());
   }
 
   uint32_t MenuKey() {
@@ -234,7 +234,7 @@ class SessionBot {
 
   void Note() {
     const int32_t phase = app.GetFlowPhase();
-    if (phase == PHASE_PLAY) coverage.prompts.insert(app.Game().promptState);
+    if (phase == PHASE_PLAY) coverage.prompts.insert(app.Game().PromptState());
     if (phase == PHASE_MENU) {
       const uint32_t step = app.GetMenuStep();
       if (step == MENU_DEATH && lastMenu != MENU_DEATH) ++coverage.deaths;
@@ -244,7 +244,7 @@ class SessionBot {
       lastMenu = 99;
     }
     if (phase == PHASE_TELEPORT) coverage.teleport = true;
-    if (app.Game().promptState == PS_INN) coverage.inn = true;
+    if (app.Game().PromptState() == PS_INN) coverage.inn = true;
     if (app.Character().posZ > coverage.deepest) coverage.deepest = app.Character().posZ;
   }
 

@@ -70,7 +70,7 @@ TEST_F(CheckTest, DeathWithoutRaiseLeavesTheEffectAndEndsPlay) {
   CCharacter& ch = h.ch();
   ch.hitPoints = 0;
   ch.effects[EFFECT_RAISE_DEAD] = 4;
-  h.game().monsterType = 3;
+  Inside(h.game()).monster.type = 3;
   h.game().ShowSprite(Inside(h.game()).sprites[SPRITE_MONSTER + 3].get(), -6, 10);
   const uint64_t slept = h.clock.SleptMs();
   EXPECT_TRUE(h.game().CheckDeath("YOU DIED!!", false));
@@ -78,8 +78,8 @@ TEST_F(CheckTest, DeathWithoutRaiseLeavesTheEffectAndEndsPlay) {
   EXPECT_EQ(h.clock.SleptMs() - slept, 800u + 2000u);
   EXPECT_EQ(Inside(h.game()).shown.adventurer, 0);
   EXPECT_EQ(Inside(h.game()).shown.sprite, nullptr);
-  EXPECT_EQ(h.game().monsterType, -1);
-  EXPECT_EQ(h.game().promptState, PS_NONE);
+  EXPECT_EQ(Inside(h.game()).monster.type, -1);
+  EXPECT_EQ(h.game().PromptState(), PS_NONE);
   EXPECT_EQ(h.app.GetFlowPhase(), PHASE_MENU);
   EXPECT_EQ(h.app.GetMenuStep(), MENU_DEATH);
   EXPECT_EQ(h.app.deathTimer, 0.0f);

@@ -123,8 +123,8 @@ TEST_F(ViewTest, StatusPanelShowsTheRecord) {
          ch.items[ITEM_RING_PROTECTION] = 1;
          ch.items[ITEM_SCROLL_RESCUE] = 1;
          ch.posZ = 12;
-         view.monsterType = 19;
-         view.monsterLevel = 7;
+         Inside(view).monster.type = 19;
+         Inside(view).monster.level = 7;
        },
        {{128, "SWORD|+2"}, {144, "RING PROT|+1"}, {160, "SCRL RESC| 1"}}, "DUNGEON'LEVEL'12", "LVL'7'DRAGON", 16},
       {"at the inn, hit points below 0",
@@ -139,7 +139,7 @@ TEST_F(ViewTest, StatusPanelShowsTheRecord) {
   };
   for (const PanelExpectation& e : cases) {
     SCOPED_TRACE(e.label);
-    h.game().monsterType = -1;
+    Inside(h.game()).monster.type = -1;
     CCharacter& ch = h.ch();
     ch.ResetCharacter();
     std::snprintf(ch.name, sizeof ch.name, "TESTER");

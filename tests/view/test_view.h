@@ -1,6 +1,6 @@
 #pragma once
 // The view's state as tests reach it: Inside(view).shown.sprite,
-// Inside(view).messages.line ... Each name refers to the view's own member.
+// Inside(view).prompt.state ... Each name refers to the view's own member.
 
 #include "view/game_view.h"
 
@@ -15,7 +15,9 @@ class CGameView::TestView {
         neighbourhood(view.neighbourhood),
         shown(view.shown),
         sparkle(view.sparkle),
-        messages(view.messages) {}
+        messages(view.messages),
+        monster(view.monster),
+        prompt(view.prompt) {}
 
   Sounds& sounds;
   Pictures& pictures;
@@ -26,6 +28,8 @@ class CGameView::TestView {
   Shown& shown;
   Sparkle& sparkle;
   MessageWindow& messages;
+  Monster& monster;
+  Prompt& prompt;
 };
 
 inline CGameView::TestView Inside(CGameView& view) { return CGameView::TestView(view); }
