@@ -49,7 +49,8 @@ void CGameView::DrawWallV(int32_t code, int32_t column, int32_t row) {
 
 void CGameView::DrawLightMarks() {
   for (const LightMark& mark : kLightMarks) {
-    if (FeatureCode(neighbourhood[mark.entry]) != 0) backBuffer.BltFast(mark.x, mark.y, pictures.light, nullptr, BLT_OPAQUE);
+    if (FeatureCode(neighbourhood[mark.entry]) == 0) continue;
+    backBuffer.BltFast(mark.x, mark.y, pictures.light, nullptr, BLT_OPAQUE);
   }
 }
 

@@ -220,7 +220,8 @@ TEST_F(EncounterTest, AdventurersBlow) {
       EXPECT_EQ(game.MessageText(Inside(game).messages.line), "YOU MISSED...");
       EXPECT_EQ(Inside(game).monster.hitPoints, 20);
     } else {
-      EXPECT_EQ(game.MessageText(Inside(game).messages.line), "YOU DO " + std::to_string(c.damage) + " POINTS OF DAMAGE");
+      EXPECT_EQ(game.MessageText(Inside(game).messages.line),
+                "YOU DO " + std::to_string(c.damage) + " POINTS OF DAMAGE");
       EXPECT_EQ(Inside(game).monster.hitPoints, 20 - c.damage);
     }
   }

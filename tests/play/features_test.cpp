@@ -478,7 +478,8 @@ TEST_F(FeatureTest, RandomPlayReachesEveryFeatureAndObjectPrompt) {
     // Inside a prompt RET (taking the offer) is the likeliest answer.
     uint32_t key = keys[chooser.Mod(static_cast<int>(std::size(keys)))];
     if (game.PromptState() != PS_NONE && chooser.Mod(2) == 0) {
-      key = game.PromptState() == PS_BOX ? 'P' : game.PromptState() == PS_BOX_BUTTON ? "RGYB"[chooser.Mod(4)] : KEY_RETURN;
+      const int32_t prompt = game.PromptState();
+      key = prompt == PS_BOX ? 'P' : prompt == PS_BOX_BUTTON ? "RGYB"[chooser.Mod(4)] : KEY_RETURN;
     }
     app.MapKey(key);
     Frame();

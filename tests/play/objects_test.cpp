@@ -293,8 +293,9 @@ TEST_F(ObjectTest, HostileSwordFromATrappedChest) {
   ASSERT_EQ(game.PromptState(), PS_ITEM);
   EXPECT_EQ(Inside(game).found.itemKind, ITEM_SWORD);
   EXPECT_EQ(Inside(game).found.trapFlag, 1);
-  EXPECT_TRUE(app.Showed("YOU SEE A SWORD + " + std::to_string(Inside(game).found.itemBonus)));
-  EXPECT_EQ(Messages(), "YOU SEE A SWORD + " + std::to_string(Inside(game).found.itemBonus) + "\n<RET> TO PICK IT UP:\n\n\n");
+  const std::string seen = "YOU SEE A SWORD + " + std::to_string(Inside(game).found.itemBonus);
+  EXPECT_TRUE(app.Showed(seen));
+  EXPECT_EQ(Messages(), seen + "\n<RET> TO PICK IT UP:\n\n\n");
   const int32_t before = ch.hitPoints;
   game.HandlePromptKey(KEY_RETURN);
   EXPECT_TRUE(app.Showed("IT'S A HOSTILE SWORD!!"));

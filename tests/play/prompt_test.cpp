@@ -281,7 +281,8 @@ TEST_F(ExploreTest, RandomKeysNeverLeaveTheGameStuck) {
       }
       if (chooser.Mod(3) == 0) app.MapKey(keys[chooser.Mod(static_cast<int>(keys.size()))]);
       Frame(frameTimes[chooser.Mod(static_cast<int>(std::size(frameTimes)))]);
-      ASSERT_TRUE(game.PromptState() == PS_NONE || (game.PromptState() >= PS_PIT && game.PromptState() <= PS_SAVE_CONFIRM))
+      ASSERT_TRUE(game.PromptState() == PS_NONE ||
+                  (game.PromptState() >= PS_PIT && game.PromptState() <= PS_SAVE_CONFIRM))
           << game.PromptState();
       samePrompt = (game.PromptState() != PS_NONE && game.PromptState() == lastPrompt) ? samePrompt + 1 : 0;
       lastPrompt = game.PromptState();

@@ -125,6 +125,7 @@ TEST(FightSoak, MonstersAndFollowersStayWellFormed) {
     h.NewCharacter("SOAK");
     if (h.app.GetFlowPhase() != PHASE_PLAY) continue;  // killed on the first cell
     CDungeonGame& game = h.game();
+    const CDungeonGame::TestView inside = Inside(game);
     CCharacter& ch = h.ch();
     if (seed % 4 != 0) {
       // Sturdier heroes live to see more evasions and returns.
@@ -152,19 +153,19 @@ TEST(FightSoak, MonstersAndFollowersStayWellFormed) {
       }
       h.Frame();
 
-      ASSERT_GE(Inside(game).monster.type, -1);
-      ASSERT_LT(Inside(game).monster.type, 20);
+      ASSERT_GE(inside.monster.type, -1);
+      ASSERT_LT(inside.monster.type, 20);
       int followers = 0;
       for (int32_t i = 0; i < CHASE_SLOTS; ++i) {
-        const int32_t type = Inside(game).chase[i].type;
+        const int32_t type = inside.chase[i].type;
         if (type < 0) {
           ASSERT_EQ(type, -1) << i;
-          ASSERT_EQ(Inside(game).chase[i].level, -1) << i;
-          ASSERT_EQ(Inside(game).chase[i].hitPoints, -1) << i;
+          ASSERT_EQ(inside.chase[i].level, -1) << i;
+          ASSERT_EQ(inside.chase[i].hitPoints, -1) << i;
         } else {
           ASSERT_LT(type, 20) << i;
-          ASSERT_GE(Inside(game).chase[i].level, 1) << i;
-          ASSERT_GT(Inside(game).chase[i].hitPoints, 0) << i;
+          ASSERT_GE(inside.chase[i].level, 1) << i;
+          ASSERT_GT(inside.chase[i].hitPoints, 0) << i;
           ++followers;
         }
       }
@@ -172,19 +173,19 @@ TEST(FightSoak, MonstersAndFollowersStayWellFormed) {
         ASSERT_GE(ch.hitPoints, 0);
       }
 
-      if (lastType < 0 && Inside(game).monster.type >= 0) {
+      if (lastType < 0 && inside.monster.type >= 0) {
         ++meetings;
-        if (front[0] == Inside(game).monster.type && front[1] == Inside(game).monster.level && front[2] == Inside(game).monster.hitPoints &&
-            Inside(game).chase[0].type != front[0]) {
+        if (front[0] == inside.monster.type && front[1] == inside.monster.level &&
+            front[2] == inside.monster.hitPoints && inside.chase[0].type != front[0]) {
           ++returns;
         }
       }
-      if (followers > lastFollowers && Inside(game).chase[0].type >= 0) ++evasions;
-      lastType = Inside(game).monster.type;
+      if (followers > lastFollowers && inside.chase[0].type >= 0) ++evasions;
+      lastType = inside.monster.type;
       lastFollowers = followers;
-      front[0] = Inside(game).chase[0].type;
-      front[1] = Inside(game).chase[0].level;
-      front[2] = Inside(game).chase[0].hitPoints;
+      front[0] = inside.chase[0].type;
+      front[1] = inside.chase[0].level;
+      front[2] = inside.chase[0].hitPoints;
     }
   }
   // The soak went through what it is for.
