@@ -16,7 +16,7 @@
 // All operations run on the frame thread inside the frame step; none is
 // safe from another thread. Unless said otherwise, any of them may draw into
 // the back buffer, flip, pause, play sounds, draw from the application's
-// generator (the order of those draws is part of the game) and change the
+// generator (the order of those draws belongs to the game) and change the
 // character; each says what else it may change. A handler named Handle...
 // takes the key of its own prompt and leaves a new prompt state behind (or
 // PS_NONE), and may end in the death screen (the flow phase changes).
@@ -88,8 +88,9 @@ class CDungeonGame : public CGameView {
   void ResumeCell(int32_t x, int32_t y, int32_t z, bool afterVictory);
   // A random object on the cell: sets what was found and opens its prompt.
   void FindObject(int32_t x, int32_t y, int32_t z);
-  // The cell's own feature: stairs, pits, teleporters, elevators and the
-  // fixtures with their prompts; records what the arrival found.
+  // The ring's regeneration, then the cell's own feature: stairs, pits,
+  // teleporters, elevators and the fixtures with their prompts; records
+  // what the arrival found.
   void FindFeature(int32_t x, int32_t y, int32_t z);
   // The fixed jump of teleporters and the throne, from (x, y) before it.
   // Changes only the character's position; draws nothing.
@@ -142,8 +143,8 @@ class CDungeonGame : public CGameView {
   void HandleCube(uint32_t key);
   void HandleCubeNumber(uint32_t key);
   void HandleThrone(uint32_t key);
-  // A monster of any living type and a level of the adventurer's depth, met
-  // at once with no special moves.
+  // A monster of any living type, its level drawn from the adventurer's
+  // depth, met at once with no special moves.
   void SummonLivingMonster();
 
  private:
