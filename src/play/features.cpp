@@ -8,7 +8,7 @@
 #include "rules/character.h"
 #include "rules/numbers.h"
 #include "rules/random.h"
-#include "rules/tables.h"
+#include "rules/monsters.h"
 #include "shell/sound_kit.h"
 
 namespace {
@@ -53,7 +53,7 @@ void CDungeonGame::DrawLivingMonster(int32_t& type, int32_t& level) {
   do {
     type = rnd.Mod(kMonsterTypes);
     level = ModWide(rnd, levels) + 1;
-  } while (UndeadFlags[type] != 0);
+  } while (MonsterOf(type).undead);
 }
 
 void CDungeonGame::SummonLivingMonster() {
@@ -344,7 +344,7 @@ void CDungeonGame::ThroneKingReturns() {
   promptState = PS_NONE;
   const int32_t type = rnd.Mod(kMonsterTypes);
   const int32_t level = ModWide(rnd, 5 * int64_t{ch.posZ}) + 4;
-  PrintLineF("THE %s KING RETURNS!", MonsterNames[type]);
+  PrintLineF("THE %s KING RETURNS!", MonsterOf(type).name);
   FlipPause(1000);
   StartEncounter(ch.posX, ch.posY, ch.posZ, type, level, 0, false);
 }

@@ -8,6 +8,7 @@
 
 #include "play/dungeon_game.h"
 #include "rules/character.h"
+#include "rules/monsters.h"
 #include "rules/numbers.h"
 #include "rules/random.h"
 #include "rules/tables.h"
@@ -218,7 +219,7 @@ void CDungeonGame::SpellDamage(int32_t damage) {
 }
 
 void CDungeonGame::SpellFailed(const char* line) {
-  PrintLineF(line, MonsterNames[monsterType]);
+  PrintLineF(line, MonsterOf(monsterType).name);
   FlipPause(700);
   FinishSpellTurn(false);
 }
@@ -290,7 +291,7 @@ void CDungeonGame::CastDamageSpell(int32_t spell) {
     case FIREBALL:
       PrintLine("WHOOOOOOSH!!!");
       FlipPause(700);
-      PrintLineF("THE %s IS BURNING!", MonsterNames[monsterType]);
+      PrintLineF("THE %s IS BURNING!", MonsterOf(monsterType).name);
       FlipPause(700);
       damage = random.Mod(12) * danger + 15;
       break;
@@ -316,7 +317,7 @@ void CDungeonGame::CastHoldSpell(int32_t spell) {
   }
   CCharacter& ch = Character();
   CRandom& random = App().Random();
-  const bool undead = UndeadFlags[monsterType] != 0;
+  const bool undead = MonsterOf(monsterType).undead;
   ClearMessages();
   // Each line may name the monster with "%s".
   bool held = false;
@@ -360,7 +361,7 @@ void CDungeonGame::CastHoldSpell(int32_t spell) {
     return;
   }
   // The monster is helpless and does not answer; the hold prompt decides.
-  PrintLineF(success, MonsterNames[monsterType]);
+  PrintLineF(success, MonsterOf(monsterType).name);
   PrintLine("PRESS <RET> TO KILL");
   promptState = state;
 }
@@ -426,7 +427,7 @@ void CDungeonGame::CastTurnUndead() {
   }
   CCharacter& ch = Character();
   ClearMessages();
-  if (UndeadFlags[monsterType] == 0) {
+  if (!MonsterOf(monsterType).undead) {
     SpellFailed("THE %s IS INSULTED AT BEING CALLED UNDEAD!");
     return;
   }
@@ -452,9 +453,9 @@ void CDungeonGame::CastPlague() {
   CCharacter& ch = Character();
   CRandom& random = App().Random();
   ClearMessages();
-  PrintLineF("BLACK DEATH FOR THE %s", MonsterNames[monsterType]);
+  PrintLineF("BLACK DEATH FOR THE %s", MonsterOf(monsterType).name);
   FlipPause(700);
-  if (UndeadFlags[monsterType] != 0) {
+  if (MonsterOf(monsterType).undead) {
     SpellFailed("UNDEAD ARE ALREADY DEAD!");
     return;
   }
@@ -486,7 +487,7 @@ void CDungeonGame::CastWallOfFire() {
     return;
   }
   CRandom& random = App().Random();
-  const char* name = MonsterNames[monsterType];
+  const char* name = MonsterOf(monsterType).name;
   ClearMessages();
   PrintLine("WWHHOOO0SSHHH");
   FlipPause(700);
@@ -522,7 +523,7 @@ void CDungeonGame::CastPrismaticWall() {
   ClearMessages();
   PrintLine("A SHIFTING MULTI-COLORED WALL APPEARS!");
   FlipPause(1000);
-  PrintLineF("THE %s IS GONE", MonsterNames[monsterType]);
+  PrintLineF("THE %s IS GONE", MonsterOf(monsterType).name);
   monsterType = -1;
   DrawStatusPanel();
   FlipPause(1200);

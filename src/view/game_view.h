@@ -13,6 +13,7 @@
 
 #include "rules/dungeon.h"
 #include "rules/game_host.h"
+#include "rules/monsters.h"
 #include "rules/random.h"
 #include "shell/display_kit.h"
 #include "shell/sound_kit.h"
@@ -22,18 +23,18 @@
 
 class CCharacter;
 
-// SpriteTable slots.
+// SpriteTable slots; a new monster moves the ones after its own.
 enum : int32_t {
-  SPRITE_FOUNTAIN = 0,   // + FountainColors index 0..4
-  SPRITE_MONSTER = 20,   // + monster type 0..19
-  SPRITE_TREASURE = 40,  // + treasure kind 0..4
-  SPRITE_STAIRS = 45,
-  SPRITE_CHEST = 46,
-  SPRITE_THRONE = 47,
-  SPRITE_CUBE = 48,
-  SPRITE_ALTAR = 49,
-  SPRITE_BOX = 50,
-  SPRITE_SLOTS = 51,
+  SPRITE_FOUNTAIN = 0,                               // + FountainColors index 0..4
+  SPRITE_MONSTER = 20,                               // + monster type (monsters.h)
+  SPRITE_TREASURE = SPRITE_MONSTER + kMonsterTypes,  // + treasure kind 0..4
+  SPRITE_STAIRS = SPRITE_TREASURE + 5,
+  SPRITE_CHEST,
+  SPRITE_THRONE,
+  SPRITE_CUBE,
+  SPRITE_ALTAR,
+  SPRITE_BOX,
+  SPRITE_SLOTS,
 };
 
 // Screen regions (right and bottom exclusive).

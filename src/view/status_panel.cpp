@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "rules/character.h"
+#include "rules/monsters.h"
 #include "rules/tables.h"
 #include "view/game_view.h"
 
@@ -47,8 +48,8 @@ void CGameView::DrawStatusPanel() {
     y += 16;
   }
 
-  if (monsterType >= 0 && monsterType < 20) {
-    std::snprintf(line, sizeof line, "LVL'%d'%s", monsterLevel, MonsterNames[monsterType]);
+  if (IsMonsterType(monsterType)) {
+    std::snprintf(line, sizeof line, "LVL'%d'%s", monsterLevel, MonsterOf(monsterType).name);
     backBuffer.DrawText(368, 304, line, invertFont);
   }
 

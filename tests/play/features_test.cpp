@@ -7,6 +7,7 @@
 
 #include "play/explore_fixture.h"
 #include "rules/random.h"
+#include "rules/monsters.h"
 #include "rules/tables.h"
 
 namespace {
@@ -139,7 +140,7 @@ TEST_F(FeatureTest, AltarSummonsOnlyLivingMonsters) {
     }
     ++summoned;
     ASSERT_GE(game.monsterType, 0);
-    EXPECT_EQ(UndeadFlags[game.monsterType], 0) << MonsterNames[game.monsterType];
+    EXPECT_FALSE(MonsterOf(game.monsterType).undead) << MonsterOf(game.monsterType).name;
     EXPECT_GE(game.monsterLevel, 1);
     EXPECT_LE(game.monsterLevel, 11);
     EXPECT_EQ(game.promptState, PS_FIGHT_MENU);
