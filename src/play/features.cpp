@@ -153,9 +153,8 @@ void CDungeonGame::HandleAltarGold(uint32_t key) {
       PrintLine("YOU HAVE BEEN HEARD");
       FlipPause(1200);
       const int32_t k = rnd.Mod(6);
-      if (ch.effects[k] < 0) ch.effects[k] = 0;
       const int64_t turns = purse == 0 ? 0 : int64_t{amount} * 100 / purse;
-      ch.effects[k] = SatAdd(ch.effects[k], ModWide(rnd, turns + 1));
+      ch.ExtendEffect(k, ModWide(rnd, turns + 1));
       DrawStatusPanel();
     } else {
       PrintLine("THANK YOU FOR YOUR DONATION");
@@ -192,8 +191,7 @@ void CDungeonGame::HandleFountain(uint32_t key) {
       FlipPause(700);
       const int32_t h = ModWide(rnd, 3 * z) + 1;
       PrintLineF("YOU HEAL %d POINTS", h);
-      ch.hitPoints = SatAdd(ch.hitPoints, h);
-      if (ch.hitPoints > ch.hitPointsMax) ch.hitPoints = ch.hitPointsMax;
+      ch.Heal(h);
       DrawStatusPanel();
       EndPrompt();
     } else if (rnd.Mod(100) > 15 * c) {
@@ -231,9 +229,7 @@ void CDungeonGame::HandleFountain(uint32_t key) {
     PrintLine("YOU FEEL REFRESHED!");
     FlipPause(700);
     PrintLine("ACTUALLY YOU'RE DRUNK");
-    int32_t& drunk = ch.effects[EFFECT_DRUNK];
-    if (drunk < 0) drunk = 0;
-    drunk = SatAdd(drunk, rnd.Mod(15) + 1);
+    ch.ExtendEffect(EFFECT_DRUNK, rnd.Mod(15) + 1);
     DrawStatusPanel();
     EndPrompt();
   } else if (rnd.Mod(10) > 5) {

@@ -201,11 +201,7 @@ void CDungeonGame::SpellEnd(bool clearing) {
 
 void CDungeonGame::CastEffectSpell(int32_t spell) {
   const Spell& row = SpellBook::kSpells[spell];
-  int32_t& turns = Character().effects[row.effect];
-  // An effect that has run out starts again from nothing; one still
-  // running is lengthened.
-  if (turns < 0) turns = 0;
-  turns = SatAdd(turns, App().Random().Mod(row.spread) + 4);
+  Character().ExtendEffect(row.effect, App().Random().Mod(row.spread) + 4);
   // The features of the surrounding cells show at once.
   if (row.light) DrawLightMarks();
   SpellEnd(true);
@@ -218,8 +214,8 @@ void CDungeonGame::CastHealingSpell(int32_t spell) {
     ch.hitPoints = ch.hitPointsMax;
   } else {
     const int32_t amount = spell == SPELL_CURE_LIGHT_WOUNDS ? App().Random().Mod(8) + 1
-                                                      : App().Random().Mod(24) + 1;
-    ch.hitPoints = std::min(SatAdd(ch.hitPoints, amount), ch.hitPointsMax);
+                                                            : App().Random().Mod(24) + 1;
+    ch.Heal(amount);
   }
   DrawStatusPanel();
   SpellEnd(false);
