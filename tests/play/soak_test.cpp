@@ -17,6 +17,7 @@
 #include "play/dungeon_game.h"
 #include "play/prompt_state.h"
 #include "rules/character.h"
+#include "rules/monsters.h"
 #include "rules/random.h"
 #include "shell/clock.h"
 #include "shell/headless_host.h"
@@ -150,7 +151,7 @@ TEST(FightSoak, MonstersAndFollowersStayWellFormed) {
       h.Frame();
 
       ASSERT_GE(game.monsterType, -1);
-      ASSERT_LT(game.monsterType, 20);
+      ASSERT_LT(game.monsterType, kMonsterTypes);
       int followers = 0;
       for (int32_t i = 0; i < CHASE_SLOTS; ++i) {
         const int32_t type = game.chaseTypes[i];
@@ -159,7 +160,7 @@ TEST(FightSoak, MonstersAndFollowersStayWellFormed) {
           ASSERT_EQ(game.chaseLevels[i], -1) << i;
           ASSERT_EQ(game.chaseHitPoints[i], -1) << i;
         } else {
-          ASSERT_LT(type, 20) << i;
+          ASSERT_LT(type, kMonsterTypes) << i;
           ASSERT_GE(game.chaseLevels[i], 1) << i;
           ASSERT_GT(game.chaseHitPoints[i], 0) << i;
           ++followers;
