@@ -6,7 +6,7 @@
 #include "files/files.h"
 #include "rules/character.h"
 #include "rules/character_file.h"
-#include "rules/tables.h"
+#include "rules/monsters.h"
 
 namespace {
 
@@ -78,8 +78,8 @@ std::string Padded(const std::string& text, size_t width, bool right) {
 std::string CauseText(const HeroEnd& end) {
   switch (end.cause) {
     case DeathCause::Monster:
-      if (end.monsterType < 0 || end.monsterType >= kMonsterTypes) return "A MONSTER";
-      return "LEVEL " + std::to_string(end.monsterLevel) + " " + MonsterNames[end.monsterType];
+      if (!IsMonsterType(end.monsterType)) return "A MONSTER";
+      return "LEVEL " + std::to_string(end.monsterLevel) + " " + MonsterOf(end.monsterType).name;
     case DeathCause::Pit: return "A PIT";
     case DeathCause::Poison: return "POISON";
     case DeathCause::Trap: return "A TRAP";

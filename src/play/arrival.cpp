@@ -79,8 +79,7 @@ void CDungeonGame::ResumeCell(int32_t x, int32_t y, int32_t z, bool afterVictory
 
 void CDungeonGame::Regenerate() {
   CCharacter& ch = Character();
-  ch.hitPoints = SatAdd(ch.hitPoints, ch.items[ITEM_RING_REGENERATION]);
-  if (ch.hitPoints > ch.hitPointsMax) ch.hitPoints = ch.hitPointsMax;
+  ch.Heal(ch.items[ITEM_RING_REGENERATION]);
 }
 
 void CDungeonGame::FindObject(int32_t, int32_t, int32_t) {

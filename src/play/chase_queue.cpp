@@ -3,7 +3,7 @@
 // brings them closer, and the nearest one catches up.
 #include "play/dungeon_game.h"
 #include "rules/character.h"
-#include "rules/tables.h"
+#include "rules/monsters.h"
 
 namespace {
 
@@ -28,7 +28,7 @@ void CDungeonGame::ChaseAdd(int32_t type, int32_t level, int32_t hitPoints) {
   ChaseFallBack();
   // Only a real monster follows; anything else would leave a slot that is
   // neither empty nor a monster.
-  if (type >= 0 && type < kMonsterTypes) {
+  if (IsMonsterType(type)) {
     chase[0] = ChaseSlot{type, level, hitPoints};
   }
   DrawChaseColumn();

@@ -10,7 +10,8 @@
 //   objects.cpp         box, treasure, chest, items
 //   encounter.cpp       monsters, melee, evading
 //   chase_queue.cpp     the monsters that follow an evading adventurer
-//   spells.cpp          the casting dialogue and the 36 spells
+//   spell_book.h        the spells, one row each (name, level, number, rule)
+//   spells.cpp          the casting dialogue and the rules of the spells
 //   spell_prompts.cpp   the prompts that follow hold, pass-wall and teleport spells
 //
 // All operations run on the frame thread inside the frame step; none is
@@ -264,18 +265,21 @@ class CDungeonGame : public CGameView {
   void ReturnToFightMenu();
   // The spell list is drawn straight into the message window.
   void DrawListText(int32_t x, int32_t y, const char* text);
-  // The spell `number` (1..6) of prompt.spellLevel: name, cost, then its rule.
+  // The spell `number` of prompt.spellLevel, one the book has: name, cost,
+  // then its rule.
   void CastChosenSpell(int32_t number);
-  // The spell rules by kind; each ends in one of the closing sequences.
-  void CastEffectSpell(int32_t effect, int32_t spread, bool light);
+  // The spell rules, each given the spell's index in the book (spell_book.h,
+  // whose rows name them); each ends in one of the closing sequences.
+  friend struct SpellBook;
+  void CastEffectSpell(int32_t spell);
   void CastHealingSpell(int32_t spell);
   void CastDamageSpell(int32_t spell);
   void CastHoldSpell(int32_t spell);
   void CastKillSpell(int32_t spell);
-  void CastTurnUndead();
-  void CastPlague();
-  void CastWallOfFire();
-  void CastPrismaticWall();
+  void CastTurnUndead(int32_t spell);
+  void CastPlague(int32_t spell);
+  void CastWallOfFire(int32_t spell);
+  void CastPrismaticWall(int32_t spell);
   void CastMovingSpell(int32_t spell);
   // The closing sequences.
   void SpellWasted();

@@ -7,6 +7,7 @@
 
 #include "play/dungeon_game.h"
 #include "rules/character.h"
+#include "rules/monsters.h"
 #include "rules/numbers.h"
 #include "rules/random.h"
 #include "rules/tables.h"
@@ -14,24 +15,14 @@
 
 namespace {
 
-constexpr int32_t kDragon = 19;
-constexpr int32_t kDemon = 18;
-constexpr int32_t kElf = 8;
-constexpr int32_t kHobbit = 3;
-
 constexpr const char* kFightQuestion = "fIGHT, cAST, OR eVADE:";
 
-bool ValidType(int32_t type) { return type >= 0 && type < kMonsterTypes; }
-
 bool Active(const CCharacter& ch, int effect) { return ch.effects[effect] > 0; }
-
-// The monsters whose evil the PROT effect holds off.
-bool Repelled(int32_t type) { return type >= 16 && type <= 18; }
 
 }  // namespace
 
 const char* CDungeonGame::MonsterName() const {
-  return ValidType(monster.type) ? MonsterNames[monster.type] : "";
+  return IsMonsterType(monster.type) ? MonsterOf(monster.type).name : "";
 }
 
 void CDungeonGame::AskFightMenu() {
@@ -45,12 +36,12 @@ void CDungeonGame::MonsterCheck(int32_t x, int32_t y, int32_t z) {
   int32_t type = 0;
   int32_t level = 1;
   for (;;) {
-    type = rnd.Mod(20);
+    type = rnd.Mod(kMonsterTypes);
     const double f = rnd.Fraction();
     // Low levels are far more likely; deeper levels reach further.
     level = TruncToInt32(std::pow(f, 1.5) * (2.0 * double(z) + 1.0) + 1.5);
-    if (Active(ch, EFFECT_FEAR) && type < 4) continue;
-    if (Active(ch, EFFECT_LIGHT) && UndeadFlags[type] != 0 && rnd.Mod(10) > 8) continue;
+    if (Active(ch, EFFECT_FEAR) && MonsterOf(type).fleesFear) continue;
+    if (Active(ch, EFFECT_LIGHT) && MonsterOf(type).undead && rnd.Mod(10) > 8) continue;
     break;
   }
   const int32_t r = rnd.Mod(20000);
@@ -67,7 +58,8 @@ void CDungeonGame::MonsterCheck(int32_t x, int32_t y, int32_t z) {
 
 bool CDungeonGame::StartEncounter(int32_t x, int32_t y, int32_t z, int32_t type, int32_t level,
                                   int32_t hitPoints, bool noSpecialMoves) {
-  if (!ValidType(type)) return false;
+  if (!IsMonsterType(type)) return false;
+  const Monster& kind = MonsterOf(type);
   CCharacter& ch = Character();
   CRandom& rnd = App().Random();
   monster.type = type;
@@ -77,20 +69,15 @@ bool CDungeonGame::StartEncounter(int32_t x, int32_t y, int32_t z, int32_t type,
   } else {
     const double f = rnd.Fraction();
     monster.hitPoints =
-        TruncToInt32(std::sqrt(f) * (double(level) + 1.0) * (double(type) + 1.0) + 1.5);
+        TruncToInt32(std::sqrt(f) * (double(level) + 1.0) * double(kind.might) + 1.5);
   }
   ch.dangerLevel = level;
 
   ClearMessages();
   PrintLine("YOU HAVE ENCOUNTERED A ");
-  PrintMoreF("LVL %d %s", level, MonsterNames[type]);
+  PrintMoreF("LVL %d %s", level, kind.name);
   DrawStatusPanel();
-  // The dragon's picture is larger and sits higher over the hero.
-  if (type == kDragon) {
-    ShowSprite(sprites[SPRITE_MONSTER + type].get(), -63, -29);
-  } else {
-    ShowSprite(sprites[SPRITE_MONSTER + type].get(), -6, 10);
-  }
+  ShowSprite(sprites[SPRITE_MONSTER + type].get(), kind.spriteX, kind.spriteY);
   FlipPause(1100);
 
   if (rnd.Mod(100) > 95 && !noSpecialMoves) {
@@ -106,25 +93,31 @@ bool CDungeonGame::StartEncounter(int32_t x, int32_t y, int32_t z, int32_t type,
     if (MonsterGives(x, y, z)) return false;
     noSpecialMoves = true;
   }
-  if (type == kElf) {
-    const int32_t r = rnd.Mod(1000);
-    if (int64_t{r} < int64_t{40} * ch.charisma && !noSpecialMoves) {
-      MonsterHeals(x, y, z);
-      return false;
+  // The monster's own opening draws even when no special move may follow.
+  switch (kind.opening) {
+    case OPENING_HEALS: {
+      const int32_t r = rnd.Mod(1000);
+      if (int64_t{r} < int64_t{40} * ch.charisma && !noSpecialMoves) {
+        MonsterHeals(x, y, z);
+        return false;
+      }
+      break;
     }
-  }
-  if (type == kHobbit) {
-    const int32_t r = rnd.Mod(1000);
-    if (int64_t{r} >= int64_t{40} * ch.dexterity && !noSpecialMoves) {
-      MonsterSteals(x, y, z);
-      return false;
+    case OPENING_STEALS: {
+      const int32_t r = rnd.Mod(1000);
+      if (int64_t{r} >= int64_t{40} * ch.dexterity && !noSpecialMoves) {
+        MonsterSteals(x, y, z);
+        return false;
+      }
+      break;
     }
-  }
-  if (type == kDragon) {
-    if (rnd.Mod(30) < ch.constitution && !noSpecialMoves) {
-      if (MonsterGives(x, y, z)) return false;
-      noSpecialMoves = true;
-    }
+    case OPENING_GIVES:
+      if (rnd.Mod(30) < ch.constitution && !noSpecialMoves) {
+        if (MonsterGives(x, y, z)) return false;
+        noSpecialMoves = true;
+      }
+      break;
+    case OPENING_NONE: break;
   }
 
   // Initiative: a hardy adventurer is ready before the monster.
@@ -338,12 +331,12 @@ void CDungeonGame::MonsterAttacks() {
   CRandom& rnd = App().Random();
   // A paralysed adventurer takes attack after attack.
   for (;;) {
-    if (monster.hitPoints <= 0 || !ValidType(monster.type)) return;
+    if (monster.hitPoints <= 0 || !IsMonsterType(monster.type)) return;
     monster.damageFactor = 1;
     monster.attackBonus = 0;
-    const int32_t type = monster.type;
+    const Monster& kind = MonsterOf(monster.type);
 
-    if (type == kDemon) {
+    if (kind.blows == BLOWS_SWORD_OR_WHIP) {
       ClearMessages();
       if (rnd.Mod(10) > 6) {
         PrintLine("IT USES ITS SWORD!!");
@@ -356,7 +349,7 @@ void CDungeonGame::MonsterAttacks() {
       }
       FlipPause(400);
     }
-    if (type == kDragon) {
+    if (kind.blows == BLOWS_BITE_OR_FIRE) {
       if (rnd.Mod(10) > 3) {
         monster.attackBonus = 5;
         monster.damageFactor = 2;
@@ -368,7 +361,7 @@ void CDungeonGame::MonsterAttacks() {
 
     int64_t toHit = int64_t{rnd.Mod(20)} + monster.level - ch.items[ITEM_ARMOR] - ch.items[ITEM_SHIELD] +
                     monster.attackBonus;
-    if (Repelled(type) && Active(ch, EFFECT_PROTECTION)) toHit -= 6;
+    if (kind.evil && Active(ch, EFFECT_PROTECTION)) toHit -= 6;
     if (toHit < 10) {
       PrintLine("IT MISSED...");
       return;
@@ -386,7 +379,7 @@ void CDungeonGame::MonsterAttacks() {
     // The drain and paralysis chances are per mille of a fraction, so a
     // zero chance still comes up on a draw of 0.
     const double drain = rnd.Fraction();
-    if (drain <= double(LevelDrainChance[type]) && !Active(ch, EFFECT_PROTECTION)) {
+    if (drain <= double(kind.levelDrain) && !Active(ch, EFFECT_PROTECTION)) {
       FlipPause(1300);
       ClearMessages();
       PrintLine("IT DRAINS A LEVEL!!!!");
@@ -398,7 +391,7 @@ void CDungeonGame::MonsterAttacks() {
       return;
     }
     const double paralyse = rnd.Fraction();
-    if (paralyse > double(ParalyzeChance[type])) return;
+    if (paralyse > double(kind.paralyze)) return;
     FlipPause(1300);
     ClearMessages();
     PrintLine("YOU'RE PARALYZED!!!!");
@@ -413,7 +406,9 @@ bool CDungeonGame::MonsterDefeated() {
   HideSprite();
   FlipPause(1600);
   prompt.state = PS_NONE;
-  const int32_t gain = ClampToInt32((int64_t{monster.type} + 1) * monster.level * 10);
+  // Nothing is gained when no monster is here.
+  const int64_t might = IsMonsterType(monster.type) ? MonsterOf(monster.type).might : 0;
+  const int32_t gain = ClampToInt32(might * monster.level * 10);
   ch.experience = SatAdd(ch.experience, gain);
   ClearMessages();
   PrintLineF("YOU GAIN %d EXPERIENCE POINTS", gain);

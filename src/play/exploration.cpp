@@ -166,8 +166,7 @@ void CDungeonGame::DrinkStrengthPotion() {
     ch.items[ITEM_POTION_STRENGTH] -= 1;
     DrawStatusPanel();
     FlipPause(800);
-    if (ch.effects[EFFECT_STRENGTH] < 0) ch.effects[EFFECT_STRENGTH] = 0;
-    ch.effects[EFFECT_STRENGTH] = SatAdd(ch.effects[EFFECT_STRENGTH], App().Random().Mod(20) + 19);
+    ch.ExtendEffect(EFFECT_STRENGTH, App().Random().Mod(20) + 19);
     EndPrompt();
   } else {
     PrintLine("YOU DON'T HAVE ONE!!");
@@ -185,8 +184,7 @@ void CDungeonGame::DrinkHealingPotion() {
   if (ch.items[ITEM_POTION_HEALING] >= 1) {
     PrintLine("YOU FEEL BETTER!");
     ch.items[ITEM_POTION_HEALING] -= 1;
-    ch.hitPoints = SatAdd(ch.hitPoints, App().Random().Mod(20));
-    if (ch.hitPoints > ch.hitPointsMax) ch.hitPoints = ch.hitPointsMax;
+    ch.Heal(App().Random().Mod(20));
     DrawStatusPanel();
     FlipPause(700);
     EndPrompt();

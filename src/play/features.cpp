@@ -8,7 +8,7 @@
 #include "rules/character.h"
 #include "rules/numbers.h"
 #include "rules/random.h"
-#include "rules/tables.h"
+#include "rules/monsters.h"
 #include "shell/sound_kit.h"
 
 namespace {
@@ -53,7 +53,7 @@ void CDungeonGame::DrawLivingMonster(int32_t& type, int32_t& level) {
   do {
     type = rnd.Mod(kMonsterTypes);
     level = ModWide(rnd, levels) + 1;
-  } while (UndeadFlags[type] != 0);
+  } while (MonsterOf(type).undead);
 }
 
 void CDungeonGame::SummonLivingMonster() {
@@ -153,9 +153,8 @@ void CDungeonGame::HandleAltarGold(uint32_t key) {
       PrintLine("YOU HAVE BEEN HEARD");
       FlipPause(1200);
       const int32_t k = rnd.Mod(6);
-      if (ch.effects[k] < 0) ch.effects[k] = 0;
       const int64_t turns = purse == 0 ? 0 : int64_t{amount} * 100 / purse;
-      ch.effects[k] = SatAdd(ch.effects[k], ModWide(rnd, turns + 1));
+      ch.ExtendEffect(k, ModWide(rnd, turns + 1));
       DrawStatusPanel();
     } else {
       PrintLine("THANK YOU FOR YOUR DONATION");
@@ -192,8 +191,7 @@ void CDungeonGame::HandleFountain(uint32_t key) {
       FlipPause(700);
       const int32_t h = ModWide(rnd, 3 * z) + 1;
       PrintLineF("YOU HEAL %d POINTS", h);
-      ch.hitPoints = SatAdd(ch.hitPoints, h);
-      if (ch.hitPoints > ch.hitPointsMax) ch.hitPoints = ch.hitPointsMax;
+      ch.Heal(h);
       DrawStatusPanel();
       EndPrompt();
     } else if (rnd.Mod(100) > 15 * c) {
@@ -231,9 +229,7 @@ void CDungeonGame::HandleFountain(uint32_t key) {
     PrintLine("YOU FEEL REFRESHED!");
     FlipPause(700);
     PrintLine("ACTUALLY YOU'RE DRUNK");
-    int32_t& drunk = ch.effects[EFFECT_DRUNK];
-    if (drunk < 0) drunk = 0;
-    drunk = SatAdd(drunk, rnd.Mod(15) + 1);
+    ch.ExtendEffect(EFFECT_DRUNK, rnd.Mod(15) + 1);
     DrawStatusPanel();
     EndPrompt();
   } else if (rnd.Mod(10) > 5) {
@@ -344,7 +340,7 @@ void CDungeonGame::ThroneKingReturns() {
   prompt.state = PS_NONE;
   const int32_t type = rnd.Mod(kMonsterTypes);
   const int32_t level = ModWide(rnd, 5 * int64_t{ch.posZ}) + 4;
-  PrintLineF("THE %s KING RETURNS!", MonsterNames[type]);
+  PrintLineF("THE %s KING RETURNS!", MonsterOf(type).name);
   FlipPause(1000);
   StartEncounter(ch.posX, ch.posY, ch.posZ, type, level, 0, false);
 }

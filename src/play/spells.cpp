@@ -1,13 +1,16 @@
-// The casting dialogue and the 36 spells. A cast costs as many spell units
-// as the spell's level as soon as its number is accepted, whether or not it
-// can work here; the spell's rule then ends in one of the closing sequences
-// below (the monster answering, the prompt closing, or a follow-up prompt).
+// The casting dialogue and the rules of the spells (their rows are in
+// spell_book.h). A cast costs as many spell units as the spell's level as
+// soon as its number is accepted, whether or not it can work here; the
+// spell's rule then ends in one of the closing sequences below (the monster
+// answering, the prompt closing, or a follow-up prompt).
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
 
 #include "play/dungeon_game.h"
+#include "play/spell_book.h"
 #include "rules/character.h"
+#include "rules/monsters.h"
 #include "rules/numbers.h"
 #include "rules/random.h"
 #include "rules/tables.h"
@@ -18,15 +21,6 @@ namespace {
 constexpr const char* kFightPrompt = "fIGHT, cAST, OR eVADE:";
 constexpr const char* kNumberPrompt = "SPELL( = TO LIST):";
 
-// SpellNames index: 6 x (level - 1) + (number - 1).
-enum : int32_t {
-  MAGIC_MISSILE, SLEEP, CURE_LIGHT_WOUNDS, LIGHT, TURN_UNDEAD, PROT_EVIL,
-  WEB, LEVITATE, CAUSE_LIGHT_WNDS, DETECT_TRAPS, CHARM, STRENGTH,
-  LIGHTNING_BOLT, CURE_SERIOUS_WND, CONTINUAL_LIGHT, INVISIBILITY, HOLD_MONSTER, PHANTASML_FORCES,
-  PASS_WALL, FIREBALL, CAUSE_SERIOUS_WND, FLESH_TO_STONE, FEAR, FINGER_OF_DEATH,
-  TELEPORT, ASTRAL_WALK, POWER_WORD_KILL, ICE_STORM, WALL_OF_FIRE, PLAGUE,
-  TIME_STOP, RAISE_DEAD, HOLY_SYMBOL, WORD_OF_RECALL, RESTORATION, PRISMATIC_WALL,
-};
 
 }  // namespace
 
@@ -60,7 +54,7 @@ void CDungeonGame::HandleSpellLevel(uint32_t key) {
     messages.column = 13;
     PrintMoreF("%d", d);
     FlipPause(200);
-    const int32_t allowed = std::min(Character().level / 3 + 1, 6);
+    const int32_t allowed = std::min(Character().level / 3 + 1, kSpellLevels);
     if (d >= 1 && d <= allowed) {
       prompt.spellLevel = d;
       PrintLine(kNumberPrompt);
@@ -93,13 +87,18 @@ void CDungeonGame::HandleSpellNumber(uint32_t key) {
     PrintMore("=");
     FlipPause(700);
     ClearMessages();
+    // Two columns of three: 1..3 on the left, 4..6 on the right.
+    auto entry = [&](int32_t x, int32_t y, int32_t number) {
+      const Spell* spell = FindSpell(prompt.spellLevel, number);
+      if (spell == nullptr) return;
+      char text[256];
+      std::snprintf(text, sizeof text, "%d:%s", number, spell->name);
+      DrawListText(x, y, text);
+    };
     for (int32_t i = 0; i < 3; ++i) {
       const int32_t y = 320 + 16 * i;
-      char text[256];
-      std::snprintf(text, sizeof text, "%d:%s", i + 1, SpellNames[(prompt.spellLevel - 1) * 6 + i]);
-      DrawListText(0, y, text);
-      std::snprintf(text, sizeof text, "%d:%s", i + 4, SpellNames[(prompt.spellLevel - 1) * 6 + i + 3]);
-      DrawListText(320, y, text);
+      entry(0, y, i + 1);
+      entry(320, y, i + 4);
     }
     DrawListText(0, 368, "PRESS ANY KEY TO CONTINUE...");
     prompt.state = PS_SPELL_LIST;
@@ -116,7 +115,7 @@ void CDungeonGame::HandleSpellNumber(uint32_t key) {
     AbandonCast();
     return;
   }
-  if (n >= 1 && n <= 6) CastChosenSpell(n);
+  if (FindSpell(prompt.spellLevel, n) != nullptr) CastChosenSpell(n);
 }
 
 void CDungeonGame::HandleSpellList(uint32_t) {
@@ -127,57 +126,13 @@ void CDungeonGame::HandleSpellList(uint32_t) {
 
 void CDungeonGame::CastChosenSpell(int32_t number) {
   CCharacter& ch = Character();
-  const int32_t spell = (prompt.spellLevel - 1) * 6 + (number - 1);
-  PrintLine(SpellNames[spell]);
+  const int32_t spell = SpellIndex(prompt.spellLevel, number);
+  const Spell& row = SpellBook::kSpells[spell];
+  PrintLine(row.name);
   ch.spellUnits = SatSub(ch.spellUnits, prompt.spellLevel);
   DrawStatusPanel();
   FlipPause(800);
-
-  switch (spell) {
-    case LIGHT: CastEffectSpell(EFFECT_LIGHT, 11, true); break;
-    case PROT_EVIL: CastEffectSpell(EFFECT_PROTECTION, 11, false); break;
-    case LEVITATE: CastEffectSpell(EFFECT_LEVITATE, 21, false); break;
-    case DETECT_TRAPS: CastEffectSpell(EFFECT_DETECT_TRAPS, 21, false); break;
-    case STRENGTH: CastEffectSpell(EFFECT_STRENGTH, 21, false); break;
-    case CONTINUAL_LIGHT: CastEffectSpell(EFFECT_LIGHT, 31, true); break;
-    case INVISIBILITY: CastEffectSpell(EFFECT_INVISIBILITY, 21, false); break;
-    case FEAR: CastEffectSpell(EFFECT_FEAR, 30, false); break;
-    case ASTRAL_WALK: CastEffectSpell(EFFECT_ASTRAL_WALK, 16, false); break;
-    case TIME_STOP: CastEffectSpell(EFFECT_TIME_STOP, 20, false); break;
-    case RAISE_DEAD: CastEffectSpell(EFFECT_RAISE_DEAD, 40, false); break;
-
-    case CURE_LIGHT_WOUNDS:
-    case CURE_SERIOUS_WND:
-    case RESTORATION: CastHealingSpell(spell); break;
-
-    case MAGIC_MISSILE:
-    case CAUSE_LIGHT_WNDS:
-    case LIGHTNING_BOLT:
-    case FIREBALL:
-    case CAUSE_SERIOUS_WND:
-    case ICE_STORM: CastDamageSpell(spell); break;
-
-    case SLEEP:
-    case WEB:
-    case CHARM:
-    case HOLD_MONSTER: CastHoldSpell(spell); break;
-
-    case TURN_UNDEAD: CastTurnUndead(); break;
-    case PLAGUE: CastPlague(); break;
-    case PHANTASML_FORCES:
-    case FLESH_TO_STONE:
-    case FINGER_OF_DEATH:
-    case POWER_WORD_KILL:
-    case HOLY_SYMBOL: CastKillSpell(spell); break;
-
-    case WALL_OF_FIRE: CastWallOfFire(); break;
-    case PRISMATIC_WALL: CastPrismaticWall(); break;
-
-    case PASS_WALL:
-    case TELEPORT:
-    case WORD_OF_RECALL: CastMovingSpell(spell); break;
-    default: break;
-  }
+  (this->*row.cast)(spell);
 }
 
 // --- Closing sequences ---
@@ -213,7 +168,7 @@ void CDungeonGame::SpellDamage(int32_t damage) {
 }
 
 void CDungeonGame::SpellFailed(const char* line) {
-  PrintLineF(line, MonsterNames[monster.type]);
+  PrintLineF(line, MonsterOf(monster.type).name);
   FlipPause(700);
   FinishSpellTurn(false);
 }
@@ -240,26 +195,23 @@ void CDungeonGame::SpellEnd(bool clearing) {
 
 // --- The spells by kind ---
 
-void CDungeonGame::CastEffectSpell(int32_t effect, int32_t spread, bool light) {
-  int32_t& turns = Character().effects[effect];
-  // An effect that has run out starts again from nothing; one still
-  // running is lengthened.
-  if (turns < 0) turns = 0;
-  turns = SatAdd(turns, App().Random().Mod(spread) + 4);
+void CDungeonGame::CastEffectSpell(int32_t spell) {
+  const Spell& row = SpellBook::kSpells[spell];
+  Character().ExtendEffect(row.effect, App().Random().Mod(row.spread) + 4);
   // The features of the surrounding cells show at once.
-  if (light) DrawLightMarks();
+  if (row.light) DrawLightMarks();
   SpellEnd(true);
 }
 
 void CDungeonGame::CastHealingSpell(int32_t spell) {
   CCharacter& ch = Character();
   PrintLine("YOU FEEL BETTER");
-  if (spell == RESTORATION) {
+  if (spell == SPELL_RESTORATION) {
     ch.hitPoints = ch.hitPointsMax;
   } else {
-    const int32_t amount = spell == CURE_LIGHT_WOUNDS ? App().Random().Mod(8) + 1
-                                                      : App().Random().Mod(24) + 1;
-    ch.hitPoints = std::min(SatAdd(ch.hitPoints, amount), ch.hitPointsMax);
+    const int32_t amount = spell == SPELL_CURE_LIGHT_WOUNDS ? App().Random().Mod(8) + 1
+                                                            : App().Random().Mod(24) + 1;
+    ch.Heal(amount);
   }
   DrawStatusPanel();
   SpellEnd(false);
@@ -275,25 +227,25 @@ void CDungeonGame::CastDamageSpell(int32_t spell) {
   ClearMessages();
   int64_t damage = 0;
   switch (spell) {
-    case MAGIC_MISSILE: damage = random.Mod(8) + 4; break;
-    case CAUSE_LIGHT_WNDS: damage = random.Mod(12) + 3; break;
-    case LIGHTNING_BOLT:
+    case SPELL_MAGIC_MISSILE: damage = random.Mod(8) + 4; break;
+    case SPELL_CAUSE_LIGHT_WNDS: damage = random.Mod(12) + 3; break;
+    case SPELL_LIGHTNING_BOLT:
       PrintLine("ZZZZAAAAPP!!!");
       FlipPause(700);
       damage = random.Mod(6) * danger + 15;
       break;
-    case FIREBALL:
+    case SPELL_FIREBALL:
       PrintLine("WHOOOOOOSH!!!");
       FlipPause(700);
-      PrintLineF("THE %s IS BURNING!", MonsterNames[monster.type]);
+      PrintLineF("THE %s IS BURNING!", MonsterOf(monster.type).name);
       FlipPause(700);
       damage = random.Mod(12) * danger + 15;
       break;
-    case CAUSE_SERIOUS_WND:
+    case SPELL_CAUSE_SERIOUS_WND:
       FlipPause(700);
       damage = random.Mod(32) + 10;
       break;
-    case ICE_STORM:
+    case SPELL_ICE_STORM:
       PrintLine("BRRRR!!!!");
       FlipPause(800);
       FlipPause(700);
@@ -311,7 +263,7 @@ void CDungeonGame::CastHoldSpell(int32_t spell) {
   }
   CCharacter& ch = Character();
   CRandom& random = App().Random();
-  const bool undead = UndeadFlags[monster.type] != 0;
+  const bool undead = MonsterOf(monster.type).undead;
   ClearMessages();
   // Each line may name the monster with "%s".
   bool held = false;
@@ -319,13 +271,13 @@ void CDungeonGame::CastHoldSpell(int32_t spell) {
   const char* failure = "";
   int32_t state = PS_NONE;
   switch (spell) {
-    case SLEEP:
+    case SPELL_SLEEP:
       success = "THE %s IS SLEEPING!";
       failure = undead ? "UNDEAD DON'T SLEEP!" : "THE %s ISN'T SLEEPY!";
       state = PS_MONSTER_SLEEPING;
       held = !undead && random.Mod(20) < ch.intelligence;
       break;
-    case WEB: {
+    case SPELL_WEB: {
       success = "THE %s IS WEBBED!";
       failure = "THE %s DODGES ASIDE!";
       state = PS_MONSTER_WEBBED;
@@ -333,7 +285,7 @@ void CDungeonGame::CastHoldSpell(int32_t spell) {
       held = ch.intelligence > 20 * f * f + monster.level;
       break;
     }
-    case CHARM:
+    case SPELL_CHARM:
       success = "THE %s IS CHARMED";
       failure = undead ? "THE UNDEAD IGNORE YOUR WILES!" : "THE %s RESISTS YOU!";
       state = PS_MONSTER_CHARMED;
@@ -342,7 +294,7 @@ void CDungeonGame::CastHoldSpell(int32_t spell) {
         held = ch.charisma > 20 * f * f + 1;
       }
       break;
-    case HOLD_MONSTER:
+    case SPELL_HOLD_MONSTER:
       success = "THE %s IS HELD!";
       failure = "THE %s IGNORES YOU!";
       state = PS_MONSTER_HELD;
@@ -355,7 +307,7 @@ void CDungeonGame::CastHoldSpell(int32_t spell) {
     return;
   }
   // The monster is helpless and does not answer; the hold prompt decides.
-  PrintLineF(success, MonsterNames[monster.type]);
+  PrintLineF(success, MonsterOf(monster.type).name);
   PrintLine("PRESS <RET> TO KILL");
   prompt.state = state;
 }
@@ -371,7 +323,7 @@ void CDungeonGame::CastKillSpell(int32_t spell) {
   bool kills = false;
   const char* failure = "";
   switch (spell) {
-    case PHANTASML_FORCES:
+    case SPELL_PHANTASML_FORCES:
       failure = "THE %s DOESN'T BELIEVE!";
       kills = random.Mod(40) * level < Character().intelligence;
       if (kills) {
@@ -379,7 +331,7 @@ void CDungeonGame::CastKillSpell(int32_t spell) {
         FlipPause(800);
       }
       break;
-    case FLESH_TO_STONE:
+    case SPELL_FLESH_TO_STONE:
       failure = "THE %s ISN'T AFFECTED";
       kills = random.Mod(10) < 6;
       if (kills) {
@@ -387,7 +339,7 @@ void CDungeonGame::CastKillSpell(int32_t spell) {
         FlipPause(800);
       }
       break;
-    case FINGER_OF_DEATH: {
+    case SPELL_FINGER_OF_DEATH: {
       failure = "THE %s LAUGHS";
       PrintLine("DIE!!!!!!");
       FlipPause(800);
@@ -395,13 +347,13 @@ void CDungeonGame::CastKillSpell(int32_t spell) {
       kills = f > Single(0.4f) * level + Single(0.4f) - Single(0.03f) * Character().dangerLevel;
       break;
     }
-    case POWER_WORD_KILL:
+    case SPELL_POWER_WORD_KILL:
       failure = "THE %s DOESN'T HEAR";
       PrintLine("QWERTY!!!!");
       FlipPause(800);
       kills = random.Mod(100) < 75;
       break;
-    case HOLY_SYMBOL:
+    case SPELL_HOLY_SYMBOL:
       failure = "THE %s DOESN'T SEE";
       kills = random.Mod(10) < 9;
       break;
@@ -414,14 +366,14 @@ void CDungeonGame::CastKillSpell(int32_t spell) {
   }
 }
 
-void CDungeonGame::CastTurnUndead() {
+void CDungeonGame::CastTurnUndead(int32_t) {
   if (monster.type < 0) {
     SpellWasted();
     return;
   }
   CCharacter& ch = Character();
   ClearMessages();
-  if (UndeadFlags[monster.type] == 0) {
+  if (!MonsterOf(monster.type).undead) {
     SpellFailed("THE %s IS INSULTED AT BEING CALLED UNDEAD!");
     return;
   }
@@ -439,7 +391,7 @@ void CDungeonGame::CastTurnUndead() {
   MonsterDefeated();
 }
 
-void CDungeonGame::CastPlague() {
+void CDungeonGame::CastPlague(int32_t) {
   if (monster.type < 0) {
     SpellWasted();
     return;
@@ -447,9 +399,9 @@ void CDungeonGame::CastPlague() {
   CCharacter& ch = Character();
   CRandom& random = App().Random();
   ClearMessages();
-  PrintLineF("BLACK DEATH FOR THE %s", MonsterNames[monster.type]);
+  PrintLineF("BLACK DEATH FOR THE %s", MonsterOf(monster.type).name);
   FlipPause(700);
-  if (UndeadFlags[monster.type] != 0) {
+  if (MonsterOf(monster.type).undead) {
     SpellFailed("UNDEAD ARE ALREADY DEAD!");
     return;
   }
@@ -475,13 +427,13 @@ void CDungeonGame::CastPlague() {
   ReturnToFightMenu();
 }
 
-void CDungeonGame::CastWallOfFire() {
+void CDungeonGame::CastWallOfFire(int32_t) {
   if (monster.type < 0) {
     SpellWasted();
     return;
   }
   CRandom& random = App().Random();
-  const char* name = MonsterNames[monster.type];
+  const char* name = MonsterOf(monster.type).name;
   ClearMessages();
   PrintLine("WWHHOOO0SSHHH");
   FlipPause(700);
@@ -509,7 +461,7 @@ void CDungeonGame::CastWallOfFire() {
   FinishSpellTurn(false);
 }
 
-void CDungeonGame::CastPrismaticWall() {
+void CDungeonGame::CastPrismaticWall(int32_t) {
   if (monster.type < 0) {
     SpellWasted();
     return;
@@ -517,7 +469,7 @@ void CDungeonGame::CastPrismaticWall() {
   ClearMessages();
   PrintLine("A SHIFTING MULTI-COLORED WALL APPEARS!");
   FlipPause(1000);
-  PrintLineF("THE %s IS GONE", MonsterNames[monster.type]);
+  PrintLineF("THE %s IS GONE", MonsterOf(monster.type).name);
   monster.type = -1;
   DrawStatusPanel();
   FlipPause(1200);
@@ -534,7 +486,7 @@ void CDungeonGame::CastMovingSpell(int32_t spell) {
   }
   CCharacter& ch = Character();
   switch (spell) {
-    case PASS_WALL:
+    case SPELL_PASS_WALL:
       ClearMessages();
       PrintLine("DIRECTION->");
       FlipPause(700);
@@ -542,14 +494,14 @@ void CDungeonGame::CastMovingSpell(int32_t spell) {
       EndPrompt();
       prompt.state = PS_SPELL_DIRECTION;
       break;
-    case TELEPORT:
+    case SPELL_TELEPORT:
       prompt.teleportNorth = prompt.teleportEast = prompt.teleportUp = 0;
       ClearMessages();
       PrintLine("+NORTH/-SOUTH:0");
       FlipPause(700);
       prompt.state = PS_TELEPORT_NORTH;
       break;
-    case WORD_OF_RECALL:
+    case SPELL_WORD_OF_RECALL:
       PrintLine("***ZAP!!!***");
       App().Sound().PlaySound(-1, sounds.bolt);
       FlipPause(700);

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "rules/game_host.h"
+#include "rules/numbers.h"
 
 CCharacter::CCharacter(CGameHost* ownerHost) : owner(ownerHost) {
   std::strcpy(name, "BRUM");
@@ -41,6 +42,17 @@ void CCharacter::CountDownEffects() {
   for (int k = 1; k <= EFFECT_LAST; ++k) {
     if (effects[k] != INT32_MIN) --effects[k];
   }
+}
+
+void CCharacter::ExtendEffect(int effect, int32_t turns) {
+  int32_t& left = effects[effect];
+  if (left < 0) left = 0;
+  left = SatAdd(left, turns);
+}
+
+void CCharacter::Heal(int32_t points) {
+  hitPoints = SatAdd(hitPoints, points);
+  if (hitPoints > hitPointsMax) hitPoints = hitPointsMax;
 }
 
 void CCharacter::ClearCommandFlags() {

@@ -90,6 +90,11 @@ class CCharacter {
   // Every effect 1..11 loses one turn, with no floor: an entry of 0 becomes -1
   // and stays inactive. Once per cell arrival and once when a prompt ends.
   void CountDownEffects();
+  // Lengthens the effect `effect` by `turns`; one that has run out starts
+  // again from nothing. Potions, spells, the altar and the fountain.
+  void ExtendEffect(int effect, int32_t turns);
+  // Adds `points`, never past the maximum.
+  void Heal(int32_t points);
   void ResetIdle() { idleSeconds = 0; }
   void ClearCommandFlags();
 

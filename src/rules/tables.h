@@ -1,14 +1,10 @@
 #pragma once
-// The game's names of things and the per-monster tables: fixed data,
-// printed exactly as they stand. Callers pass indexes in range (monster type
-// 0..19, item slot 0..9, treasure kind 0..4, fountain colour 0..4, effect
-// number 1..11, inn part 0..9, spell index 0..35).
+// The game's names of things: fixed data, printed exactly as they stand.
+// Callers pass indexes in range (item slot 0..9, treasure kind 0..4,
+// fountain colour 0..4, effect number 1..11, inn part 0..9). The monsters
+// and the spells have their own tables (monsters.h, play/spell_book.h).
 
 #include <cstdint>
-
-inline constexpr int kMonsterTypes = 20;
-inline constexpr int kSpellLevels = 6;
-inline constexpr int kSpellsPerLevel = 6;
 
 // Long stat names; no screen prints them (the status panel has its own).
 inline constexpr const char* StatNames[6] = {
@@ -37,26 +33,6 @@ inline constexpr const char* ItemShortNames[10] = {
 };
 
 inline constexpr const char* TreasureNames[5] = {"REFUSE", "SILVER", "GOLD", "GEMS", "JEWELS"};
-
-// By monster type.
-inline constexpr const char* MonsterNames[kMonsterTypes] = {
-    "GNOLL", "KOBOLD", "SKELETON", "HOBBIT", "ZOMBIE", "ORC",     "FIGHTER", "MUMMY",   "ELF",   "GHOUL",
-    "DWARF", "TROLL",  "WRAITH",   "OGRE",   "MINOTAUR", "GIANT", "SPECTRE", "VAMPIRE", "DEMON", "DRAGON",
-};
-
-// 1 = undead.
-inline constexpr uint8_t UndeadFlags[kMonsterTypes] = {
-    0, 0, 1, 0, 1, 0, 0, 1, 0, 1, 0, 0, 1, 0, 0, 0, 1, 1, 0, 0,
-};
-
-// Chances compared against a fraction when the monster's hit lands; the
-// stored values are the single-precision roundings of 0.1, 0.2, 0.3 and 0.5.
-inline constexpr float LevelDrainChance[kMonsterTypes] = {
-    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0.1f, 0, 0, 0, 0.2f, 0.3f, 0, 0,
-};
-inline constexpr float ParalyzeChance[kMonsterTypes] = {
-    0, 0, 0, 0, 0, 0, 0, 0, 0, 0.5f, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-};
 
 // By effect number 1..11; entry 0 is never looked up (kept empty).
 inline constexpr const char* EffectTags[12] = {
@@ -87,15 +63,3 @@ inline constexpr const char* InnNouns[10] = {
 inline constexpr const char* InnKinds[10] = {
     "TAVERN", "ALEHOUSE", "CELLAR", "CLUB", "INN", "HOUSE", "INN", "LODGE", "MEADHALL", "RESTHOUSE",
 };
-
-// Index 6 * (level - 1) + (number - 1), level and number 1..6.
-inline constexpr const char* SpellNames[kSpellLevels * kSpellsPerLevel] = {
-    "MAGIC MISSILE",  "SLEEP",            "CURE LIGHT WOUNDS", "LIGHT",          "TURN UNDEAD",  "PROT/EVIL",
-    "WEB",            "LEVITATE",         "CAUSE LIGHT WNDS",  "DETECT TRAPS",   "CHARM",        "STRENGTH",
-    "LIGHTNING BOLT", "CURE SERIOUS WND", "CONTINUAL LIGHT",   "INVISIBILITY",   "HOLD MONSTER", "PHANTASML FORCES",
-    "PASS WALL",      "FIREBALL",         "CAUSE SERIOUS WND", "FLESH TO STONE", "FEAR",         "FINGER OF DEATH",
-    "TELEPORT",       "ASTRAL WALK",      "POWER WORD KILL",   "ICE STORM",      "WALL OF FIRE", "PLAGUE",
-    "TIME STOP",      "RAISE DEAD",       "HOLY SYMBOL",       "WORD OF RECALL", "RESTORATION",  "PRISMATIC WALL",
-};
-
-constexpr int SpellIndex(int level, int number) { return kSpellsPerLevel * (level - 1) + (number - 1); }

@@ -15,6 +15,7 @@
 
 #include "rules/dungeon.h"
 #include "rules/game_host.h"
+#include "rules/monsters.h"
 #include "rules/random.h"
 #include "shell/display_kit.h"
 #include "shell/sound_kit.h"
@@ -24,18 +25,18 @@
 
 class CCharacter;
 
-// SpriteTable slots.
+// SpriteTable slots; a new monster moves the ones after its own.
 enum : int32_t {
-  SPRITE_FOUNTAIN = 0,   // + FountainColors index 0..4
-  SPRITE_MONSTER = 20,   // + monster type 0..19
-  SPRITE_TREASURE = 40,  // + treasure kind 0..4
-  SPRITE_STAIRS = 45,
-  SPRITE_CHEST = 46,
-  SPRITE_THRONE = 47,
-  SPRITE_CUBE = 48,
-  SPRITE_ALTAR = 49,
-  SPRITE_BOX = 50,
-  SPRITE_SLOTS = 51,
+  SPRITE_FOUNTAIN = 0,                               // + FountainColors index 0..4
+  SPRITE_MONSTER = 20,                               // + monster type (monsters.h)
+  SPRITE_TREASURE = SPRITE_MONSTER + kMonsterTypes,  // + treasure kind 0..4
+  SPRITE_STAIRS = SPRITE_TREASURE + 5,
+  SPRITE_CHEST,
+  SPRITE_THRONE,
+  SPRITE_CUBE,
+  SPRITE_ALTAR,
+  SPRITE_BOX,
+  SPRITE_SLOTS,
 };
 
 // Screen regions (right and bottom exclusive).
@@ -125,7 +126,7 @@ class CGameView : public CGameHost {
   // and level; the rest is play's: its hit points, the numbers of its
   // attack of the moment, and the monster that went by unnoticed, met only
   // on an approach.
-  struct Monster {
+  struct Foe {
     int32_t type = -1;
     int32_t level = 0;
     int32_t hitPoints = 0;
@@ -269,7 +270,7 @@ class CGameView : public CGameHost {
   Shown shown;
   Sparkle sparkle;
   MessageWindow messages;
-  Monster monster;
+  Foe monster;
   Prompt prompt;
 
  private:

@@ -6,7 +6,7 @@
 #include <cstdio>
 
 #include "files/files.h"
-#include "rules/tables.h"
+#include "rules/monsters.h"
 #include "shell/media_check.h"
 #include "shell/sound_kit.h"
 #include "view/game_view.h"
@@ -115,9 +115,9 @@ void CGameView::LoadMedia(const std::string& folder) {
   for (int32_t color = 0; color < 5; ++color) {
     sprites[SPRITE_FOUNTAIN + color] = LoadStrip(kFountainFiles[color]);
   }
-  for (int32_t type = 0; type < 20; ++type) {
+  for (int32_t type = 0; type < kMonsterTypes; ++type) {
     sprites[SPRITE_MONSTER + type] =
-        LoadStrip(std::string("MEDIA/IMAGES/") + MonsterNames[type] + "/image.png");
+        LoadStrip(std::string("MEDIA/IMAGES/") + MonsterOf(type).name + "/image.png");
   }
   for (int32_t kind = 0; kind < 3; ++kind) {
     sprites[SPRITE_TREASURE + kind] = LoadStrip(kTreasureFiles[kind]);

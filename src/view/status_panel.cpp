@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "rules/character.h"
+#include "rules/monsters.h"
 #include "rules/tables.h"
 #include "view/game_view.h"
 
@@ -47,8 +48,8 @@ void CGameView::DrawStatusPanel() {
     y += 16;
   }
 
-  if (monster.type >= 0 && monster.type < 20) {
-    std::snprintf(line, sizeof line, "LVL'%d'%s", monster.level, MonsterNames[monster.type]);
+  if (IsMonsterType(monster.type)) {
+    std::snprintf(line, sizeof line, "LVL'%d'%s", monster.level, MonsterOf(monster.type).name);
     backBuffer.DrawText(368, 304, line, fonts.invert);
   }
 

@@ -10,6 +10,7 @@
 #include "flow/game_harness.h"
 #include "play/prompt_state.h"
 #include "play/test_view.h"
+#include "rules/monsters.h"
 #include "rules/save_folder.h"
 
 namespace {
@@ -49,7 +50,7 @@ TEST(Fallen, EachEndIsOneLineThatReadsBack) {
       {{DeathCause::Monster, 5, 3}, "LEVEL 3 ORC"},
       {{DeathCause::Monster, 19, 50}, "LEVEL 50 DRAGON"},
       {{DeathCause::Monster, -1, 0}, "A MONSTER"},
-      {{DeathCause::Monster, 20, 1}, "A MONSTER"},
+      {{DeathCause::Monster, kMonsterTypes, 1}, "A MONSTER"},
       {{DeathCause::Pit}, "A PIT"},
       {{DeathCause::Poison}, "POISON"},
       {{DeathCause::Trap}, "A TRAP"},

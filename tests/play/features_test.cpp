@@ -8,6 +8,7 @@
 #include "play/explore_fixture.h"
 #include "play/test_view.h"
 #include "rules/random.h"
+#include "rules/monsters.h"
 #include "rules/tables.h"
 
 namespace {
@@ -140,7 +141,7 @@ TEST_F(FeatureTest, AltarSummonsOnlyLivingMonsters) {
     }
     ++summoned;
     ASSERT_GE(Inside(game).monster.type, 0);
-    EXPECT_EQ(UndeadFlags[Inside(game).monster.type], 0) << MonsterNames[Inside(game).monster.type];
+    EXPECT_FALSE(MonsterOf(Inside(game).monster.type).undead) << MonsterOf(Inside(game).monster.type).name;
     EXPECT_GE(Inside(game).monster.level, 1);
     EXPECT_LE(Inside(game).monster.level, 11);
     EXPECT_EQ(game.PromptState(), PS_FIGHT_MENU);

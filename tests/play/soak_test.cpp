@@ -19,6 +19,7 @@
 #include "play/prompt_state.h"
 #include "play/test_view.h"
 #include "rules/character.h"
+#include "rules/monsters.h"
 #include "rules/random.h"
 #include "shell/clock.h"
 #include "shell/headless_host.h"
@@ -154,7 +155,7 @@ TEST(FightSoak, MonstersAndFollowersStayWellFormed) {
       h.Frame();
 
       ASSERT_GE(inside.monster.type, -1);
-      ASSERT_LT(inside.monster.type, 20);
+      ASSERT_LT(inside.monster.type, kMonsterTypes);
       int followers = 0;
       for (int32_t i = 0; i < CHASE_SLOTS; ++i) {
         const int32_t type = inside.chase[i].type;
@@ -163,7 +164,7 @@ TEST(FightSoak, MonstersAndFollowersStayWellFormed) {
           ASSERT_EQ(inside.chase[i].level, -1) << i;
           ASSERT_EQ(inside.chase[i].hitPoints, -1) << i;
         } else {
-          ASSERT_LT(type, 20) << i;
+          ASSERT_LT(type, kMonsterTypes) << i;
           ASSERT_GE(inside.chase[i].level, 1) << i;
           ASSERT_GT(inside.chase[i].hitPoints, 0) << i;
           ++followers;

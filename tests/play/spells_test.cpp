@@ -4,10 +4,18 @@
 #include <vector>
 
 #include "play/prompt_state.h"
+#include "play/spell_book.h"
 #include "play/test_view.h"
 #include "spell_fixture.h"
 
 namespace {
+
+TEST(SpellBook, EntriesThatOtherRulesRelyOn) {
+  EXPECT_STREQ(SpellBook::kSpells[SpellIndex(6, 2)].name, "RAISE DEAD");
+  EXPECT_EQ(SpellIndex(6, 2), 31);
+  EXPECT_STREQ(SpellBook::kSpells[SpellIndex(1, 6)].name, "PROT/EVIL");
+  EXPECT_STREQ(SpellBook::kSpells[35].name, "PRISMATIC WALL");
+}
 
 TEST_F(SpellTest, HighestSpellLevelFollowsTheAdventurerLevel) {
   struct Case {

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "rules/game_host.h"
+#include "rules/monsters.h"
 #include "rules/tables.h"
 
 namespace {
@@ -137,28 +138,24 @@ TEST(Tables, EntriesThatOtherRulesRelyOn) {
   EXPECT_STREQ(EffectTags[EFFECT_STRENGTH], "STRG:");
   EXPECT_STREQ(EffectTags[EFFECT_DRUNK], "DRNK:");
   EXPECT_STREQ(EffectNames[EFFECT_RAISE_DEAD], "RAISE DEAD");
-  EXPECT_STREQ(SpellNames[SpellIndex(6, 2)], "RAISE DEAD");
-  EXPECT_EQ(SpellIndex(6, 2), 31);
-  EXPECT_STREQ(SpellNames[SpellIndex(1, 6)], "PROT/EVIL");
-  EXPECT_STREQ(SpellNames[35], "PRISMATIC WALL");
   EXPECT_STREQ(ItemNames[ITEM_RING_REGENERATION], "RING OF REGENERATION");
   EXPECT_STREQ(ItemShortNames[ITEM_POTION_STRENGTH], "POT STRG");
   EXPECT_STREQ(InnKinds[4], "INN");
   EXPECT_STREQ(InnKinds[6], "INN");
   EXPECT_STREQ(StatNames[1], "INTELLIGENCE");
-  EXPECT_STREQ(MonsterNames[19], "DRAGON");
+  EXPECT_STREQ(MonsterOf(19).name, "DRAGON");
 
   // Only the ghoul paralyses and only the wraith, spectre and vampire drain,
   // with the stored single-precision values.
   for (int type = 0; type < kMonsterTypes; ++type) {
     const double drain = type == 12 ? 0.10000000149011612 : type == 16 ? 0.20000000298023224
                        : type == 17 ? 0.30000001192092896 : 0.0;
-    EXPECT_EQ(static_cast<double>(LevelDrainChance[type]), drain) << MonsterNames[type];
-    EXPECT_EQ(static_cast<double>(ParalyzeChance[type]), type == 9 ? 0.5 : 0.0) << MonsterNames[type];
+    EXPECT_EQ(static_cast<double>(MonsterOf(type).levelDrain), drain) << MonsterOf(type).name;
+    EXPECT_EQ(static_cast<double>(MonsterOf(type).paralyze), type == 9 ? 0.5 : 0.0) << MonsterOf(type).name;
   }
   int undead = 0;
-  for (int type : {2, 4, 7, 9, 12, 16, 17}) EXPECT_EQ(UndeadFlags[type], 1) << MonsterNames[type];
-  for (uint8_t flag : UndeadFlags) undead += flag;
+  for (int type : {2, 4, 7, 9, 12, 16, 17}) EXPECT_TRUE(MonsterOf(type).undead) << MonsterOf(type).name;
+  for (const Monster& monster : kMonsters) undead += monster.undead ? 1 : 0;
   EXPECT_EQ(undead, 7);
 }
 

@@ -28,7 +28,7 @@ class CGameView::TestView {
   Shown& shown;
   Sparkle& sparkle;
   MessageWindow& messages;
-  Monster& monster;
+  Foe& monster;
   Prompt& prompt;
 };
 

@@ -4,13 +4,10 @@
 #include <cmath>
 
 #include "procedural.h"
+#include "rules/monsters.h"
 #include "sound.h"
 
 namespace mkmedia {
-
-const char* const kMonsterNames[20] = {"GNOLL", "KOBOLD", "SKELETON", "HOBBIT", "ZOMBIE", "ORC", "FIGHTER",
-                                        "MUMMY", "ELF", "GHOUL", "DWARF", "TROLL", "WRAITH", "OGRE",
-                                        "MINOTAUR", "GIANT", "SPECTRE", "VAMPIRE", "DEMON", "DRAGON"};
 
 bool Sources::Load(const std::string& mediaDir, std::string& error) {
   if (!palette.Load(mediaDir + "/palette.txt", error)) return false;
@@ -637,7 +634,7 @@ Image Icon(const Sources& s) {
 bool BuildPictures(const Sources& src, std::vector<Picture>& out, std::string& error) {
   std::vector<std::string> needed = {"ADVENTURER", "CHASEMARKER", "FOUNTAIN", "REFUSE", "SILVER", "GOLD",
                                      "GEMS",       "STAIRS",      "CHEST",    "THRONE", "ALTAR",  "BOX"};
-  for (const char* m : kMonsterNames) needed.push_back(m);
+  for (const Monster& m : kMonsters) needed.push_back(m.name);
   for (const auto& n : needed)
     if (!src.HasGrid(n)) {
       error = "no sprite " + n + " in the sources";
@@ -663,7 +660,8 @@ bool BuildPictures(const Sources& src, std::vector<Picture>& out, std::string& e
   add("IMAGES/TELEPORT/image.png", Teleport(src), Picture::White);
   for (const char* c : {"WHITE", "BLACK", "GREEN", "RED"})
     add(std::string("IMAGES/FOUNTAIN/") + c + "/image.png", Fountain(src, c), Picture::Black);
-  for (const char* m : kMonsterNames) add(std::string("IMAGES/") + m + "/image.png", src.Sprite(m), Picture::Black);
+  for (const Monster& m : kMonsters)
+    add(std::string("IMAGES/") + m.name + "/image.png", src.Sprite(m.name), Picture::Black);
   for (const char* t : {"REFUSE", "SILVER", "GOLD"})
     add(std::string("IMAGES/") + t + "/image.png", src.Sprite(t), Picture::Black);
   const uint32_t glint = Rgb(0xf4, 0xf8, 0xff), core = Rgb(0xff, 0xff, 0xff);

@@ -32,9 +32,6 @@ struct Picture {
   enum Key { None, Black, White, Magenta } key = None;
 };
 
-// The monsters in the game's table order.
-extern const char* const kMonsterNames[20];
-
 // All pictures and fonts, in a fixed order; error names a missing sprite.
 bool BuildPictures(const Sources& src, std::vector<Picture>& out, std::string& error);
 

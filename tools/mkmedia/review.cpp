@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "pictures.h"
+#include "rules/monsters.h"
 
 namespace mkmedia {
 namespace {
@@ -70,8 +71,8 @@ Image ContactSheet(const Sources& src, const std::vector<Picture>& pictures) {
 Image Scenes(const Sources& src, const std::vector<Picture>& pictures) {
   struct Placed { std::string path; int ox, oy, frameH; };
   std::vector<Placed> list;
-  for (int m = 0; m < 20; ++m)
-    list.push_back({std::string("IMAGES/") + kMonsterNames[m] + "/image.png", m == 19 ? -63 : -6, m == 19 ? -29 : 10, 0});
+  for (const Monster& m : kMonsters)
+    list.push_back({std::string("IMAGES/") + m.name + "/image.png", m.spriteX, m.spriteY, 0});
   for (const char* c : {"WHITE", "BLACK", "GREEN", "RED"})
     list.push_back({std::string("IMAGES/FOUNTAIN/") + c + "/image.png", -10, 4, 0});
   for (const char* t : {"REFUSE", "SILVER", "GOLD"}) list.push_back({std::string("IMAGES/") + t + "/image.png", 0, 5, 0});
