@@ -134,30 +134,25 @@ void CDungeonGame::DetectTraps() {
 void CDungeonGame::FindFeature(int32_t x, int32_t y, int32_t z) {
   CCharacter& ch = Character();
   Regenerate();
-  const CellWord above = CellAt(coeffs, x, y, WrapAdd(z, -1));
-  featureCode = FeatureCode(neighbourhood[kNeighbourCentre]);
-  featureAbove = FeatureCode(above);
-  if (z == 1) featureAbove = 0;
-  featureCode = FoldFeature(featureCode);
-  featureAbove = FoldFeature(featureAbove);
-  if (z == 50 && featureCode == 4) featureCode = 0;  // nothing below the deepest level
-  if (featureCode == 0 && featureAbove != 4) return;
-  if (z == 1 && featureCode == 1) featureAbove = 4;  // the way up to the inn
+  const CellArrival arrival =
+      FeatureOnArrival(neighbourhood[kNeighbourCentre], CellAt(coeffs, x, y, WrapAdd(z, -1)), z);
+  featureCode = arrival.feature;
+  featureAbove = arrival.above;
 
   // A stairway takes the place of whatever else stands in the cell.
-  if (featureAbove == 4 || featureCode == 4) {
+  if (arrival.stairsUp || arrival.stairsDown) {
     ClearMessages();
     ShowSprite(SpriteTable[SPRITE_STAIRS].get(), 16, 24);
     PrintLine("YOU HAVE FOUND A STAIRWAY");
-    if (featureAbove == 4 && z == 1) PrintLine("YOU SEE light ABOVE");
+    if (arrival.stairsUp && z == 1) PrintLine("YOU SEE light ABOVE");
     PrintLine("DO YOU WANT TO ");
     stairsUpOffered = 0;
     stairsDownOffered = 0;
-    if (featureAbove == 4) {
+    if (arrival.stairsUp) {
       PrintMore("GO uP, ");
       stairsUpOffered = 1;
     }
-    if (featureCode == 4) {
+    if (arrival.stairsDown) {
       PrintMore("GO dOWN");
       stairsDownOffered = 1;
     }
@@ -168,20 +163,18 @@ void CDungeonGame::FindFeature(int32_t x, int32_t y, int32_t z) {
     return;
   }
 
-  if (featureCode == 2 && z == 50) featureCode = 1;  // the deepest pits lift instead
-
   switch (featureCode) {
-    case 1: RideElevator(z); break;
-    case 2: MeetPit(); break;
-    case 3: UseTeleporter(x, y); break;
-    case 5:
+    case FEATURE_ELEVATOR_UP: RideElevator(z); break;
+    case FEATURE_PIT: MeetPit(); break;
+    case FEATURE_TELEPORTER: UseTeleporter(x, y); break;
+    case FEATURE_ALTAR:
       ClearMessages();
       ShowSprite(SpriteTable[SPRITE_ALTAR].get(), 0, 0);
       PrintLine("YOU HAVE FOUND A HOLY ALTAR");
       PrintLine("PRESS <RET> TO WORSHIP");
       OpenPrompt(PS_ALTAR);
       break;
-    case 6:
+    case FEATURE_FOUNTAIN:
       ClearMessages();
       PrintLine("YOU HAVE FOUND A FOUNTAIN");
       fountainColor = App().Random().Mod(5);
@@ -190,14 +183,14 @@ void CDungeonGame::FindFeature(int32_t x, int32_t y, int32_t z) {
       PrintLine("<RET> TO DRINK SOME:");
       OpenPrompt(PS_FOUNTAIN);
       break;
-    case 7:
+    case FEATURE_CUBE:
       ClearMessages();
       ShowSprite(SpriteTable[SPRITE_CUBE].get(), 0, 0);
       PrintLine("YOU SEE A LARGE GRAY MISTY CUBE");
       PrintLine("<RET> TO WALK IN:");
       OpenPrompt(PS_CUBE);
       break;
-    case 8:
+    case FEATURE_THRONE:
       ClearMessages();
       ShowSprite(SpriteTable[SPRITE_THRONE].get(), -4, 4);
       PrintLine("YOU SEE A JEWEL ENCRUSTED THRONE");
@@ -207,7 +200,7 @@ void CDungeonGame::FindFeature(int32_t x, int32_t y, int32_t z) {
       throneChannel = App().Sound().PlaySound(-1, throneSound);
       OpenPrompt(PS_THRONE);
       break;
-    case 9:
+    case FEATURE_BOX:
       App().Sound().PlaySound(-1, boxSound);
       ClearMessages();
       ShowSprite(SpriteTable[SPRITE_BOX].get(), -4, 4);
@@ -215,7 +208,7 @@ void CDungeonGame::FindFeature(int32_t x, int32_t y, int32_t z) {
       PrintLine("LIGHTS. pUSH BUTTONS OR iGNORE:");
       OpenPrompt(PS_BOX);
       break;
-    default: break;  // a negative code outside the playable area
+    default: break;  // nothing, or a negative code outside the playable area
   }
 }
 
