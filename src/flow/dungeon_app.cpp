@@ -359,8 +359,6 @@ constexpr const char* kTitleLine1 = "WOULD YOU LIKE TO:";
 constexpr const char* kTitleLine2 = "sTART A NEW CHARACTER OR";
 constexpr const char* kTitleLine3 = "rEAD IN AN OLD ONE?";
 
-bool IsNameKey(uint32_t key) { return (key >= 48 && key <= 57) || (key >= 65 && key <= 90); }
-
 }  // namespace
 
 void CDungeonApp::StepTitle(uint32_t key) {
@@ -487,20 +485,32 @@ void CDungeonApp::DrawNewNamePrompt() {
   DrawPlain(0, 0, line);
 }
 
-void CDungeonApp::StepNewName(uint32_t key) {
-  if (IsNameKey(key) && nameEntry.size() < 8) {
+bool CDungeonApp::EditNameEntry(uint32_t key) {
+  if (NameEntryTakes(nameEntry.size(), key)) {
     nameEntry += char(key);
-    DrawNewNamePrompt();
-  } else if (key == 8 && !nameEntry.empty()) {
+    return true;
+  }
+  if (key == 8 && !nameEntry.empty()) {
     nameEntry.pop_back();
+    return true;
+  }
+  return false;
+}
+
+void CDungeonApp::StartCharacterAsTyped() {
+  character.ResetCharacter();
+  std::snprintf(character.name, sizeof character.name, "%s", nameEntry.c_str());
+}
+
+void CDungeonApp::StepNewName(uint32_t key) {
+  if (EditNameEntry(key)) {
     DrawNewNamePrompt();
   } else if (key == 13 && !nameEntry.empty()) {
     char line[256];
     FillScreen();
     std::snprintf(line, sizeof line, "YOUR NAME,  NOBLE SIRE? %s", nameEntry.c_str());
     DrawPlain(0, 0, line);
-    character.ResetCharacter();
-    std::snprintf(character.name, sizeof character.name, "%s", nameEntry.c_str());
+    StartCharacterAsTyped();
     character.hitPoints = character.hitPointsMax = rolledStats[1];
     character.spellUnits = character.spellUnitsMax = 1;
     character.strength = rolledStats[0];
@@ -530,18 +540,9 @@ void CDungeonApp::StepOldName(uint32_t key) {
     blinkTimer = 0;
     blinkOn = blinkOn ? 0 : 1;
   }
-  if (IsNameKey(key) && nameEntry.size() < 8) {
-    nameEntry += char(key);
-    DrawOldNamePrompt();
-  } else if (key == 8 && !nameEntry.empty()) {
-    nameEntry.pop_back();
-    DrawOldNamePrompt();
-  } else if (blinkOn != blinkWas) {
-    DrawOldNamePrompt();
-  }
+  if (EditNameEntry(key) || blinkOn != blinkWas) DrawOldNamePrompt();
   if (key == 13 && !nameEntry.empty()) {
-    character.ResetCharacter();
-    std::snprintf(character.name, sizeof character.name, "%s", nameEntry.c_str());
+    StartCharacterAsTyped();
     char line[256];
     if (ReadStoredCharacter()) {
       // A character saved at the inn starts on the first level.
@@ -572,15 +573,10 @@ bool CDungeonApp::SaveCharacter() {
 }
 
 bool CDungeonApp::ReadStoredCharacter() {
-  if (!IsStorableName(character.name)) return false;
   std::string bytes;
-  if (!ReadCharacterBytes(character.name, saveFolder, bytes)) {
-    recorder.CharacterRead(character.name, nullptr);
-    return false;
-  }
-  const std::vector<uint8_t> data(bytes.begin(), bytes.end());
-  recorder.CharacterRead(character.name, &data);
-  return DecodeCharacterFile(character, data.data(), data.size());
+  const bool read = ReadCharacterBytes(character.name, saveFolder, bytes);
+  recorder.CharacterRead(character.name, read ? &bytes : nullptr);
+  return read && DecodeCharacterFile(character, bytes);
 }
 
 void CDungeonApp::DescendAndPlay() {
