@@ -94,7 +94,7 @@ int32_t CDungeonApp::InitInstance(CDisplay&, uint32_t) {
   // Without the title or a font no screen of the game can be drawn.
   const std::string essential = !titleLoaded ? titlePath : game.MissingFont();
   if (!essential.empty()) {
-    SetError(("Missing or incorrect file: \"" + essential + "\". Please install the game again.").c_str(), 0);
+    SetError(MissingMediaFileText(essential).c_str(), 0);
     return E_FAIL;
   }
   game.ShowAdventurer();
