@@ -546,7 +546,7 @@ void CDungeonApp::StepOldName(uint32_t key) {
     char line[256];
     if (ReadStoredCharacter()) {
       // A character saved at the inn starts on the first level.
-      if (character.posZ < 1) character.posZ = 1;
+      if (character.posZ < kStartZ) character.posZ = kStartZ;
       std::snprintf(line, sizeof line, "%s FOUND", character.name);
       DrawPlain(0, 272, line);
       Flip();

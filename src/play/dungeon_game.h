@@ -169,6 +169,7 @@ class CDungeonGame : public CGameView {
   // The dialogue given up, or the cost refused: back to the fight menu
   // after a beat when a monster is here, else the prompt closes.
   void AbandonCast();
+  // The question again, the fight menu waiting for its keys.
   void ReturnToFightMenu();
   // The spell list is drawn straight into the message window.
   void DrawListText(int32_t x, int32_t y, const char* text);

@@ -85,12 +85,8 @@ bool CDungeonGame::StartEncounter(int32_t x, int32_t y, int32_t z, int32_t type,
   PrintLine("YOU HAVE ENCOUNTERED A ");
   PrintMoreF("LVL %d %s", level, MonsterNames[type]);
   DrawStatusPanel();
-  // The dragon's picture is larger and sits higher over the hero.
-  if (type == kDragon) {
-    ShowSprite(SpriteTable[SPRITE_MONSTER + type].get(), -63, -29);
-  } else {
-    ShowSprite(SpriteTable[SPRITE_MONSTER + type].get(), -6, 10);
-  }
+  const SpriteOffset& offset = type == kDragon ? kDragonSpriteOffset : kMonsterSpriteOffset;
+  ShowSprite(SpriteTable[SPRITE_MONSTER + type].get(), offset.x, offset.y);
   FlipPause(1100);
 
   if (rnd.Mod(100) > 95 && !noSpecialMoves) {
@@ -277,8 +273,7 @@ void CDungeonGame::FinishTurn() {
   if (Character().hitPoints <= 0) return;  // play has ended
   if (MonsterDefeated()) return;
   FlipPause(1200);
-  AskFightMenu();
-  promptState = PS_FIGHT_MENU;
+  ReturnToFightMenu();
 }
 
 void CDungeonGame::PlayerAttacks() {

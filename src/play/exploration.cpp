@@ -210,10 +210,8 @@ void CDungeonGame::ReadRescueScroll() {
     ClearChaseQueue();
     DrawChaseColumn();
     FlipPause(700);
-    ch.posX = 25;
-    ch.posY = 13;
-    ch.posZ = 1;
-    RedrawAll(0, 25, 13, 1);
+    ch.GoToStartCell();
+    RedrawAll(0, ch.posX, ch.posY, ch.posZ);
     EndPrompt();
   } else {
     PrintLine("YOU DON'T HAVE ONE!!");

@@ -264,14 +264,14 @@ void CDungeonGame::CubeTrip(int32_t level) {
   FlipPause(300);
   ClearMessages();
   backBuffer.BltFast(0, 0, grayCubeImage, nullptr, BLT_OPAQUE);
-  backBuffer.BltFast(189, 134, adventurerImage, nullptr, BLT_KEYED);
+  DrawAdventurer();
   App().Sound().PlaySound(-1, grayCubeSound);
   FlipPause(2600);
   EndPrompt();
   // Only the level changes; no arrival is rolled there.
   ch.posZ = level;
   RedrawAll(0, ch.posX, ch.posY, ch.posZ);
-  backBuffer.BltFast(189, 134, adventurerImage, nullptr, BLT_KEYED);
+  DrawAdventurer();
   ClearChaseQueue();
 }
 

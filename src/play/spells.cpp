@@ -15,7 +15,6 @@
 
 namespace {
 
-constexpr const char* kFightPrompt = "fIGHT, cAST, OR eVADE:";
 constexpr const char* kNumberPrompt = "SPELL( = TO LIST):";
 
 // SpellNames index: 6 x (level - 1) + (number - 1).
@@ -43,8 +42,7 @@ void CDungeonGame::CastSpell() {
 }
 
 void CDungeonGame::ReturnToFightMenu() {
-  ClearMessages();
-  PrintLine(kFightPrompt);
+  AskFightMenu();
   promptState = PS_FIGHT_MENU;
 }
 
@@ -560,9 +558,7 @@ void CDungeonGame::CastMovingSpell(int32_t spell) {
       FlipPause(700);
       // Back to the start of the first level; the followers keep their
       // distance and the cell gets no arrival.
-      ch.posX = 25;
-      ch.posY = 13;
-      ch.posZ = 1;
+      ch.GoToStartCell();
       HideSprite();
       DrawView(0, ch.posX, ch.posY, ch.posZ);
       DrawStatusPanel();

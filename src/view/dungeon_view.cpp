@@ -111,7 +111,7 @@ void CGameView::DrawView(float frameTime, int32_t x, int32_t y, int32_t z) {
     DrawDungeonWalls();
     if (Character().effects[EFFECT_LIGHT] > 0) DrawLightMarks();
   }
-  if (adventurerShown) backBuffer.BltFast(189, 134, adventurerImage, nullptr, BLT_KEYED);
+  if (adventurerShown) DrawAdventurer();
   if (shownSprite != nullptr) shownSprite->DrawOnView(frameTime, backBuffer);
 }
 
@@ -121,6 +121,8 @@ void CGameView::RedrawAll(float frameTime, int32_t x, int32_t y, int32_t z) {
   PrintLine("->");
   DrawStatusPanel();
 }
+
+void CGameView::DrawAdventurer() { backBuffer.BltFast(kAdventurerX, kAdventurerY, adventurerImage, nullptr, BLT_KEYED); }
 
 void CGameView::ShowSprite(CAnimStrip* sprite, int32_t offsetX, int32_t offsetY) {
   shownSprite = sprite;
@@ -147,7 +149,7 @@ void CGameView::ShowInnScreen(const char* line1, const char* line2, const char* 
   backBuffer.DrawText(60, 200, line1, plainFont);
   backBuffer.DrawText(72, 216, line2, plainFont);
   backBuffer.DrawText(84, 232, line3, plainFont);
-  if (adventurerShown) backBuffer.BltFast(189, 134, adventurerImage, nullptr, BLT_KEYED);
+  if (adventurerShown) DrawAdventurer();
   Flip();
 }
 

@@ -45,6 +45,19 @@ inline constexpr CRect EffectsRect{0, 304, 352, 320};
 inline constexpr CRect LevelRect{368, 454, 640, 471};
 inline constexpr CRect InnRect{0, 0, 352, 200};
 
+// Where the adventurer's picture stands on the view: its top-left corner.
+inline constexpr int32_t kAdventurerX = 189;
+inline constexpr int32_t kAdventurerY = 134;
+
+// Where a monster's picture stands over the adventurer, as ShowSprite
+// offsets; the dragon's picture is larger and sits higher.
+struct SpriteOffset {
+  int32_t x;
+  int32_t y;
+};
+inline constexpr SpriteOffset kMonsterSpriteOffset{-6, 10};
+inline constexpr SpriteOffset kDragonSpriteOffset{-63, -29};
+
 // PromptState: -1 when no prompt is pending (the full set of values is in
 // play/prompt_state.h).
 inline constexpr int32_t PS_NONE = -1;
@@ -75,6 +88,8 @@ class CGameView : public CGameHost {
   void DrawLightMarks();
   void ShowSprite(CAnimStrip* sprite, int32_t offsetX, int32_t offsetY);
   void HideSprite();
+  // The adventurer's picture at its place on the back buffer.
+  void DrawAdventurer();
   void ShowAdventurer() { adventurerShown = 1; }
   void HideAdventurer() { adventurerShown = 0; }
   void ShowHelpScreen() { helpShown = 1; }

@@ -68,7 +68,7 @@ void CGameView::StepTeleportEffect(float frameTime) {
     if (sparkleCount > 1) backBuffer.BltFast(corners[2].x, corners[2].y, teleportImage, nullptr, BLT_KEYED);
     if (sparkleCount > 2) backBuffer.FillRect(&ViewRect, 0);
   }
-  backBuffer.BltFast(189, 134, adventurerImage, nullptr, BLT_KEYED);
+  DrawAdventurer();
 }
 
 void CGameView::EndTeleportEffect() {

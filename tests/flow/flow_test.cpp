@@ -312,7 +312,7 @@ TEST(GameFlow, SoundSetUpTriesTwentyOneTimes) {
 TEST(GameFlow, StartingAgainAfterADisplayChangeKeepsTheMedia) {
   GameHarness h;
   const CAnimStrip* orc = h.game().SpriteTable[SPRITE_MONSTER + 5].get();
-  h.game().ShowSprite(h.game().SpriteTable[SPRITE_MONSTER + 5].get(), -6, 10);
+  h.game().ShowSprite(h.game().SpriteTable[SPRITE_MONSTER + 5].get(), kMonsterSpriteOffset.x, kMonsterSpriteOffset.y);
   const size_t loads = h.sound.Loads().size();
   h.app.InitInstance(h.display, 1);
   EXPECT_EQ(h.game().SpriteTable[SPRITE_MONSTER + 5].get(), orc);

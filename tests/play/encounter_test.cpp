@@ -461,7 +461,7 @@ TEST_F(EncounterTest, Evading) {
     app.shown.clear();
     PlaceOnMixedCell(2);
     const int32_t x = ch.posX, y = ch.posY;
-    game.ShowSprite(game.SpriteTable[SPRITE_MONSTER + ORC].get(), -6, 10);
+    game.ShowSprite(game.SpriteTable[SPRITE_MONSTER + ORC].get(), kMonsterSpriteOffset.x, kMonsterSpriteOffset.y);
     ch.hitPoints = 1000;
     ch.effects[EFFECT_ASTRAL_WALK] = c.astral ? 3 : 0;
     Meet(ORC, 12, 17);

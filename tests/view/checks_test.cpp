@@ -70,7 +70,7 @@ TEST_F(CheckTest, DeathWithoutRaiseLeavesTheEffectAndEndsPlay) {
   ch.hitPoints = 0;
   ch.effects[EFFECT_RAISE_DEAD] = 4;
   h.game().monsterType = 3;
-  h.game().ShowSprite(h.game().SpriteTable[SPRITE_MONSTER + 3].get(), -6, 10);
+  h.game().ShowSprite(h.game().SpriteTable[SPRITE_MONSTER + 3].get(), kMonsterSpriteOffset.x, kMonsterSpriteOffset.y);
   const uint64_t slept = h.clock.SleptMs();
   EXPECT_TRUE(h.game().CheckDeath("YOU DIED!!", false));
   EXPECT_EQ(ch.effects[EFFECT_RAISE_DEAD], 4);
