@@ -1,7 +1,5 @@
 // What the adventurer meets on arriving at a cell: a wandering monster, a
 // random object, or the cell's own feature.
-#include <cmath>
-
 #include "play/dungeon_game.h"
 #include "rules/character.h"
 #include "rules/dungeon.h"
@@ -106,17 +104,7 @@ void CDungeonGame::FindObject(int32_t, int32_t, int32_t) {
     PrintLine("<RET> TO OPEN IT:");
     OpenPrompt(PS_CHEST);
   } else {
-    itemKind = rnd.Mod(10);
-    // High bonuses are the common ones: the root of a uniform number.
-    const double u = rnd.Fraction();
-    itemBonus = TruncToInt32(std::sqrt(u) * (static_cast<double>(ch.dangerLevel) + 1.0) + 1.0 + 0.5);
-    ClearMessages();
-    if (itemKind <= 6) {
-      PrintLineF("YOU SEE A %s + %d", ItemNames[itemKind], itemBonus);
-    } else {
-      PrintLineF("YOU SEE A %s", ItemNames[itemKind]);
-    }
-    FlipPause(800);
+    SeeItem();
     PrintLine("<RET> TO PICK IT UP:");
     OpenPrompt(PS_ITEM);
   }
@@ -141,9 +129,7 @@ void CDungeonGame::FindFeature(int32_t x, int32_t y, int32_t z) {
 
   // A stairway takes the place of whatever else stands in the cell.
   if (arrival.stairsUp || arrival.stairsDown) {
-    ClearMessages();
-    ShowSprite(SpriteTable[SPRITE_STAIRS].get(), 16, 24);
-    PrintLine("YOU HAVE FOUND A STAIRWAY");
+    MeetFeature(SPRITE_STAIRS, 16, 24, "YOU HAVE FOUND A STAIRWAY");
     if (arrival.stairsUp && z == 1) PrintLine("YOU SEE light ABOVE");
     PrintLine("DO YOU WANT TO ");
     stairsUpOffered = 0;
@@ -168,9 +154,7 @@ void CDungeonGame::FindFeature(int32_t x, int32_t y, int32_t z) {
     case FEATURE_PIT: MeetPit(); break;
     case FEATURE_TELEPORTER: UseTeleporter(x, y); break;
     case FEATURE_ALTAR:
-      ClearMessages();
-      ShowSprite(SpriteTable[SPRITE_ALTAR].get(), 0, 0);
-      PrintLine("YOU HAVE FOUND A HOLY ALTAR");
+      MeetFeature(SPRITE_ALTAR, 0, 0, "YOU HAVE FOUND A HOLY ALTAR");
       PrintLine("PRESS <RET> TO WORSHIP");
       OpenPrompt(PS_ALTAR);
       break;
@@ -184,16 +168,12 @@ void CDungeonGame::FindFeature(int32_t x, int32_t y, int32_t z) {
       OpenPrompt(PS_FOUNTAIN);
       break;
     case FEATURE_CUBE:
-      ClearMessages();
-      ShowSprite(SpriteTable[SPRITE_CUBE].get(), 0, 0);
-      PrintLine("YOU SEE A LARGE GRAY MISTY CUBE");
+      MeetFeature(SPRITE_CUBE, 0, 0, "YOU SEE A LARGE GRAY MISTY CUBE");
       PrintLine("<RET> TO WALK IN:");
       OpenPrompt(PS_CUBE);
       break;
     case FEATURE_THRONE:
-      ClearMessages();
-      ShowSprite(SpriteTable[SPRITE_THRONE].get(), -4, 4);
-      PrintLine("YOU SEE A JEWEL ENCRUSTED THRONE");
+      MeetFeature(SPRITE_THRONE, -4, 4, "YOU SEE A JEWEL ENCRUSTED THRONE");
       PrintLine("DO YOU WANT TO pRY SOME JEWELS,");
       PrintLine("sIT DOWN, rEAD THE RUNES, OR");
       PrintLine("iGNORE IT:");
@@ -202,14 +182,18 @@ void CDungeonGame::FindFeature(int32_t x, int32_t y, int32_t z) {
       break;
     case FEATURE_BOX:
       App().Sound().PlaySound(-1, boxSound);
-      ClearMessages();
-      ShowSprite(SpriteTable[SPRITE_BOX].get(), -4, 4);
-      PrintLine("YOU SEE A SMALL BOX WITH FOUR COLORED");
+      MeetFeature(SPRITE_BOX, -4, 4, "YOU SEE A SMALL BOX WITH FOUR COLORED");
       PrintLine("LIGHTS. pUSH BUTTONS OR iGNORE:");
       OpenPrompt(PS_BOX);
       break;
     default: break;  // nothing, or a negative code outside the playable area
   }
+}
+
+void CDungeonGame::MeetFeature(int32_t sprite, int32_t offsetX, int32_t offsetY, const char* firstLine) {
+  ClearMessages();
+  ShowSprite(SpriteTable[sprite].get(), offsetX, offsetY);
+  PrintLine(firstLine);
 }
 
 void CDungeonGame::RideElevator(int32_t z) {
@@ -262,8 +246,7 @@ void CDungeonGame::MeetPit() {
   Flip();
   const double u = App().Random().Fraction();
   const int32_t damage = TruncToInt32(u * static_cast<double>(ch.dangerLevel) * 6.0 + 1.0 + 0.5);
-  PrintLineF("YOU SUFFER %d HIT POINTS", damage);
-  ch.hitPoints = SatSub(ch.hitPoints, damage);
+  LoseHitPoints("YOU SUFFER %d HIT POINTS", damage);
   DrawStatusPanel();
   FlipPause(800);
   CheckDeath("YOUR LIFE HAS BEEN TERMINATED", true, DeathCause::Pit);

@@ -44,6 +44,9 @@ class CDungeonGame : public CGameView {
   void AskAfterCommand(const char* word, int32_t state);
   void Step(int32_t direction);
   void Stay();
+  // The command's words after the arrow, and a moment; true when the pack
+  // holds an `item`, else "YOU DON'T HAVE ONE!!" and a moment.
+  bool ReachForItem(const char* words, int32_t item);
   void DrinkStrengthPotion();
   void DrinkHealingPotion();
   void ReadRescueScroll();
@@ -63,6 +66,9 @@ class CDungeonGame : public CGameView {
   // The ring of regeneration's gift, capped at the maximum.
   void Regenerate();
   void DetectTraps();
+  // A feature comes into view: the window cleared, its picture shown at the
+  // offsets, its first line.
+  void MeetFeature(int32_t sprite, int32_t offsetX, int32_t offsetY, const char* firstLine);
   void RideElevator(int32_t z);
   void MeetPit();
   void UseTeleporter(int32_t x, int32_t y);
@@ -100,6 +106,9 @@ class CDungeonGame : public CGameView {
   bool NumberEntryKey(std::string& entry, uint32_t key, int32_t column, size_t limit);
   // The altar's punishment: any type but the undead, both numbers drawn anew.
   void DrawLivingMonster(int32_t& type, int32_t& level);
+  // Seven times in ten the altar scorns the refusal: its words, and the
+  // altar gone from the view. True when it did; a monster comes next.
+  bool AltarScorns();
   // Through the cube to `level` at the same x and y, no arrival there.
   void CubeTrip(int32_t level);
   void StopThroneSound();
@@ -120,6 +129,15 @@ class CDungeonGame : public CGameView {
   void AskForButton();
   // The object left where it lies (`answer` follows the prompt); the arrival goes on.
   void LeaveObject(const char* answer);
+  // An item lies there: its kind, then its bonus rolled, shown on a cleared
+  // window for a moment. The caller offers it.
+  void SeeItem();
+  // A trap's damage by the danger level: 1 more than a roll below it, times `scale`.
+  int32_t TrapDamage(int32_t scale);
+  // A trap goes off: what it is, then the damage it does.
+  void SpringTrap(const char* what, int32_t damage);
+  // The adventurer loses `damage` hit points, told by `format` (its one %d the damage).
+  void LoseHitPoints(const char* format, int32_t damage) __attribute__((format(printf, 2, 0)));
 
  public:
 

@@ -155,13 +155,20 @@ void CDungeonGame::Stay() {
   if (promptState != PS_FIGHT_MENU) EnterCell(ch.posX, ch.posY, ch.posZ);
 }
 
-void CDungeonGame::DrinkStrengthPotion() {
-  CCharacter& ch = Character();
+bool CDungeonGame::ReachForItem(const char* words, int32_t item) {
   ClearMessages();
   PrintLine("->");
-  PrintMore("DRINK GIANT STRENGTH POTION");
+  PrintMore(words);
   FlipPause(700);
-  if (ch.items[ITEM_POTION_STRENGTH] >= 1) {
+  if (Character().items[item] >= 1) return true;
+  PrintLine("YOU DON'T HAVE ONE!!");
+  FlipPause(700);
+  return false;
+}
+
+void CDungeonGame::DrinkStrengthPotion() {
+  CCharacter& ch = Character();
+  if (ReachForItem("DRINK GIANT STRENGTH POTION", ITEM_POTION_STRENGTH)) {
     PrintLine("STRENGTH FLOWS THROUGH YOUR BODY");
     ch.items[ITEM_POTION_STRENGTH] -= 1;
     DrawStatusPanel();
@@ -169,20 +176,13 @@ void CDungeonGame::DrinkStrengthPotion() {
     if (ch.effects[EFFECT_STRENGTH] < 0) ch.effects[EFFECT_STRENGTH] = 0;
     ch.effects[EFFECT_STRENGTH] = SatAdd(ch.effects[EFFECT_STRENGTH], App().Random().Mod(20) + 19);
     EndPrompt();
-  } else {
-    PrintLine("YOU DON'T HAVE ONE!!");
-    FlipPause(700);
   }
   ChaseCloseIn();
 }
 
 void CDungeonGame::DrinkHealingPotion() {
   CCharacter& ch = Character();
-  ClearMessages();
-  PrintLine("->");
-  PrintMore("DRINK HEALING POTION");
-  FlipPause(700);
-  if (ch.items[ITEM_POTION_HEALING] >= 1) {
+  if (ReachForItem("DRINK HEALING POTION", ITEM_POTION_HEALING)) {
     PrintLine("YOU FEEL BETTER!");
     ch.items[ITEM_POTION_HEALING] -= 1;
     ch.hitPoints = SatAdd(ch.hitPoints, App().Random().Mod(20));
@@ -190,20 +190,13 @@ void CDungeonGame::DrinkHealingPotion() {
     DrawStatusPanel();
     FlipPause(700);
     EndPrompt();
-  } else {
-    PrintLine("YOU DON'T HAVE ONE!!");
-    FlipPause(700);
   }
   ChaseCloseIn();
 }
 
 void CDungeonGame::ReadRescueScroll() {
   CCharacter& ch = Character();
-  ClearMessages();
-  PrintLine("->");
-  PrintMore("USE SCROLL OF RESCUE");
-  FlipPause(700);
-  if (ch.items[ITEM_SCROLL_RESCUE] >= 1) {
+  if (ReachForItem("USE SCROLL OF RESCUE", ITEM_SCROLL_RESCUE)) {
     ch.gold = 0;  // the rescue costs the purse
     PrintLine("***ZAP!!!***");
     ch.items[ITEM_SCROLL_RESCUE] -= 1;
@@ -213,9 +206,6 @@ void CDungeonGame::ReadRescueScroll() {
     ch.GoToStartCell();
     RedrawAll(0, ch.posX, ch.posY, ch.posZ);
     EndPrompt();
-  } else {
-    PrintLine("YOU DON'T HAVE ONE!!");
-    FlipPause(700);
   }
   ChaseCloseIn();
 }

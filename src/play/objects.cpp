@@ -111,6 +111,35 @@ void CDungeonGame::LeaveObject(const char* answer) {
   ResumeCell(ch.posX, ch.posY, ch.posZ, false);
 }
 
+void CDungeonGame::SeeItem() {
+  CRandom& rnd = App().Random();
+  itemKind = rnd.Mod(ITEM_KINDS);
+  // High bonuses are the common ones: the root of a uniform number.
+  const double u = rnd.Fraction();
+  itemBonus = TruncToInt32(std::sqrt(u) * (double(Character().dangerLevel) + 1.0) + 1.0 + 0.5);
+  ClearMessages();
+  if (itemKind <= ITEM_RING_PROTECTION) {
+    PrintLineF("YOU SEE A %s + %d", ItemNames[itemKind], itemBonus);
+  } else {
+    PrintLineF("YOU SEE A %s", ItemNames[itemKind]);
+  }
+  FlipPause(800);
+}
+
+int32_t CDungeonGame::TrapDamage(int32_t scale) {
+  return SatAdd(SatMul(App().Random().Mod(Character().dangerLevel), scale), 1);
+}
+
+void CDungeonGame::SpringTrap(const char* what, int32_t damage) {
+  PrintLine(what);
+  LoseHitPoints("YOU SUFFER %d POINTS DAMAGE", damage);
+}
+
+void CDungeonGame::LoseHitPoints(const char* format, int32_t damage) {
+  PrintLineF(format, damage);
+  Character().hitPoints = SatSub(Character().hitPoints, damage);
+}
+
 void CDungeonGame::HandleTreasure(uint32_t key) {
   CCharacter& ch = Character();
   CRandom& rnd = App().Random();
@@ -123,10 +152,7 @@ void CDungeonGame::HandleTreasure(uint32_t key) {
   HideSprite();
   // Detecting the trap only warned; it goes off all the same.
   if (trapFlag != 0) {
-    const int32_t d = SatAdd(SatMul(rnd.Mod(ch.dangerLevel), 3), 1);
-    PrintLine("IT'S TRAPPED!");
-    PrintLineF("YOU SUFFER %d POINTS DAMAGE", d);
-    ch.hitPoints = SatSub(ch.hitPoints, d);
+    SpringTrap("IT'S TRAPPED!", TrapDamage(3));
     DrawStatusPanel();
     if (CheckDeath("YOU DIED...", true, DeathCause::Trap)) return;
   }
@@ -152,10 +178,7 @@ void CDungeonGame::HandleChest(uint32_t key) {
   PrintMore(" OPEN IT");
   FlipPause(1000);
   if (trapFlag != 0) {
-    const int32_t d = SatAdd(SatMul(rnd.Mod(ch.dangerLevel), 10), 1);
-    PrintLine("CHEST EXPLODES!");
-    PrintLineF("YOU SUFFER %d POINTS DAMAGE", d);
-    ch.hitPoints = SatSub(ch.hitPoints, d);
+    SpringTrap("CHEST EXPLODES!", TrapDamage(10));
     if (CheckDeath("YOU DIED...", true, DeathCause::Trap)) return;
     DrawStatusPanel();
     FlipPause(1200);
@@ -176,16 +199,7 @@ void CDungeonGame::HandleChest(uint32_t key) {
   if (rnd.Mod(10) > 5) {
     // An item inside keeps the chest's trap.
     FlipPause(1500);
-    itemKind = rnd.Mod(ITEM_KINDS);
-    const double u = rnd.Fraction();
-    itemBonus = TruncToInt32(std::sqrt(u) * (danger + 1.0) + 1.0 + 0.5);
-    ClearMessages();
-    if (itemKind <= ITEM_RING_PROTECTION) {
-      PrintLineF("YOU SEE A %s + %d", ItemNames[itemKind], itemBonus);
-    } else {
-      PrintLineF("YOU SEE A %s", ItemNames[itemKind]);
-    }
-    FlipPause(800);
+    SeeItem();
     promptState = PS_NONE;
     PrintLine("<RET> TO PICK IT UP:");
     OpenPrompt(PS_ITEM);
@@ -211,10 +225,7 @@ void CDungeonGame::HandleItem(uint32_t key) {
   const int32_t kind = itemKind < 0 || itemKind >= ITEM_KINDS ? -1 : itemKind;
   if (trapFlag != 0 && kind == ITEM_SWORD) {
     // The sword is not taken.
-    const int32_t d = rnd.Mod(5) + 1;
-    PrintLine("IT'S A HOSTILE SWORD!!");
-    PrintLineF("YOU SUFFER %d POINTS DAMAGE", d);
-    ch.hitPoints = SatSub(ch.hitPoints, d);
+    SpringTrap("IT'S A HOSTILE SWORD!!", rnd.Mod(5) + 1);
     DrawStatusPanel();
     if (CheckDeath("YOU DIED...", true, DeathCause::Trap)) return;
     EndPrompt();
