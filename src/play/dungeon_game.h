@@ -129,6 +129,11 @@ class CDungeonGame : public CGameView {
   void AskForButton();
   // The object left where it lies (`answer` follows the prompt); the arrival goes on.
   void LeaveObject(const char* answer);
+  // The answer to an object's prompt: anything but <RET> leaves it (`leave`);
+  // <RET> is answered with `take` and a moment, and true.
+  bool ReachForObject(uint32_t key, const char* leave, const char* take);
+  // Done with the object: the prompt closed, the chasers' step, the arrival goes on.
+  void DoneWithObject();
   // An item lies there: its kind, then its bonus rolled, shown on a cleared
   // window for a moment. The caller offers it.
   void SeeItem();

@@ -140,15 +140,28 @@ void CDungeonGame::LoseHitPoints(const char* format, int32_t damage) {
   Character().hitPoints = SatSub(Character().hitPoints, damage);
 }
 
+bool CDungeonGame::ReachForObject(uint32_t key, const char* leave, const char* take) {
+  if (key != KEY_RETURN) {
+    LeaveObject(leave);
+    return false;
+  }
+  PrintMore(take);
+  FlipPause(1000);
+  return true;
+}
+
+void CDungeonGame::DoneWithObject() {
+  promptState = PS_NONE;
+  EndPrompt();
+  ChaseCloseIn();
+  const CCharacter& ch = Character();
+  ResumeCell(ch.posX, ch.posY, ch.posZ, false);
+}
+
 void CDungeonGame::HandleTreasure(uint32_t key) {
   CCharacter& ch = Character();
   CRandom& rnd = App().Random();
-  if (key != KEY_RETURN) {
-    LeaveObject(" LEAVE IT");
-    return;
-  }
-  PrintMore(" SNARFED IT");
-  FlipPause(1000);
+  if (!ReachForObject(key, " LEAVE IT", " SNARFED IT")) return;
   HideSprite();
   // Detecting the trap only warned; it goes off all the same.
   if (trapFlag != 0) {
@@ -162,21 +175,13 @@ void CDungeonGame::HandleTreasure(uint32_t key) {
   PrintLineF("IT'S WORTH %d GOLD", g);
   ch.gold = SatAdd(ch.gold, g);
   DrawStatusPanel();
-  promptState = PS_NONE;
-  EndPrompt();
-  ChaseCloseIn();
-  ResumeCell(ch.posX, ch.posY, ch.posZ, false);
+  DoneWithObject();
 }
 
 void CDungeonGame::HandleChest(uint32_t key) {
   CCharacter& ch = Character();
   CRandom& rnd = App().Random();
-  if (key != KEY_RETURN) {
-    LeaveObject(" IGNORE IT");
-    return;
-  }
-  PrintMore(" OPEN IT");
-  FlipPause(1000);
+  if (!ReachForObject(key, " IGNORE IT", " OPEN IT")) return;
   if (trapFlag != 0) {
     SpringTrap("CHEST EXPLODES!", TrapDamage(10));
     if (CheckDeath("YOU DIED...", true, DeathCause::Trap)) return;
@@ -206,21 +211,13 @@ void CDungeonGame::HandleChest(uint32_t key) {
     return;
   }
   HideSprite();
-  promptState = PS_NONE;
-  EndPrompt();
-  ChaseCloseIn();
-  ResumeCell(ch.posX, ch.posY, ch.posZ, false);
+  DoneWithObject();
 }
 
 void CDungeonGame::HandleItem(uint32_t key) {
   CCharacter& ch = Character();
   CRandom& rnd = App().Random();
-  if (key != KEY_RETURN) {
-    LeaveObject(" LEAVE IT");
-    return;
-  }
-  PrintMore(" TAKE IT");
-  FlipPause(1000);
+  if (!ReachForObject(key, " LEAVE IT", " TAKE IT")) return;
   HideSprite();
   const int32_t kind = itemKind < 0 || itemKind >= ITEM_KINDS ? -1 : itemKind;
   if (trapFlag != 0 && kind == ITEM_SWORD) {
@@ -238,8 +235,5 @@ void CDungeonGame::HandleItem(uint32_t key) {
     }
   }
   DrawStatusPanel();
-  promptState = PS_NONE;
-  EndPrompt();
-  ChaseCloseIn();
-  ResumeCell(ch.posX, ch.posY, ch.posZ, false);
+  DoneWithObject();
 }
