@@ -95,7 +95,7 @@ int32_t CDungeonApp::InitInstance(CDisplay&, uint32_t) {
   // Without the title or a font no screen of the game can be drawn.
   const std::string essential = !titleLoaded ? titlePath : game.MissingFont();
   if (!essential.empty()) {
-    SetError(("Missing or incorrect file: \"" + essential + "\". Please install the game again.").c_str(), 0);
+    SetError(MissingMediaFileText(essential).c_str(), 0);
     return E_FAIL;
   }
   game.ShowAdventurer();
@@ -360,8 +360,6 @@ constexpr const char* kTitleLine1 = "WOULD YOU LIKE TO:";
 constexpr const char* kTitleLine2 = "sTART A NEW CHARACTER OR";
 constexpr const char* kTitleLine3 = "rEAD IN AN OLD ONE?";
 
-bool IsNameKey(uint32_t key) { return IsDigitKey(key) || IsLetterKey(key); }
-
 }  // namespace
 
 void CDungeonApp::StepTitle(uint32_t key) {
@@ -488,20 +486,32 @@ void CDungeonApp::DrawNewNamePrompt() {
   DrawPlain(0, 0, line);
 }
 
-void CDungeonApp::StepNewName(uint32_t key) {
-  if (IsNameKey(key) && nameEntry.size() < 8) {
+bool CDungeonApp::EditNameEntry(uint32_t key) {
+  if (NameEntryTakes(nameEntry.size(), key)) {
     nameEntry += char(key);
-    DrawNewNamePrompt();
-  } else if (key == KEY_BACKSPACE && !nameEntry.empty()) {
+    return true;
+  }
+  if (key == KEY_BACKSPACE && !nameEntry.empty()) {
     nameEntry.pop_back();
+    return true;
+  }
+  return false;
+}
+
+void CDungeonApp::StartCharacterAsTyped() {
+  character.ResetCharacter();
+  std::snprintf(character.name, sizeof character.name, "%s", nameEntry.c_str());
+}
+
+void CDungeonApp::StepNewName(uint32_t key) {
+  if (EditNameEntry(key)) {
     DrawNewNamePrompt();
   } else if (key == KEY_RETURN && !nameEntry.empty()) {
     char line[256];
     FillScreen();
     std::snprintf(line, sizeof line, "YOUR NAME,  NOBLE SIRE? %s", nameEntry.c_str());
     DrawPlain(0, 0, line);
-    character.ResetCharacter();
-    std::snprintf(character.name, sizeof character.name, "%s", nameEntry.c_str());
+    StartCharacterAsTyped();
     character.hitPoints = character.hitPointsMax = rolledStats[1];
     character.spellUnits = character.spellUnitsMax = 1;
     character.strength = rolledStats[0];
@@ -531,22 +541,13 @@ void CDungeonApp::StepOldName(uint32_t key) {
     blinkTimer = 0;
     blinkOn = blinkOn ? 0 : 1;
   }
-  if (IsNameKey(key) && nameEntry.size() < 8) {
-    nameEntry += char(key);
-    DrawOldNamePrompt();
-  } else if (key == KEY_BACKSPACE && !nameEntry.empty()) {
-    nameEntry.pop_back();
-    DrawOldNamePrompt();
-  } else if (blinkOn != blinkWas) {
-    DrawOldNamePrompt();
-  }
+  if (EditNameEntry(key) || blinkOn != blinkWas) DrawOldNamePrompt();
   if (key == KEY_RETURN && !nameEntry.empty()) {
-    character.ResetCharacter();
-    std::snprintf(character.name, sizeof character.name, "%s", nameEntry.c_str());
+    StartCharacterAsTyped();
     char line[256];
     if (ReadStoredCharacter()) {
       // A character saved at the inn starts on the first level.
-      if (character.posZ < 1) character.posZ = 1;
+      if (character.posZ < kStartZ) character.posZ = kStartZ;
       std::snprintf(line, sizeof line, "%s FOUND", character.name);
       DrawPlain(0, 272, line);
       Flip();
@@ -573,15 +574,10 @@ bool CDungeonApp::SaveCharacter() {
 }
 
 bool CDungeonApp::ReadStoredCharacter() {
-  if (!IsStorableName(character.name)) return false;
   std::string bytes;
-  if (!ReadCharacterBytes(character.name, saveFolder, bytes)) {
-    recorder.CharacterRead(character.name, nullptr);
-    return false;
-  }
-  const std::vector<uint8_t> data(bytes.begin(), bytes.end());
-  recorder.CharacterRead(character.name, &data);
-  return DecodeCharacterFile(character, data.data(), data.size());
+  const bool read = ReadCharacterBytes(character.name, saveFolder, bytes);
+  recorder.CharacterRead(character.name, read ? &bytes : nullptr);
+  return read && DecodeCharacterFile(character, bytes);
 }
 
 void CDungeonApp::DescendAndPlay() {

@@ -177,6 +177,11 @@ class CDungeonApp : public CAppShell, public CGameApp {
   // Reads the character file the way ReadCharacterFile does, noting its
   // bytes in the recording, so that a replay reads the same.
   bool ReadStoredCharacter();
+  // The name prompts' editing: a name key added, or the last character taken
+  // back (key 8). True when the name changed.
+  bool EditNameEntry(uint32_t key);
+  // A fresh character under the typed name.
+  void StartCharacterAsTyped();
 
   CSoundKit sound;
   CRandom random;

@@ -12,6 +12,7 @@
 #include "flow/fallen.h"
 #include "flow/game_folders.h"
 #include "flow/settings.h"
+#include "shell/media_check.h"
 #include "shell/platform.h"
 #include "view/media_folder.h"
 
@@ -74,12 +75,7 @@ int main(int argc, char** argv) {
   if (!folders.media.found) {
     // Without its pictures the game would show a black window: say what is
     // missing instead, and where it was looked for.
-    std::string looked;
-    for (const std::string& place : folders.media.looked) looked += (looked.empty() ? "" : " or ") + place;
-    host->ShowErrorBox("Error", ("Missing or incorrect folder: \"MEDIA\" (looked for " +
-                                 (looked.empty() ? std::string("beside the program") : looked) +
-                                 "). Please install the game again.")
-                                    .c_str());
+    host->ShowErrorBox("Error", MissingMediaFolderText(kMediaFolder, folders.media.looked).c_str());
     return 1;
   }
   sound->SetVolume(settings.mute ? 0 : settings.musicVolume, settings.mute ? 0 : settings.soundVolume);

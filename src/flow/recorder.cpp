@@ -9,6 +9,7 @@
 
 #include "files/files.h"
 #include "flow/recording.h"
+#include "rules/character_file.h"
 
 namespace fs = std::filesystem;
 
@@ -245,14 +246,15 @@ void CRecorder::PauseEnd(uint32_t pause, uint32_t tick, uint32_t heldMs) {
 
 void CRecorder::CharacterWrite(bool written) { Append(written ? "W 1\n" : "W 0\n"); }
 
-void CRecorder::CharacterRead(const std::string& name, const std::vector<uint8_t>* bytes) {
-  if (!IsRecordableName(name)) return;
+void CRecorder::CharacterRead(const std::string& name, const std::string* bytes) {
+  if (!IsStorableName(name)) return;
   std::string line = "C " + name + " ";
   if (!bytes) {
     line += "-";
   } else {
     static const char digits[] = "0123456789abcdef";
-    for (uint8_t b : *bytes) {
+    for (const char c : *bytes) {
+      const auto b = uint8_t(c);
       line += digits[b >> 4];
       line += digits[b & 15];
     }

@@ -45,7 +45,7 @@ class CRecorder {
   // Pause number `pause` was ended by a key at `tick`, having held `heldMs`.
   void PauseEnd(uint32_t pause, uint32_t tick, uint32_t heldMs);
   // `bytes` null: no file was there.
-  void CharacterRead(const std::string& name, const std::vector<uint8_t>* bytes);
+  void CharacterRead(const std::string& name, const std::string* bytes);
   void CharacterWrite(bool written);
   void SetUpAgain(uint32_t tick);
   void Suspend(uint32_t tick);

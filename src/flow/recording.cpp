@@ -7,9 +7,6 @@
 
 namespace {
 
-// The game reads at most this much of a character file; a longer entry is damage.
-constexpr size_t kMaxCharacterBytes = size_t(kCharacterFileFixedBytes + kMaxStoredNameLength);
-
 // A line's fields, split at single spaces; more than four are not kept.
 struct Fields {
   std::string_view field[4];
@@ -60,14 +57,6 @@ uint32_t RecordingHash(const char* data, size_t size, uint32_t hash) {
     hash *= 16777619u;
   }
   return hash;
-}
-
-bool IsRecordableName(std::string_view name) {
-  if (name.empty() || name.size() > 19) return false;
-  for (char c : name) {
-    if (!((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))) return false;
-  }
-  return true;
 }
 
 CRecordingReader::CRecordingReader(bool allowCutShort, size_t chunkBytes)
@@ -313,12 +302,13 @@ bool CRecordingReader::NextEvent(RecordedEvent& event) {
         event.tick = tick;
         break;
       case 'C': {
-        if (f.size() != 3 || !IsRecordableName(f[1])) return Fail("damaged character entry");
+        if (f.size() != 3 || !IsStorableName(f[1])) return Fail("damaged character entry");
         event.name = f[1];
         event.tick = tick;
         const std::string_view hex = f[2];
         if (hex != "-") {
-          if (hex.size() % 2 != 0 || hex.size() / 2 > kMaxCharacterBytes) return Fail("damaged character entry");
+          // The game reads no more of a file than this; a longer entry is damage.
+          if (hex.size() % 2 != 0 || hex.size() / 2 > kMaxCharacterFileBytes) return Fail("damaged character entry");
           event.bytes.reserve(hex.size() / 2);
           for (size_t i = 0; i < hex.size(); i += 2) {
             const int hi = HexDigit(hex[i]);

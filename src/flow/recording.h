@@ -192,6 +192,3 @@ bool LoadRecording(const std::string& path, Recording& out, std::string& error, 
 
 // FNV-1a over `size` bytes, continuing from `hash`.
 uint32_t RecordingHash(const char* data, size_t size, uint32_t hash = 2166136261u);
-
-// Character names as files hold them: 1 to 19 of A-Z and 0-9.
-bool IsRecordableName(std::string_view name);

@@ -1,7 +1,5 @@
 // What the adventurer meets on arriving at a cell: a wandering monster, a
 // random object, or the cell's own feature.
-#include <cmath>
-
 #include "play/dungeon_game.h"
 #include "rules/character.h"
 #include "rules/dungeon.h"
@@ -105,17 +103,7 @@ void CDungeonGame::FindObject(int32_t, int32_t, int32_t) {
     PrintLine("<RET> TO OPEN IT:");
     OpenPrompt(PS_CHEST);
   } else {
-    found.itemKind = rnd.Mod(10);
-    // High bonuses are the common ones: the root of a uniform number.
-    const double u = rnd.Fraction();
-    found.itemBonus = TruncToInt32(std::sqrt(u) * (static_cast<double>(ch.dangerLevel) + 1.0) + 1.0 + 0.5);
-    ClearMessages();
-    if (found.itemKind <= 6) {
-      PrintLineF("YOU SEE A %s + %d", ItemNames[found.itemKind], found.itemBonus);
-    } else {
-      PrintLineF("YOU SEE A %s", ItemNames[found.itemKind]);
-    }
-    FlipPause(800);
+    SeeItem();
     PrintLine("<RET> TO PICK IT UP:");
     OpenPrompt(PS_ITEM);
   }
@@ -133,30 +121,23 @@ void CDungeonGame::DetectTraps() {
 void CDungeonGame::FindFeature(int32_t x, int32_t y, int32_t z) {
   CCharacter& ch = Character();
   Regenerate();
-  const CellWord above = CellAt(coeffs, x, y, WrapAdd(z, -1));
-  found.featureCode = FeatureCode(neighbourhood[kNeighbourCentre]);
-  found.featureAbove = FeatureCode(above);
-  if (z == 1) found.featureAbove = 0;
-  found.featureCode = FoldFeature(found.featureCode);
-  found.featureAbove = FoldFeature(found.featureAbove);
-  if (z == 50 && found.featureCode == 4) found.featureCode = 0;  // nothing below the deepest level
-  if (found.featureCode == 0 && found.featureAbove != 4) return;
-  if (z == 1 && found.featureCode == 1) found.featureAbove = 4;  // the way up to the inn
+  const CellArrival arrival =
+      FeatureOnArrival(neighbourhood[kNeighbourCentre], CellAt(coeffs, x, y, WrapAdd(z, -1)), z);
+  found.featureCode = arrival.feature;
+  found.featureAbove = arrival.above;
 
   // A stairway takes the place of whatever else stands in the cell.
-  if (found.featureAbove == 4 || found.featureCode == 4) {
-    ClearMessages();
-    ShowSprite(sprites[SPRITE_STAIRS].get(), 16, 24);
-    PrintLine("YOU HAVE FOUND A STAIRWAY");
-    if (found.featureAbove == 4 && z == 1) PrintLine("YOU SEE light ABOVE");
+  if (arrival.stairsUp || arrival.stairsDown) {
+    MeetFeature(SPRITE_STAIRS, 16, 24, "YOU HAVE FOUND A STAIRWAY");
+    if (arrival.stairsUp && z == 1) PrintLine("YOU SEE light ABOVE");
     PrintLine("DO YOU WANT TO ");
     found.stairsUpOffered = 0;
     found.stairsDownOffered = 0;
-    if (found.featureAbove == 4) {
+    if (arrival.stairsUp) {
       PrintMore("GO uP, ");
       found.stairsUpOffered = 1;
     }
-    if (found.featureCode == 4) {
+    if (arrival.stairsDown) {
       PrintMore("GO dOWN");
       found.stairsDownOffered = 1;
     }
@@ -167,20 +148,16 @@ void CDungeonGame::FindFeature(int32_t x, int32_t y, int32_t z) {
     return;
   }
 
-  if (found.featureCode == 2 && z == 50) found.featureCode = 1;  // the deepest pits lift instead
-
   switch (found.featureCode) {
-    case 1: RideElevator(z); break;
-    case 2: MeetPit(); break;
-    case 3: UseTeleporter(x, y); break;
-    case 5:
-      ClearMessages();
-      ShowSprite(sprites[SPRITE_ALTAR].get(), 0, 0);
-      PrintLine("YOU HAVE FOUND A HOLY ALTAR");
+    case FEATURE_ELEVATOR_UP: RideElevator(z); break;
+    case FEATURE_PIT: MeetPit(); break;
+    case FEATURE_TELEPORTER: UseTeleporter(x, y); break;
+    case FEATURE_ALTAR:
+      MeetFeature(SPRITE_ALTAR, 0, 0, "YOU HAVE FOUND A HOLY ALTAR");
       PrintLine("PRESS <RET> TO WORSHIP");
       OpenPrompt(PS_ALTAR);
       break;
-    case 6:
+    case FEATURE_FOUNTAIN:
       ClearMessages();
       PrintLine("YOU HAVE FOUND A FOUNTAIN");
       found.fountainColor = App().Random().Mod(5);
@@ -189,33 +166,33 @@ void CDungeonGame::FindFeature(int32_t x, int32_t y, int32_t z) {
       PrintLine("<RET> TO DRINK SOME:");
       OpenPrompt(PS_FOUNTAIN);
       break;
-    case 7:
-      ClearMessages();
-      ShowSprite(sprites[SPRITE_CUBE].get(), 0, 0);
-      PrintLine("YOU SEE A LARGE GRAY MISTY CUBE");
+    case FEATURE_CUBE:
+      MeetFeature(SPRITE_CUBE, 0, 0, "YOU SEE A LARGE GRAY MISTY CUBE");
       PrintLine("<RET> TO WALK IN:");
       OpenPrompt(PS_CUBE);
       break;
-    case 8:
-      ClearMessages();
-      ShowSprite(sprites[SPRITE_THRONE].get(), -4, 4);
-      PrintLine("YOU SEE A JEWEL ENCRUSTED THRONE");
+    case FEATURE_THRONE:
+      MeetFeature(SPRITE_THRONE, -4, 4, "YOU SEE A JEWEL ENCRUSTED THRONE");
       PrintLine("DO YOU WANT TO pRY SOME JEWELS,");
       PrintLine("sIT DOWN, rEAD THE RUNES, OR");
       PrintLine("iGNORE IT:");
       sounds.throneChannel = App().Sound().PlaySound(-1, sounds.throne);
       OpenPrompt(PS_THRONE);
       break;
-    case 9:
+    case FEATURE_BOX:
       App().Sound().PlaySound(-1, sounds.box);
-      ClearMessages();
-      ShowSprite(sprites[SPRITE_BOX].get(), -4, 4);
-      PrintLine("YOU SEE A SMALL BOX WITH FOUR COLORED");
+      MeetFeature(SPRITE_BOX, -4, 4, "YOU SEE A SMALL BOX WITH FOUR COLORED");
       PrintLine("LIGHTS. pUSH BUTTONS OR iGNORE:");
       OpenPrompt(PS_BOX);
       break;
-    default: break;  // a negative code outside the playable area
+    default: break;  // nothing, or a negative code outside the playable area
   }
+}
+
+void CDungeonGame::MeetFeature(int32_t sprite, int32_t offsetX, int32_t offsetY, const char* firstLine) {
+  ClearMessages();
+  ShowSprite(sprites[sprite].get(), offsetX, offsetY);
+  PrintLine(firstLine);
 }
 
 void CDungeonGame::RideElevator(int32_t z) {
@@ -268,8 +245,7 @@ void CDungeonGame::MeetPit() {
   Flip();
   const double u = App().Random().Fraction();
   const int32_t damage = TruncToInt32(u * static_cast<double>(ch.dangerLevel) * 6.0 + 1.0 + 0.5);
-  PrintLineF("YOU SUFFER %d HIT POINTS", damage);
-  ch.hitPoints = SatSub(ch.hitPoints, damage);
+  LoseHitPoints("YOU SUFFER %d HIT POINTS", damage);
   DrawStatusPanel();
   FlipPause(800);
   CheckDeath("YOUR LIFE HAS BEEN TERMINATED", true, DeathCause::Pit);

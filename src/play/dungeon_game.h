@@ -72,6 +72,9 @@ class CDungeonGame : public CGameView {
   void AskAfterCommand(const char* word, int32_t state);
   void Step(int32_t direction);
   void Stay();
+  // The command's words after the arrow, and a moment; true when the pack
+  // holds an `item`, else "YOU DON'T HAVE ONE!!" and a moment.
+  bool ReachForItem(const char* words, int32_t item);
   void DrinkStrengthPotion();
   void DrinkHealingPotion();
   void ReadRescueScroll();
@@ -102,6 +105,9 @@ class CDungeonGame : public CGameView {
   // The ring of regeneration's gift, capped at the maximum.
   void Regenerate();
   void DetectTraps();
+  // A feature comes into view: the window cleared, its picture shown at the
+  // offsets, its first line.
+  void MeetFeature(int32_t sprite, int32_t offsetX, int32_t offsetY, const char* firstLine);
   void RideElevator(int32_t z);
   void MeetPit();
   void UseTeleporter(int32_t x, int32_t y);
@@ -154,6 +160,9 @@ class CDungeonGame : public CGameView {
   bool NumberEntryKey(std::string& entry, uint32_t key, int32_t column, size_t limit);
   // The altar's punishment: any type but the undead, both numbers drawn anew.
   void DrawLivingMonster(int32_t& type, int32_t& level);
+  // Seven times in ten the altar scorns the refusal: its words, and the
+  // altar gone from the view. True when it did; a monster comes next.
+  bool AltarScorns();
   // Through the cube to `level` at the same x and y, no arrival there.
   void CubeTrip(int32_t level);
   void StopThroneSound();
@@ -178,6 +187,20 @@ class CDungeonGame : public CGameView {
   void AskForButton();
   // The object left where it lies (`answer` follows the prompt); the arrival goes on.
   void LeaveObject(const char* answer);
+  // The answer to an object's prompt: anything but <RET> leaves it (`leave`);
+  // <RET> is answered with `take` and a moment, and true.
+  bool ReachForObject(uint32_t key, const char* leave, const char* take);
+  // Done with the object: the prompt closed, the chasers' step, the arrival goes on.
+  void DoneWithObject();
+  // An item lies there: its kind, then its bonus rolled, shown on a cleared
+  // window for a moment. The caller offers it.
+  void SeeItem();
+  // A trap's damage by the danger level: 1 more than a roll below it, times `scale`.
+  int32_t TrapDamage(int32_t scale);
+  // A trap goes off: what it is, then the damage it does.
+  void SpringTrap(const char* what, int32_t damage);
+  // The adventurer loses `damage` hit points, told by `format` (its one %d the damage).
+  void LoseHitPoints(const char* format, int32_t damage) __attribute__((format(printf, 2, 0)));
 
  public:
 
@@ -262,6 +285,7 @@ class CDungeonGame : public CGameView {
   // The dialogue given up, or the cost refused: back to the fight menu
   // after a beat when a monster is here, else the prompt closes.
   void AbandonCast();
+  // The question again, the fight menu waiting for its keys.
   void ReturnToFightMenu();
   // The spell list is drawn straight into the message window.
   void DrawListText(int32_t x, int32_t y, const char* text);

@@ -270,8 +270,7 @@ void CDungeonGame::FinishTurn() {
   if (Character().hitPoints <= 0) return;  // play has ended
   if (MonsterDefeated()) return;
   FlipPause(1200);
-  AskFightMenu();
-  prompt.state = PS_FIGHT_MENU;
+  ReturnToFightMenu();
 }
 
 void CDungeonGame::PlayerAttacks() {

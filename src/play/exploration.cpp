@@ -155,67 +155,55 @@ void CDungeonGame::Stay() {
   if (prompt.state != PS_FIGHT_MENU) EnterCell(ch.posX, ch.posY, ch.posZ);
 }
 
-void CDungeonGame::DrinkStrengthPotion() {
-  CCharacter& ch = Character();
+bool CDungeonGame::ReachForItem(const char* words, int32_t item) {
   ClearMessages();
   PrintLine("->");
-  PrintMore("DRINK GIANT STRENGTH POTION");
+  PrintMore(words);
   FlipPause(700);
-  if (ch.items[ITEM_POTION_STRENGTH] >= 1) {
+  if (Character().items[item] >= 1) return true;
+  PrintLine("YOU DON'T HAVE ONE!!");
+  FlipPause(700);
+  return false;
+}
+
+void CDungeonGame::DrinkStrengthPotion() {
+  CCharacter& ch = Character();
+  if (ReachForItem("DRINK GIANT STRENGTH POTION", ITEM_POTION_STRENGTH)) {
     PrintLine("STRENGTH FLOWS THROUGH YOUR BODY");
     ch.items[ITEM_POTION_STRENGTH] -= 1;
     DrawStatusPanel();
     FlipPause(800);
     ch.ExtendEffect(EFFECT_STRENGTH, App().Random().Mod(20) + 19);
     EndPrompt();
-  } else {
-    PrintLine("YOU DON'T HAVE ONE!!");
-    FlipPause(700);
   }
   ChaseCloseIn();
 }
 
 void CDungeonGame::DrinkHealingPotion() {
   CCharacter& ch = Character();
-  ClearMessages();
-  PrintLine("->");
-  PrintMore("DRINK HEALING POTION");
-  FlipPause(700);
-  if (ch.items[ITEM_POTION_HEALING] >= 1) {
+  if (ReachForItem("DRINK HEALING POTION", ITEM_POTION_HEALING)) {
     PrintLine("YOU FEEL BETTER!");
     ch.items[ITEM_POTION_HEALING] -= 1;
     ch.Heal(App().Random().Mod(20));
     DrawStatusPanel();
     FlipPause(700);
     EndPrompt();
-  } else {
-    PrintLine("YOU DON'T HAVE ONE!!");
-    FlipPause(700);
   }
   ChaseCloseIn();
 }
 
 void CDungeonGame::ReadRescueScroll() {
   CCharacter& ch = Character();
-  ClearMessages();
-  PrintLine("->");
-  PrintMore("USE SCROLL OF RESCUE");
-  FlipPause(700);
-  if (ch.items[ITEM_SCROLL_RESCUE] >= 1) {
+  if (ReachForItem("USE SCROLL OF RESCUE", ITEM_SCROLL_RESCUE)) {
     ch.gold = 0;  // the rescue costs the purse
     PrintLine("***ZAP!!!***");
     ch.items[ITEM_SCROLL_RESCUE] -= 1;
     ClearChaseQueue();
     DrawChaseColumn();
     FlipPause(700);
-    ch.posX = 25;
-    ch.posY = 13;
-    ch.posZ = 1;
-    RedrawAll(0, 25, 13, 1);
+    ch.GoToStartCell();
+    RedrawAll(0, ch.posX, ch.posY, ch.posZ);
     EndPrompt();
-  } else {
-    PrintLine("YOU DON'T HAVE ONE!!");
-    FlipPause(700);
   }
   ChaseCloseIn();
 }

@@ -64,6 +64,15 @@ void CDungeonGame::SummonLivingMonster() {
   StartEncounter(ch.posX, ch.posY, ch.posZ, type, level, 0, true);
 }
 
+bool CDungeonGame::AltarScorns() {
+  if (App().Random().Mod(10) >= 7) return false;
+  PrintLine("DIRTY PAGAN TRASH!");
+  FlipPause(1200);
+  HideSprite();
+  prompt.state = PS_NONE;
+  return true;
+}
+
 void CDungeonGame::HandleAltar(uint32_t key) {
   CCharacter& ch = Character();
   if (key == KEY_RETURN) {
@@ -73,11 +82,7 @@ void CDungeonGame::HandleAltar(uint32_t key) {
   }
   PrintLine("IGNORE");
   FlipPause(700);
-  if (App().Random().Mod(10) < 7) {
-    PrintLine("DIRTY PAGAN TRASH!");
-    FlipPause(1200);
-    HideSprite();
-    prompt.state = PS_NONE;
+  if (AltarScorns()) {
     MonsterCheck(ch.posX, ch.posY, ch.posZ);
     ch.ClearCommandFlags();
   } else {
@@ -98,11 +103,7 @@ void CDungeonGame::HandleAltarDonate(uint32_t key) {
   }
   PrintLine("NO");
   FlipPause(700);
-  if (App().Random().Mod(10) < 7) {
-    PrintLine("DIRTY PAGAN TRASH!");
-    FlipPause(1200);
-    HideSprite();
-    prompt.state = PS_NONE;
+  if (AltarScorns()) {
     int32_t type = 0;
     int32_t level = 0;
     DrawLivingMonster(type, level);
@@ -133,11 +134,7 @@ void CDungeonGame::HandleAltarGold(uint32_t key) {
       PrintLine("YOU DON'T HAVE THAT MUCH!");
       FlipPause(700);
     }
-    if (rnd.Mod(10) < 7) {
-      PrintLine("DIRTY PAGAN TRASH!");
-      FlipPause(1200);
-      HideSprite();
-      prompt.state = PS_NONE;
+    if (AltarScorns()) {
       SummonLivingMonster();
       return;
     }
@@ -213,9 +210,7 @@ void CDungeonGame::HandleFountain(uint32_t key) {
       ClearMessages();
       PrintLine("IT'S POISON!!");
       FlipPause(700);
-      const int32_t d = ModWide(rnd, 3 * z) + 1;
-      PrintLineF("YOU LOSE %d HIT POINTS", d);
-      ch.hitPoints = SatSub(ch.hitPoints, d);
+      LoseHitPoints("YOU LOSE %d HIT POINTS", ModWide(rnd, 3 * z) + 1);
       if (CheckDeath("YOU DIED...", true, DeathCause::Poison)) return;
       DrawStatusPanel();
       EndPrompt();
@@ -260,14 +255,14 @@ void CDungeonGame::CubeTrip(int32_t level) {
   FlipPause(300);
   ClearMessages();
   backBuffer.BltFast(0, 0, pictures.grayCube, nullptr, BLT_OPAQUE);
-  backBuffer.BltFast(189, 134, pictures.adventurer, nullptr, BLT_KEYED);
+  DrawAdventurer();
   App().Sound().PlaySound(-1, sounds.grayCube);
   FlipPause(2600);
   EndPrompt();
   // Only the level changes; no arrival is rolled there.
   ch.posZ = level;
   RedrawAll(0, ch.posX, ch.posY, ch.posZ);
-  backBuffer.BltFast(189, 134, pictures.adventurer, nullptr, BLT_KEYED);
+  DrawAdventurer();
   ClearChaseQueue();
 }
 

@@ -111,22 +111,61 @@ void CDungeonGame::LeaveObject(const char* answer) {
   ResumeCell(ch.posX, ch.posY, ch.posZ, false);
 }
 
+void CDungeonGame::SeeItem() {
+  CRandom& rnd = App().Random();
+  found.itemKind = rnd.Mod(ITEM_KINDS);
+  // High bonuses are the common ones: the root of a uniform number.
+  const double u = rnd.Fraction();
+  found.itemBonus = TruncToInt32(std::sqrt(u) * (double(Character().dangerLevel) + 1.0) + 1.0 + 0.5);
+  ClearMessages();
+  if (found.itemKind <= ITEM_RING_PROTECTION) {
+    PrintLineF("YOU SEE A %s + %d", ItemNames[found.itemKind], found.itemBonus);
+  } else {
+    PrintLineF("YOU SEE A %s", ItemNames[found.itemKind]);
+  }
+  FlipPause(800);
+}
+
+int32_t CDungeonGame::TrapDamage(int32_t scale) {
+  return SatAdd(SatMul(App().Random().Mod(Character().dangerLevel), scale), 1);
+}
+
+void CDungeonGame::SpringTrap(const char* what, int32_t damage) {
+  PrintLine(what);
+  LoseHitPoints("YOU SUFFER %d POINTS DAMAGE", damage);
+}
+
+void CDungeonGame::LoseHitPoints(const char* format, int32_t damage) {
+  PrintLineF(format, damage);
+  Character().hitPoints = SatSub(Character().hitPoints, damage);
+}
+
+bool CDungeonGame::ReachForObject(uint32_t key, const char* leave, const char* take) {
+  if (key != KEY_RETURN) {
+    LeaveObject(leave);
+    return false;
+  }
+  PrintMore(take);
+  FlipPause(1000);
+  return true;
+}
+
+void CDungeonGame::DoneWithObject() {
+  prompt.state = PS_NONE;
+  EndPrompt();
+  ChaseCloseIn();
+  const CCharacter& ch = Character();
+  ResumeCell(ch.posX, ch.posY, ch.posZ, false);
+}
+
 void CDungeonGame::HandleTreasure(uint32_t key) {
   CCharacter& ch = Character();
   CRandom& rnd = App().Random();
-  if (key != KEY_RETURN) {
-    LeaveObject(" LEAVE IT");
-    return;
-  }
-  PrintMore(" SNARFED IT");
-  FlipPause(1000);
+  if (!ReachForObject(key, " LEAVE IT", " SNARFED IT")) return;
   HideSprite();
   // Detecting the trap only warned; it goes off all the same.
   if (found.trapFlag != 0) {
-    const int32_t d = SatAdd(SatMul(rnd.Mod(ch.dangerLevel), 3), 1);
-    PrintLine("IT'S TRAPPED!");
-    PrintLineF("YOU SUFFER %d POINTS DAMAGE", d);
-    ch.hitPoints = SatSub(ch.hitPoints, d);
+    SpringTrap("IT'S TRAPPED!", TrapDamage(3));
     DrawStatusPanel();
     if (CheckDeath("YOU DIED...", true, DeathCause::Trap)) return;
   }
@@ -136,26 +175,15 @@ void CDungeonGame::HandleTreasure(uint32_t key) {
   PrintLineF("IT'S WORTH %d GOLD", g);
   ch.gold = SatAdd(ch.gold, g);
   DrawStatusPanel();
-  prompt.state = PS_NONE;
-  EndPrompt();
-  ChaseCloseIn();
-  ResumeCell(ch.posX, ch.posY, ch.posZ, false);
+  DoneWithObject();
 }
 
 void CDungeonGame::HandleChest(uint32_t key) {
   CCharacter& ch = Character();
   CRandom& rnd = App().Random();
-  if (key != KEY_RETURN) {
-    LeaveObject(" IGNORE IT");
-    return;
-  }
-  PrintMore(" OPEN IT");
-  FlipPause(1000);
+  if (!ReachForObject(key, " IGNORE IT", " OPEN IT")) return;
   if (found.trapFlag != 0) {
-    const int32_t d = SatAdd(SatMul(rnd.Mod(ch.dangerLevel), 10), 1);
-    PrintLine("CHEST EXPLODES!");
-    PrintLineF("YOU SUFFER %d POINTS DAMAGE", d);
-    ch.hitPoints = SatSub(ch.hitPoints, d);
+    SpringTrap("CHEST EXPLODES!", TrapDamage(10));
     if (CheckDeath("YOU DIED...", true, DeathCause::Trap)) return;
     DrawStatusPanel();
     FlipPause(1200);
@@ -176,45 +204,25 @@ void CDungeonGame::HandleChest(uint32_t key) {
   if (rnd.Mod(10) > 5) {
     // An item inside keeps the chest's trap.
     FlipPause(1500);
-    found.itemKind = rnd.Mod(ITEM_KINDS);
-    const double u = rnd.Fraction();
-    found.itemBonus = TruncToInt32(std::sqrt(u) * (danger + 1.0) + 1.0 + 0.5);
-    ClearMessages();
-    if (found.itemKind <= ITEM_RING_PROTECTION) {
-      PrintLineF("YOU SEE A %s + %d", ItemNames[found.itemKind], found.itemBonus);
-    } else {
-      PrintLineF("YOU SEE A %s", ItemNames[found.itemKind]);
-    }
-    FlipPause(800);
+    SeeItem();
     prompt.state = PS_NONE;
     PrintLine("<RET> TO PICK IT UP:");
     OpenPrompt(PS_ITEM);
     return;
   }
   HideSprite();
-  prompt.state = PS_NONE;
-  EndPrompt();
-  ChaseCloseIn();
-  ResumeCell(ch.posX, ch.posY, ch.posZ, false);
+  DoneWithObject();
 }
 
 void CDungeonGame::HandleItem(uint32_t key) {
   CCharacter& ch = Character();
   CRandom& rnd = App().Random();
-  if (key != KEY_RETURN) {
-    LeaveObject(" LEAVE IT");
-    return;
-  }
-  PrintMore(" TAKE IT");
-  FlipPause(1000);
+  if (!ReachForObject(key, " LEAVE IT", " TAKE IT")) return;
   HideSprite();
   const int32_t kind = found.itemKind < 0 || found.itemKind >= ITEM_KINDS ? -1 : found.itemKind;
   if (found.trapFlag != 0 && kind == ITEM_SWORD) {
     // The sword is not taken.
-    const int32_t d = rnd.Mod(5) + 1;
-    PrintLine("IT'S A HOSTILE SWORD!!");
-    PrintLineF("YOU SUFFER %d POINTS DAMAGE", d);
-    ch.hitPoints = SatSub(ch.hitPoints, d);
+    SpringTrap("IT'S A HOSTILE SWORD!!", rnd.Mod(5) + 1);
     DrawStatusPanel();
     if (CheckDeath("YOU DIED...", true, DeathCause::Trap)) return;
     EndPrompt();
@@ -227,8 +235,5 @@ void CDungeonGame::HandleItem(uint32_t key) {
     }
   }
   DrawStatusPanel();
-  prompt.state = PS_NONE;
-  EndPrompt();
-  ChaseCloseIn();
-  ResumeCell(ch.posX, ch.posY, ch.posZ, false);
+  DoneWithObject();
 }

@@ -33,9 +33,7 @@ void CDungeonGame::HandleHold(uint32_t key) {
   // Freed, the monster does not strike at once: the fight menu comes back.
   PrintLine(sleeping ? "IT WOKE UP!!" : "IT BROKE FREE!!");
   FlipPause(1000);
-  ClearMessages();
-  PrintLine("fIGHT, cAST, OR eVADE:");
-  prompt.state = PS_FIGHT_MENU;
+  ReturnToFightMenu();
 }
 
 void CDungeonGame::HandleSpellDirection(uint32_t key) {

@@ -18,7 +18,6 @@
 
 namespace {
 
-constexpr const char* kFightPrompt = "fIGHT, cAST, OR eVADE:";
 constexpr const char* kNumberPrompt = "SPELL( = TO LIST):";
 
 
@@ -32,8 +31,7 @@ void CDungeonGame::CastSpell() {
 }
 
 void CDungeonGame::ReturnToFightMenu() {
-  ClearMessages();
-  PrintLine(kFightPrompt);
+  AskFightMenu();
   prompt.state = PS_FIGHT_MENU;
 }
 
@@ -507,9 +505,7 @@ void CDungeonGame::CastMovingSpell(int32_t spell) {
       FlipPause(700);
       // Back to the start of the first level; the followers keep their
       // distance and the cell gets no arrival.
-      ch.posX = 25;
-      ch.posY = 13;
-      ch.posZ = 1;
+      ch.GoToStartCell();
       HideSprite();
       DrawView(0, ch.posX, ch.posY, ch.posZ);
       DrawStatusPanel();

@@ -13,9 +13,7 @@ CCharacter::CCharacter(CGameHost* ownerHost) : owner(ownerHost) {
 }
 
 void CCharacter::ResetCharacter() {
-  posX = kStartX;
-  posY = kStartY;
-  posZ = kStartZ;
+  GoToStartCell();
   level = 1;
   experience = 0;
   gold = 0;

@@ -85,6 +85,12 @@ class CCharacter {
   // Name, stats, hit points and spell units are left for character creation
   // or the character file to set next.
   void ResetCharacter();
+  // Back on the start cell (a new game, the rescue scroll, word of recall).
+  void GoToStartCell() {
+    posX = kStartX;
+    posY = kStartY;
+    posZ = kStartZ;
+  }
   void ClearItems();
   void ClearEffects();
   // Every effect 1..11 loses one turn, with no floor: an entry of 0 becomes -1

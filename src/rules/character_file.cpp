@@ -33,18 +33,9 @@ int32_t GetInt(const uint8_t* p) {
   return static_cast<int32_t>(u);
 }
 
-bool IsNameChar(unsigned char ch) { return (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9'); }
-
 }  // namespace
 
-bool IsStorableName(const char* name) {
-  if (name == nullptr) return false;
-  int length = 0;
-  for (; name[length] != '\0'; ++length) {
-    if (length >= kMaxStoredNameLength || !IsNameChar(static_cast<unsigned char>(name[length]))) return false;
-  }
-  return length > 0;
-}
+bool IsStorableName(const char* name) { return name != nullptr && IsStorableName(std::string_view(name)); }
 
 std::string CharacterFilePath(const std::string& saveDir, const char* name) {
   return saveDir + "/" + name + ".svg";
@@ -69,9 +60,7 @@ bool DecodeCharacterFile(CCharacter& character, const uint8_t* data, size_t size
   if (n < 1 || n > kMaxStoredNameLength) return false;
   const auto nameLength = static_cast<size_t>(n);
   if (size < 4 + nameLength) return false;
-  for (size_t i = 0; i < nameLength; ++i) {
-    if (!IsNameChar(data[4 + i])) return false;
-  }
+  if (!IsStorableName(std::string_view(reinterpret_cast<const char*>(data + 4), nameLength))) return false;
 
   std::memcpy(character.name, data + 4, nameLength);
   character.name[nameLength] = '\0';
@@ -90,6 +79,10 @@ bool DecodeCharacterFile(CCharacter& character, const uint8_t* data, size_t size
   for (int32_t& item : character.items) next(item);
   for (int32_t& effect : character.effects) next(effect);
   return true;
+}
+
+bool DecodeCharacterFile(CCharacter& character, std::string_view bytes) {
+  return DecodeCharacterFile(character, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
 }
 
 bool WriteCharacterTemp(const CCharacter& character, const std::string& saveDir, std::string& tempPath) {
@@ -123,7 +116,7 @@ bool ReadCharacterBytes(const char* name, const std::string& saveDir, std::strin
   // far as that goes, as before.
   files::CInputFile file;
   if (file.Open(CharacterFilePath(saveDir, name)) != files::ReadStatus::Ok) return false;
-  bytes.resize(kCharacterFileFixedBytes + kMaxStoredNameLength);
+  bytes.resize(kMaxCharacterFileBytes);
   size_t have = 0;
   while (have < bytes.size()) {
     const int64_t n = file.Read(bytes.data() + have, bytes.size() - have);
@@ -137,6 +130,5 @@ bool ReadCharacterBytes(const char* name, const std::string& saveDir, std::strin
 
 bool ReadCharacterFile(CCharacter& character, const char* name, const std::string& saveDir) {
   std::string bytes;
-  return ReadCharacterBytes(name, saveDir, bytes) &&
-         DecodeCharacterFile(character, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+  return ReadCharacterBytes(name, saveDir, bytes) && DecodeCharacterFile(character, bytes);
 }

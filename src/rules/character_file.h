@@ -13,15 +13,37 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 class CCharacter;
 
 inline constexpr int kCharacterFileFixedBytes = 232;
 inline constexpr int kMaxStoredNameLength = 19;
+// The longest layout; no more of a file is ever read.
+inline constexpr size_t kMaxCharacterFileBytes = size_t(kCharacterFileFixedBytes + kMaxStoredNameLength);
 inline constexpr const char* kDefaultSaveFolder = "SAVE";
 
-// 1..19 characters, each A-Z or 0-9.
-bool IsStorableName(const char* name);
+// A character a name is made of: A-Z or 0-9. The name prompts take the keys
+// of the same codes.
+constexpr bool IsNameChar(uint32_t c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z'); }
+
+// The name prompts take at most this many characters.
+inline constexpr size_t kMaxTypedNameLength = 8;
+
+// Whether a name being typed, `typed` characters long so far, takes `key` as
+// its next character.
+constexpr bool NameEntryTakes(size_t typed, uint32_t key) { return IsNameChar(key) && typed < kMaxTypedNameLength; }
+
+// 1..19 characters, each A-Z or 0-9. Every name that is written, read, listed
+// or recorded passes this one check.
+constexpr bool IsStorableName(std::string_view name) {
+  if (name.empty() || name.size() > size_t(kMaxStoredNameLength)) return false;
+  for (const char c : name) {
+    if (!IsNameChar(static_cast<unsigned char>(c))) return false;
+  }
+  return true;
+}
+bool IsStorableName(const char* name);  // false for nullptr
 
 // The path of a character's file: <saveDir>/<name>.svg.
 std::string CharacterFilePath(const std::string& saveDir, const char* name);
@@ -52,8 +74,10 @@ bool ReadCharacterFile(CCharacter& character, const char* name, const std::strin
 // cannot be stored.
 std::string EncodeCharacterFile(const CCharacter& character);
 // Takes the record from file bytes with the reading rules above; the part of
-// ReadCharacterFile after the file is opened.
+// ReadCharacterFile after the file is read. The one reading of the layout:
+// the game, its recordings and the page all take a character through it.
 bool DecodeCharacterFile(CCharacter& character, const uint8_t* data, size_t size);
+bool DecodeCharacterFile(CCharacter& character, std::string_view bytes);
 
 // The two halves of a save, for callers that must know where it stopped:
 // write and flush the temporary file (its path is returned), then move it

@@ -41,6 +41,27 @@ CellWord CellAt(const DungeonCoeffs& coeffs, int32_t x, int32_t y, int32_t z) {
   return l;
 }
 
+CellArrival FeatureOnArrival(CellWord here, CellWord above, int32_t z) {
+  CellArrival arrival;
+  arrival.feature = FoldFeature(FeatureCode(here));
+  arrival.above = z == 1 ? FEATURE_NONE : FoldFeature(FeatureCode(above));
+  // Nothing lies below the deepest level.
+  if (z == 50 && arrival.feature == FEATURE_STAIRS_DOWN) arrival.feature = FEATURE_NONE;
+  if (z == 1 && arrival.feature == FEATURE_ELEVATOR_UP) arrival.above = FEATURE_STAIRS_DOWN;
+  arrival.stairsUp = arrival.above == FEATURE_STAIRS_DOWN;
+  arrival.stairsDown = arrival.feature == FEATURE_STAIRS_DOWN;
+  // The deepest pits lift instead.
+  if (!arrival.stairsUp && !arrival.stairsDown && z == 50 && arrival.feature == FEATURE_PIT) {
+    arrival.feature = FEATURE_ELEVATOR_UP;
+  }
+  return arrival;
+}
+
+CellArrival FeatureOnArrival(const DungeonCoeffs& coeffs, int32_t x, int32_t y, int32_t z) {
+  const CellWord above = z == 1 ? 0 : CellAt(coeffs, x, y, WrapSub(z, 1));
+  return FeatureOnArrival(CellAt(coeffs, x, y, z), above, z);
+}
+
 void FillNeighbourhood(CellWord (&cells)[kNeighbourhoodSize], const DungeonCoeffs& coeffs, int32_t x,
                        int32_t y, int32_t z) {
   int k = 0;

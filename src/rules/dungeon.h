@@ -62,6 +62,21 @@ enum : int32_t {
   FEATURE_BOX = 9,
 };
 
+// What arriving at a cell meets, from the cell's word, the word of the cell
+// above it and the level: both codes folded; level 1 has nothing above it
+// and its elevators are the stairway up to the inn; level 50 has no stairs
+// down. A stairway takes the place of whatever else stands in the cell; only
+// without one does a pit on level 50 become an elevator.
+struct CellArrival {
+  int32_t feature = FEATURE_NONE;  // the cell's own folded code, as the arrival acts on it
+  int32_t above = FEATURE_NONE;    // the code above; FEATURE_STAIRS_DOWN there is the way up
+  bool stairsUp = false;
+  bool stairsDown = false;
+};
+CellArrival FeatureOnArrival(CellWord here, CellWord above, int32_t z);
+// The same for (x, y, z) of the formula.
+CellArrival FeatureOnArrival(const DungeonCoeffs& coeffs, int32_t x, int32_t y, int32_t z);
+
 // The 4 by 4 block of cell words around a drawn position (x, y): entry
 // 4 * (dy + 1) + (dx + 1) holds (x + dx, y + dy) for dx, dy in -1..+2.
 // Entry 5 is the adventurer's cell; the column dx = +2 and the row dy = +2

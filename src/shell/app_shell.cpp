@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <system_error>
 
+#include "shell/media_check.h"
 #include "shell/platform.h"
 
 namespace {
@@ -61,8 +62,7 @@ int32_t CAppShell::SetError(const char* text, int32_t code) {
     return E_FAIL;
   }
   if (code == KIT_MISSING_LIBRARY) {
-    errorText =
-        "Missing or incorrect file: \"gx.dll\". Please copy this file to the \\windows folder on this device.";
+    errorText = MissingOrIncorrect("file", "gx.dll", ". Please copy this file to the \\windows folder on this device.");
     return RESULT_OK;
   }
   errorText = text;

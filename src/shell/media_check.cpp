@@ -96,6 +96,29 @@ size_t Mp3AudioStart(const uint8_t* data, size_t size) {
   return 10 + tag;
 }
 
+std::string MissingOrIncorrect(const char* kind, const std::string& name, const std::string& remedy) {
+  return std::string("Missing or incorrect ") + kind + ": \"" + name + "\"" + remedy;
+}
+
+namespace {
+
+constexpr const char* kReinstall = ". Please install the game again.";
+
+}  // namespace
+
+std::string MissingMediaFileText(const std::string& path) { return MissingOrIncorrect("file", path, kReinstall); }
+
+std::string MissingMediaFolderText(const std::string& name, const std::vector<std::string>& looked) {
+  std::string places;
+  for (const std::string& place : looked) places += (places.empty() ? "" : " or ") + place;
+  if (places.empty()) places = "beside the program";
+  return MissingOrIncorrect("folder", name, " (looked for " + places + ")" + kReinstall);
+}
+
+std::string MediaProblemText(const std::string& path, const std::string& problem) {
+  return "mirkholme: media file " + path + " is " + problem + "; the game goes on without it";
+}
+
 std::string PictureFileProblem(const std::string& path) {
   std::string bytes;
   std::string problem = ReadProblem(path, bytes);

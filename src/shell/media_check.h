@@ -6,6 +6,19 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
+
+// The report words, written here alone. A file or folder the game cannot
+// start without, for the error box: Missing or incorrect <kind>: "<name>"
+// and then `remedy`.
+std::string MissingOrIncorrect(const char* kind, const std::string& name, const std::string& remedy);
+// A media file the game cannot start without (the title picture, a font).
+std::string MissingMediaFileText(const std::string& path);
+// The media folder `name`, found in none of the places `looked` (no places:
+// beside the program).
+std::string MissingMediaFolderText(const std::string& name, const std::vector<std::string>& looked);
+// A media file the game goes on without, one line for standard error.
+std::string MediaProblemText(const std::string& path, const std::string& problem);
 
 // "" when the picture can be shown; else "missing", "not a regular file",
 // "damaged (...)" and the like.

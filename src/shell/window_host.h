@@ -7,6 +7,7 @@
 // from any thread.
 
 #include <cstdint>
+#include <cstdio>
 #include <vector>
 
 #include "shell/keys.h"
@@ -160,6 +161,19 @@ class IWindowHost {
   // Window coordinates to logical screen coordinates, in place.
   virtual void DeviceToLogical(int& x, int& y) = 0;
 
-  // The "Error" box: shown when a display exists, always written to stderr.
+  // The "Error" box: shown when a display exists, always written to stderr
+  // (WriteErrorBoxLine).
   virtual void ShowErrorBox(const char* caption, const char* text) = 0;
 };
+
+// An error box's caption and text as every host shows them: no caption reads
+// "Error", no text reads empty.
+inline const char* ErrorBoxCaptionOf(const char* caption) { return caption ? caption : "Error"; }
+inline const char* ErrorBoxTextOf(const char* text) { return text ? text : ""; }
+
+// The box's words on standard error, "<caption>: <text>", written by every
+// host before (or instead of) its box, so that a run without a screen says them too.
+inline void WriteErrorBoxLine(const char* caption, const char* text) {
+  std::fprintf(stderr, "%s: %s\n", ErrorBoxCaptionOf(caption), ErrorBoxTextOf(text));
+  std::fflush(stderr);
+}

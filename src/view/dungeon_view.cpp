@@ -112,7 +112,7 @@ void CGameView::DrawView(float frameTime, int32_t x, int32_t y, int32_t z) {
     DrawDungeonWalls();
     if (Character().effects[EFFECT_LIGHT] > 0) DrawLightMarks();
   }
-  if (shown.adventurer) backBuffer.BltFast(189, 134, pictures.adventurer, nullptr, BLT_KEYED);
+  if (shown.adventurer) DrawAdventurer();
   if (shown.sprite != nullptr) shown.sprite->DrawOnView(frameTime, backBuffer);
 }
 
@@ -122,6 +122,8 @@ void CGameView::RedrawAll(float frameTime, int32_t x, int32_t y, int32_t z) {
   PrintLine("->");
   DrawStatusPanel();
 }
+
+void CGameView::DrawAdventurer() { backBuffer.BltFast(kAdventurerX, kAdventurerY, pictures.adventurer, nullptr, BLT_KEYED); }
 
 void CGameView::ShowSprite(CAnimStrip* sprite, int32_t offsetX, int32_t offsetY) {
   shown.sprite = sprite;
@@ -148,7 +150,7 @@ void CGameView::ShowInnScreen(const char* line1, const char* line2, const char* 
   backBuffer.DrawText(60, 200, line1, fonts.plain);
   backBuffer.DrawText(72, 216, line2, fonts.plain);
   backBuffer.DrawText(84, 232, line3, fonts.plain);
-  if (shown.adventurer) backBuffer.BltFast(189, 134, pictures.adventurer, nullptr, BLT_KEYED);
+  if (shown.adventurer) DrawAdventurer();
   Flip();
 }
 

@@ -48,6 +48,10 @@ inline constexpr CRect EffectsRect{0, 304, 352, 320};
 inline constexpr CRect LevelRect{368, 454, 640, 471};
 inline constexpr CRect InnRect{0, 0, 352, 200};
 
+// Where the adventurer's picture stands on the view: its top-left corner.
+inline constexpr int32_t kAdventurerX = 189;
+inline constexpr int32_t kAdventurerY = 134;
+
 // PromptState: -1 when no prompt is pending (the full set of values is in
 // play/prompt_state.h).
 inline constexpr int32_t PS_NONE = -1;
@@ -183,6 +187,8 @@ class CGameView : public CGameHost {
   // redraws the view and flips. The sprite stays owned by the caller.
   void ShowSprite(CAnimStrip* sprite, int32_t offsetX, int32_t offsetY);
   void HideSprite();
+  // The adventurer's picture at its place on the back buffer.
+  void DrawAdventurer();
   // The flags for what the next DrawView shows; they draw nothing.
   void ShowAdventurer() { shown.adventurer = 1; }
   void HideAdventurer() { shown.adventurer = 0; }

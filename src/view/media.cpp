@@ -44,8 +44,7 @@ CGameView::~CGameView() = default;
 
 void CGameView::NoteMediaProblem(const std::string& path, const std::string& problem) {
   if (problem.empty() || !reportedMedia.insert(path).second) return;
-  std::fprintf(stderr, "mirkholme: media file %s is %s; the game goes on without it\n", path.c_str(),
-               problem.c_str());
+  std::fprintf(stderr, "%s\n", MediaProblemText(path, problem).c_str());
 }
 
 void CGameView::LoadPicture(CSurface& picture, const char* name, int64_t keyColour) {

@@ -68,7 +68,7 @@ void CGameView::StepTeleportEffect(float frameTime) {
     if (sparkle.count > 1) backBuffer.BltFast(corners[2].x, corners[2].y, pictures.teleport, nullptr, BLT_KEYED);
     if (sparkle.count > 2) backBuffer.FillRect(&ViewRect, 0);
   }
-  backBuffer.BltFast(189, 134, pictures.adventurer, nullptr, BLT_KEYED);
+  DrawAdventurer();
 }
 
 void CGameView::EndTeleportEffect() {

@@ -313,7 +313,7 @@ TEST(GameFlow, SoundSetUpTriesTwentyOneTimes) {
 TEST(GameFlow, StartingAgainAfterADisplayChangeKeepsTheMedia) {
   GameHarness h;
   const CAnimStrip* orc = Inside(h.game()).sprites[SPRITE_MONSTER + 5].get();
-  h.game().ShowSprite(Inside(h.game()).sprites[SPRITE_MONSTER + 5].get(), -6, 10);
+  h.game().ShowSprite(Inside(h.game()).sprites[SPRITE_MONSTER + 5].get(), MonsterOf(5).spriteX, MonsterOf(5).spriteY);
   const size_t loads = h.sound.Loads().size();
   h.app.InitInstance(h.display, 1);
   EXPECT_EQ(Inside(h.game()).sprites[SPRITE_MONSTER + 5].get(), orc);

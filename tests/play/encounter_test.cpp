@@ -463,7 +463,7 @@ TEST_F(EncounterTest, Evading) {
     app.shown.clear();
     PlaceOnMixedCell(2);
     const int32_t x = ch.posX, y = ch.posY;
-    game.ShowSprite(Inside(game).sprites[SPRITE_MONSTER + ORC].get(), -6, 10);
+    game.ShowSprite(Inside(game).sprites[SPRITE_MONSTER + ORC].get(), MonsterOf(ORC).spriteX, MonsterOf(ORC).spriteY);
     ch.hitPoints = 1000;
     ch.effects[EFFECT_ASTRAL_WALK] = c.astral ? 3 : 0;
     Meet(ORC, 12, 17);

@@ -71,7 +71,7 @@ TEST_F(CheckTest, DeathWithoutRaiseLeavesTheEffectAndEndsPlay) {
   ch.hitPoints = 0;
   ch.effects[EFFECT_RAISE_DEAD] = 4;
   Inside(h.game()).monster.type = 3;
-  h.game().ShowSprite(Inside(h.game()).sprites[SPRITE_MONSTER + 3].get(), -6, 10);
+  h.game().ShowSprite(Inside(h.game()).sprites[SPRITE_MONSTER + 3].get(), MonsterOf(3).spriteX, MonsterOf(3).spriteY);
   const uint64_t slept = h.clock.SleptMs();
   EXPECT_TRUE(h.game().CheckDeath("YOU DIED!!", false));
   EXPECT_EQ(ch.effects[EFFECT_RAISE_DEAD], 4);

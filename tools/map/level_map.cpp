@@ -11,18 +11,11 @@
 #include "rules/numbers.h"
 
 MapFeature ArrivalFeature(const DungeonCoeffs& coeffs, int32_t x, int32_t y, int32_t z) {
-  int32_t code = FoldFeature(FeatureCode(CellAt(coeffs, x, y, z)));
-  int32_t above = z == 1 ? 0 : FoldFeature(FeatureCode(CellAt(coeffs, x, y, WrapSub(z, 1))));
-  if (z == 50 && code == FEATURE_STAIRS_DOWN) code = FEATURE_NONE;
-  if (code == FEATURE_NONE && above != FEATURE_STAIRS_DOWN) return MAP_NOTHING;
-  if (z == 1 && code == FEATURE_ELEVATOR_UP) above = FEATURE_STAIRS_DOWN;
-  const bool up = above == FEATURE_STAIRS_DOWN;
-  const bool down = code == FEATURE_STAIRS_DOWN;
-  if (up && down) return MAP_STAIRS_BOTH;
-  if (up) return MAP_STAIRS_UP;
-  if (down) return MAP_STAIRS_DOWN;
-  if (code == FEATURE_PIT && z == 50) code = FEATURE_ELEVATOR_UP;
-  switch (code) {
+  const CellArrival arrival = FeatureOnArrival(coeffs, x, y, z);
+  if (arrival.stairsUp && arrival.stairsDown) return MAP_STAIRS_BOTH;
+  if (arrival.stairsUp) return MAP_STAIRS_UP;
+  if (arrival.stairsDown) return MAP_STAIRS_DOWN;
+  switch (arrival.feature) {
     case FEATURE_ELEVATOR_UP: return z < 2 ? MAP_NOTHING : MAP_ELEVATOR;
     case FEATURE_PIT: return MAP_PIT;
     case FEATURE_TELEPORTER: return MAP_TELEPORTER;

@@ -9,10 +9,8 @@
 #include "legend_font.h"
 #include "rules/dungeon.h"
 
-// What the adventurer meets on arriving at a cell, by the arrival's rules:
-// codes above 9 folded; on level 1 code 1 is the stairway up to the inn; a
-// cell under a stairway down has a stairway up, which replaces its own
-// feature; level 50 has no stairs down and its pits are elevators.
+// What the adventurer meets on arriving at a cell, by the game's own rule
+// (FeatureOnArrival); an elevator lifts only from level 2 down.
 enum MapFeature : int {
   MAP_NOTHING,
   MAP_STAIRS_UP,

@@ -30,6 +30,7 @@
 #include "flow/game_folders.h"
 #include "flow/recording.h"
 #include "flow/replay_player.h"
+#include "rules/character_file.h"
 #include "shell/keys.h"
 #include "shell/platform.h"
 
@@ -125,7 +126,7 @@ bool KeepCharacterFiles(const std::string& from, const std::string& into) {
   bool ok = true;
   for (const std::string& name : names) {
     const size_t dot = name.rfind(".svg");
-    if (dot == std::string::npos || dot + 4 != name.size() || !IsRecordableName(name.substr(0, dot))) continue;
+    if (dot == std::string::npos || dot + 4 != name.size() || !IsStorableName(name.substr(0, dot))) continue;
     std::string bytes;
     const std::string source = files::JoinPath(from, name);
     const std::string target = files::JoinPath(into, name);

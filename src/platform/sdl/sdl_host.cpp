@@ -561,9 +561,7 @@ void CSdlHost::DeviceToLogical(int& x, int& y) {
 }
 
 void CSdlHost::ShowErrorBox(const char* caption, const char* text) {
-  const char* body = text ? text : "";
-  std::fprintf(stderr, "%s: %s\n", caption ? caption : "Error", body);
-  std::fflush(stderr);
+  WriteErrorBoxLine(caption, text);
   // No box without a screen: nobody could close it.
   if (!state->videoReady || !DisplayAvailable()) return;
   if (state->window) SDL_RaiseWindow(state->window);
@@ -571,5 +569,5 @@ void CSdlHost::ShowErrorBox(const char* caption, const char* text) {
   // must not wait for a click that nobody may give.
   std::signal(SIGTERM, SIG_DFL);
   std::signal(SIGINT, SIG_DFL);
-  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption ? caption : "Error", body, state->window);
+  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, ErrorBoxCaptionOf(caption), ErrorBoxTextOf(text), state->window);
 }

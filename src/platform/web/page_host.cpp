@@ -121,8 +121,8 @@ const uint8_t* CWebHost::TakeFrame() {
 
 void CWebHost::ShowErrorBox(const char* caption, const char* text) {
   CHeadlessHost::ShowErrorBox(caption, text);
-  std::fprintf(stderr, "%s: %s\n", caption ? caption : "Error", text ? text : "");
-  mirk_js_show_error(caption ? caption : "Error", text ? text : "");
+  WriteErrorBoxLine(caption, text);
+  mirk_js_show_error(ErrorBoxCaptionOf(caption), ErrorBoxTextOf(text));
 }
 
 // --- Called by the page's thread (page_pre.js) ---

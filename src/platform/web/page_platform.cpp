@@ -26,7 +26,8 @@ extern "C" {
 EMSCRIPTEN_KEEPALIVE int mirk_web_character_name(const uint8_t* data, int size, char* name) {
   if (!data || size <= 0 || !name) return 0;
   CCharacter character;
-  if (!DecodeCharacterFile(character, data, size_t(size)) || !IsStorableName(character.name)) return 0;
+  // A name the reader takes is one the game can store.
+  if (!DecodeCharacterFile(character, data, size_t(size))) return 0;
   std::strncpy(name, character.name, kMaxStoredNameLength + 1);
   name[kMaxStoredNameLength] = '\0';
   return int(std::strlen(name));

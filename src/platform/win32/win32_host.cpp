@@ -482,9 +482,7 @@ void CWin32Host::DeviceToLogical(int& x, int& y) {
 }
 
 void CWin32Host::ShowErrorBox(const char* caption, const char* text) {
-  const char* body = text ? text : "";
-  const char* title = caption ? caption : "Error";
-  std::fprintf(stderr, "%s: %s\n", title, body);
-  std::fflush(stderr);
-  MessageBoxW(state->window, Widen(body).c_str(), Widen(title).c_str(), MB_OK | MB_ICONERROR | MB_SETFOREGROUND);
+  WriteErrorBoxLine(caption, text);
+  MessageBoxW(state->window, Widen(ErrorBoxTextOf(text)).c_str(), Widen(ErrorBoxCaptionOf(caption)).c_str(),
+              MB_OK | MB_ICONERROR | MB_SETFOREGROUND);
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "flow/recording.h"
+#include "rules/character_file.h"
 
 namespace {
 
@@ -57,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       steps += e.count;
     }
     if (e.kind == 'C') {
-      Check(IsRecordableName(e.name));
+      Check(IsStorableName(e.name));
       Check(e.bytes.size() <= 251);  // the most the game reads of a character file
       Check(e.present || e.bytes.empty());
     }
