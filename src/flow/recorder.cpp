@@ -9,6 +9,7 @@
 
 #include "files/files.h"
 #include "flow/recording.h"
+#include "version.h"
 
 namespace fs = std::filesystem;
 
@@ -128,7 +129,7 @@ bool CRecorder::Open(const std::string& filePath, const std::string& program) {
   }
   path = filePath;
   char line[128];
-  std::snprintf(line, sizeof line, "%s %d %s %s\n", kRecordingMagic, kRecordingFormat, kGameVersion,
+  std::snprintf(line, sizeof line, "%s %d %s %s\n", kRecordingMagic, kRecordingFormat, MIRK_VERSION,
                 Word(program).c_str());
   headerLine = line;
   active = true;
