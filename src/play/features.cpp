@@ -263,15 +263,15 @@ void CDungeonGame::CubeTrip(int32_t level) {
   HideSprite();
   FlipPause(300);
   ClearMessages();
-  backBuffer.BltFast(0, 0, pictures.grayCube, nullptr, BLT_OPAQUE);
-  backBuffer.BltFast(189, 134, pictures.adventurer, nullptr, BLT_KEYED);
+  screen.BltFast(0, 0, pictures.grayCube, nullptr, BLT_OPAQUE);
+  screen.BltFast(189, 134, pictures.adventurer, nullptr, BLT_KEYED);
   App().Sound().PlaySound(-1, sounds.grayCube);
   FlipPause(2600);
   EndPrompt();
   // Only the level changes; no arrival is rolled there.
   ch.posZ = level;
   RedrawAll(0, ch.posX, ch.posY, ch.posZ);
-  backBuffer.BltFast(189, 134, pictures.adventurer, nullptr, BLT_KEYED);
+  screen.BltFast(189, 134, pictures.adventurer, nullptr, BLT_KEYED);
   ClearChaseQueue();
 }
 
