@@ -97,5 +97,6 @@ function(mirk_web_link_depends dir)
     mirk_web_link_depends(${sub})
   endforeach()
 endfunction()
-file(GLOB MIRK_WEB_JS_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/platform/web/*.js)
+set(MIRK_WEB_JS_FILES ${CMAKE_SOURCE_DIR}/src/platform/web/node_env.js ${CMAKE_SOURCE_DIR}/src/platform/web/page_library.js
+                      ${CMAKE_SOURCE_DIR}/src/platform/web/page_pre.js)
 cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL mirk_web_link_depends ${CMAKE_SOURCE_DIR})

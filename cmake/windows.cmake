@@ -27,12 +27,11 @@ endforeach()
 # MEDIA/ of the game folder, made by the build machine's generator (the same
 # files as the Linux build's).
 function(mirk_host_media)
-  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/media/*)
   set(stamp ${CMAKE_BINARY_DIR}/media.stamp)
   add_custom_command(
     OUTPUT ${stamp}
     COMMAND ${MIRK_HOST_MKMEDIA} ${CMAKE_SOURCE_DIR}/media ${MIRK_GAME_DIR} --stamp ${stamp}
-    DEPENDS ${MIRK_HOST_MKMEDIA} ${sources}
+    DEPENDS ${MIRK_HOST_MKMEDIA} ${MIRK_MEDIA_SOURCES}
     COMMENT "Writing the game's pictures, fonts and sounds"
     VERBATIM)
   add_custom_target(media ALL DEPENDS ${stamp})

@@ -1,6 +1,6 @@
 #include "flow/command_line.h"
 
-#include "flow/recording.h"
+#include "version.h"
 
 CommandLine ParseCommandLine(int argc, const char* const* argv) {
   CommandLine line;
@@ -34,7 +34,7 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
   return line;
 }
 
-std::string VersionText() { return std::string("mirkholme ") + kGameVersion; }
+std::string VersionText() { return std::string("mirkholme ") + MIRK_VERSION; }
 
 std::string HelpText(const std::string& program, const std::string& dataFolder, const std::string& settingsFile) {
   std::string text = "usage: " + program + " [--fullscreen | --windowed] [--data-dir DIR]\n";

@@ -21,7 +21,7 @@ struct CommandLine {
 
 CommandLine ParseCommandLine(int argc, const char* const* argv);
 
-// What --version prints: "mirkholme 1.07".
+// What --version prints: "mirkholme " and the version.
 std::string VersionText();
 
 // What --help prints for `program`, naming the folders the game uses here.

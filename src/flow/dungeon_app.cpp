@@ -9,11 +9,12 @@
 #include "rules/character_file.h"
 #include "shell/keys.h"
 #include "shell/media_check.h"
+#include "version.h"
 
 AppConfig GameConfig(uint32_t displayFlags) {
   AppConfig config;
   config.instance = 1;
-  config.title = "MIRKHOLME 1.07";
+  config.title = "MIRKHOLME " MIRK_VERSION;
   config.framesPerSecond = 40;
   config.displayFlags = displayFlags;
   config.displayMode = 2;

@@ -60,7 +60,7 @@ class CDungeonApp : public CAppShell, public CGameApp {
   // the seed. Always 0.
   int32_t InitInstance(CDisplay& display, uint32_t instance) override;
   // 0, or 1 when the player has declined to try again.
-  int32_t StepFrame(CSurface& backBuffer, uint32_t flags) override;
+  int32_t StepFrame(CSurface& target, uint32_t flags) override;
   // Queues the key for the frame thread (see the top of this file).
   int32_t OnKeyDown(uint32_t key, const KeyList& keyList) override;
   // Notes suspend and resume in the recording.
@@ -87,7 +87,7 @@ class CDungeonApp : public CAppShell, public CGameApp {
   CSoundKit& Sound() override { return sound; }
   // The picture the game draws into, from construction on; it is the
   // display's back buffer too, so a flip shows it as it is.
-  CSurface& BackBuffer() override { return screen; }
+  CSurface& Screen() override { return screen; }
   CCharacter& Character() override { return character; }
   const std::string& SaveFolder() const { return saveFolder; }
   // Where the MEDIA folder is (media_folder.h); "MEDIA" of the working

@@ -1,9 +1,9 @@
 #include "flow/fallen.h"
 
 #include <algorithm>
-#include <ctime>
 
 #include "files/files.h"
+#include "flow/local_time.h"
 #include "rules/character.h"
 #include "rules/character_file.h"
 #include "rules/monsters.h"
@@ -90,18 +90,7 @@ std::string CauseText(const HeroEnd& end) {
   return "A MONSTER";
 }
 
-std::string LocalDateTime() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-#ifdef _WIN32
-  localtime_s(&local, &now);
-#else
-  localtime_r(&now, &local);
-#endif
-  char text[32];
-  if (std::strftime(text, sizeof text, "%Y-%m-%d %H:%M", &local) == 0) return "0000-00-00 00:00";
-  return text;
-}
+std::string LocalDateTime() { return LocalTimeText("%Y-%m-%d %H:%M", "0000-00-00 00:00"); }
 
 std::string FallenLine(const FallenHero& hero) {
   std::string line = hero.date;

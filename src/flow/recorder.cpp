@@ -3,13 +3,14 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
-#include <ctime>
 #include <filesystem>
 #include <system_error>
 
 #include "files/files.h"
+#include "flow/local_time.h"
 #include "flow/recording.h"
 #include "rules/character_file.h"
+#include "version.h"
 
 namespace fs = std::filesystem;
 
@@ -60,19 +61,6 @@ void PruneRecordings(const fs::path& folder) {
   }
 }
 
-std::string TimeStamp() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-#ifdef _WIN32
-  localtime_s(&local, &now);
-#else
-  localtime_r(&now, &local);
-#endif
-  char text[32];
-  std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &local);
-  return text;
-}
-
 }  // namespace
 
 CRecorder::~CRecorder() {
@@ -105,7 +93,7 @@ bool CRecorder::Start(const std::string& folder, const std::string& program) {
     return false;
   }
   PruneRecordings(folder);
-  const std::string stamp = TimeStamp();
+  const std::string stamp = LocalTimeText("%Y%m%d-%H%M%S", "00000000-000000");
   fs::path target = fs::path(folder) / (stamp + kRecordingSuffix);
   // Two starts within a second: _02, _03, ... sort after the first.
   for (int n = 2; fs::exists(target, error) && n < 100; ++n) {
@@ -129,7 +117,7 @@ bool CRecorder::Open(const std::string& filePath, const std::string& program) {
   }
   path = filePath;
   char line[128];
-  std::snprintf(line, sizeof line, "%s %d %s %s\n", kRecordingMagic, kRecordingFormat, kGameVersion,
+  std::snprintf(line, sizeof line, "%s %d %s %s\n", kRecordingMagic, kRecordingFormat, MIRK_VERSION,
                 Word(program).c_str());
   headerLine = line;
   active = true;
@@ -192,23 +180,17 @@ uint32_t CRecorder::DeltaLocked(uint32_t tick) {
   return delta;
 }
 
-void CRecorder::Append(const std::string& text) {
+void CRecorder::Append(const std::string& head, std::optional<uint32_t> tick, const std::string& tail) {
   std::lock_guard<std::mutex> lock(mutex);
   if (!active || failed) return;
   EnsureOriginLocked();
   FlushRunLocked();
-  AppendLocked(text);
+  std::string line = head;
+  if (tick) line += " " + std::to_string(DeltaLocked(*tick));
+  AppendLocked(line + tail + "\n");
 }
 
-void CRecorder::Key(uint32_t tick, uint32_t key) {
-  char line[48];
-  std::lock_guard<std::mutex> lock(mutex);
-  if (!active || failed) return;
-  EnsureOriginLocked();
-  FlushRunLocked();
-  std::snprintf(line, sizeof line, "K %u %u\n", DeltaLocked(tick), key);
-  AppendLocked(line);
-}
+void CRecorder::Key(uint32_t tick, uint32_t key) { Append("K", tick, " " + std::to_string(key)); }
 
 void CRecorder::Frame(uint32_t tick) {
   std::lock_guard<std::mutex> lock(mutex);
@@ -225,26 +207,14 @@ void CRecorder::Frame(uint32_t tick) {
 }
 
 void CRecorder::PauseKey(uint32_t pause, uint32_t tick, uint32_t key) {
-  char line[64];
-  std::lock_guard<std::mutex> lock(mutex);
-  if (!active || failed) return;
-  EnsureOriginLocked();
-  FlushRunLocked();
-  std::snprintf(line, sizeof line, "P %u %u %u\n", pause, DeltaLocked(tick), key);
-  AppendLocked(line);
+  Append("P " + std::to_string(pause), tick, " " + std::to_string(key));
 }
 
 void CRecorder::PauseEnd(uint32_t pause, uint32_t tick, uint32_t heldMs) {
-  char line[64];
-  std::lock_guard<std::mutex> lock(mutex);
-  if (!active || failed) return;
-  EnsureOriginLocked();
-  FlushRunLocked();
-  std::snprintf(line, sizeof line, "E %u %u %u\n", pause, DeltaLocked(tick), heldMs);
-  AppendLocked(line);
+  Append("E " + std::to_string(pause), tick, " " + std::to_string(heldMs));
 }
 
-void CRecorder::CharacterWrite(bool written) { Append(written ? "W 1\n" : "W 0\n"); }
+void CRecorder::CharacterWrite(bool written) { Append(written ? "W 1" : "W 0"); }
 
 void CRecorder::CharacterRead(const std::string& name, const std::string* bytes) {
   if (!IsStorableName(name)) return;
@@ -259,39 +229,14 @@ void CRecorder::CharacterRead(const std::string& name, const std::string* bytes)
       line += digits[b & 15];
     }
   }
-  line += "\n";
   Append(line);
 }
 
-void CRecorder::SetUpAgain(uint32_t tick) {
-  char line[32];
-  std::lock_guard<std::mutex> lock(mutex);
-  if (!active || failed) return;
-  EnsureOriginLocked();
-  FlushRunLocked();
-  std::snprintf(line, sizeof line, "I %u\n", DeltaLocked(tick));
-  AppendLocked(line);
-}
+void CRecorder::SetUpAgain(uint32_t tick) { Append("I", tick); }
 
-void CRecorder::Suspend(uint32_t tick) {
-  char line[32];
-  std::lock_guard<std::mutex> lock(mutex);
-  if (!active || failed) return;
-  EnsureOriginLocked();
-  FlushRunLocked();
-  std::snprintf(line, sizeof line, "S %u\n", DeltaLocked(tick));
-  AppendLocked(line);
-}
+void CRecorder::Suspend(uint32_t tick) { Append("S", tick); }
 
-void CRecorder::Resume(uint32_t tick) {
-  char line[32];
-  std::lock_guard<std::mutex> lock(mutex);
-  if (!active || failed) return;
-  EnsureOriginLocked();
-  FlushRunLocked();
-  std::snprintf(line, sizeof line, "R %u\n", DeltaLocked(tick));
-  AppendLocked(line);
-}
+void CRecorder::Resume(uint32_t tick) { Append("R", tick); }
 
 void CRecorder::Finish(const std::vector<std::string>& finalState) {
   {

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -60,8 +61,10 @@ class CRecorder {
 
  private:
   bool Open(const std::string& filePath, const std::string& program);
-  // Under the lock: the header once, the pending frame run, then `text`.
-  void Append(const std::string& text);
+  // Every entry but a frame goes in here. Under the lock: the header once,
+  // the pending frame run, then the line: `head`, with a tick the ticks
+  // since the last timed entry, then `tail`.
+  void Append(const std::string& head, std::optional<uint32_t> tick = std::nullopt, const std::string& tail = "");
   void AppendLocked(const std::string& text);
   void FlushRunLocked();
   void EnsureOriginLocked();

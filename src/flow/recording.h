@@ -53,7 +53,6 @@
 // The format written; every one from 1 on is read.
 inline constexpr int kRecordingFormat = 2;
 inline constexpr const char* kRecordingMagic = "MREC";
-inline constexpr const char* kGameVersion = "1.07";
 inline constexpr const char* kRecordingSuffix = ".mrec";
 // How many recordings the programs keep; older ones are removed.
 inline constexpr size_t kRecordingsKept = 50;

@@ -128,7 +128,7 @@ void CReplayPlayer::Deliver(const RecordedEvent& event) {
 
 uint32_t CReplayPlayer::Pause(uint32_t pause, uint32_t ms) {
   const uint32_t start = clock.NowMs();
-  if (pacer != nullptr && !stopped) pacer->Show(app.BackBuffer());
+  if (pacer != nullptr && !stopped) pacer->Show(app.Screen());
   SkipReads();
   while (cursor < step.size() && step[cursor].kind == 'P' && step[cursor].pause == pause) {
     const RecordedEvent& e = step[cursor++];
@@ -160,10 +160,10 @@ ReplayEnd CReplayPlayer::PlayFrames(const RecordedEvent& run) {
     const uint32_t tick = run.tick + run.step * i;
     if (!Pace(tick)) return ReplayEnd::Stopped;
     AdvanceTo(tick);
-    app.StepFrame(app.BackBuffer(), 0);
+    app.StepFrame(app.Screen(), 0);
     ++frames;
     if (stopped) return ReplayEnd::Stopped;
-    if (pacer != nullptr) pacer->Show(app.BackBuffer());
+    if (pacer != nullptr) pacer->Show(app.Screen());
   }
   SkipReads();
   LeaveOnPauseEntry();

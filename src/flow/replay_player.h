@@ -94,7 +94,7 @@ class CReplayPlayer : private IKeyScript {
   CHeadlessHost host;
   CVirtualClock clock;
   CRecordingSoundBackend silent;
-  CDisplay display;  // never opened: the picture stays in the app's back buffer
+  CDisplay display;  // never opened: the picture stays in the app's screen
   CDungeonApp app;
   std::vector<RecordedEvent> step;  // the entries of the step being played
   RecordedEvent head;               // the step, key or set-up that ends them

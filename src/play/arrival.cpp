@@ -207,7 +207,7 @@ void CDungeonGame::RideElevator(int32_t z) {
   for (int32_t i = 0; i < 200; ++i) {
     PauseMs(10);
     DrawView(0, ch.posX, ch.posY, ch.posZ);
-    backBuffer.BltFast(183, 134 - i, pictures.elevator, nullptr, BLT_KEYED);
+    screen.BltFast(183, 134 - i, pictures.elevator, nullptr, BLT_KEYED);
     Flip();
   }
   ch.posZ = WrapAdd(ch.posZ, -1);

@@ -47,8 +47,8 @@ void CDungeonGame::ChaseCloseIn() {
 }
 
 void CDungeonGame::DrawChaseColumn() {
-  backBuffer.FillRect(&ChaseRect, 0);
+  screen.FillRect(&ChaseRect, 0);
   for (int32_t i = 0; i < kMarkedSlots; ++i) {
-    if (chase[i].type >= 0) backBuffer.BltFast(352, 16 * i, pictures.chaseMarker, nullptr, BLT_OPAQUE);
+    if (chase[i].type >= 0) screen.BltFast(352, 16 * i, pictures.chaseMarker, nullptr, BLT_OPAQUE);
   }
 }

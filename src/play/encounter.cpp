@@ -302,8 +302,8 @@ void CDungeonGame::BreatheFire() {
   for (int32_t frame = 1; frame <= 12; ++frame) {
     DrawView(0, ch.posX, ch.posY, ch.posZ);
     const CSurface& flame = (frame % 2 == 1) ? pictures.fire1 : pictures.fire2;
-    backBuffer.BltFast(163, 134, flame, nullptr, BLT_KEYED);
-    if (shown.sprite != nullptr) shown.sprite->DrawOnView(0, backBuffer);
+    screen.BltFast(163, 134, flame, nullptr, BLT_KEYED);
+    if (shown.sprite != nullptr) shown.sprite->DrawOnView(0, screen);
     Flip();
     PauseMs(uint32_t(rnd.Mod(200) + 200));
   }

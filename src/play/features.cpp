@@ -254,7 +254,7 @@ void CDungeonGame::CubeTrip(int32_t level) {
   HideSprite();
   FlipPause(300);
   ClearMessages();
-  backBuffer.BltFast(0, 0, pictures.grayCube, nullptr, BLT_OPAQUE);
+  screen.BltFast(0, 0, pictures.grayCube, nullptr, BLT_OPAQUE);
   DrawAdventurer();
   App().Sound().PlaySound(-1, sounds.grayCube);
   FlipPause(2600);

@@ -59,7 +59,7 @@ void CDungeonGame::SinkAdventurer() {
     PauseMs(10);
     DrawView(0, ch.posX, ch.posY, ch.posZ);
     const CRect figure{0, 0, 48, 48 - i};
-    backBuffer.BltFast(kAdventurerX, kAdventurerY + i, pictures.adventurer, &figure, BLT_KEYED);
+    screen.BltFast(kAdventurerX, kAdventurerY + i, pictures.adventurer, &figure, BLT_KEYED);
     Flip();
   }
 }

@@ -517,5 +517,5 @@ void CDungeonGame::CastMovingSpell(int32_t spell) {
 }
 
 void CDungeonGame::DrawListText(int32_t x, int32_t y, const char* text) {
-  backBuffer.DrawText(x, y, text, fonts.plain);
+  screen.DrawText(x, y, text, fonts.plain);
 }

@@ -91,7 +91,7 @@ class CAppShell : private IWindowTarget {
 
  protected:
   CDisplay display;
-  CSurface* backBuffer = nullptr;
+  CSurface* backBuffer = nullptr;  // the display's, fetched again whenever it may have changed
   CKeyInput input;
   CFrameTimer timer;
   IClock& clock;

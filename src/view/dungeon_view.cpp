@@ -26,11 +26,11 @@ constexpr LightMark kLightMarks[8] = {
 void CGameView::DrawWallH(int32_t code, int32_t column, int32_t row) {
   if (code < 2) return;
   for (int32_t i = 0; i <= 6; ++i) {
-    backBuffer.BltFast(16 * (column + i), 16 * row, pictures.walls, &pictures.wallTiles[0], BLT_OPAQUE);
+    screen.BltFast(16 * (column + i), 16 * row, pictures.walls, &pictures.wallTiles[0], BLT_OPAQUE);
   }
   if (code == 2) {
     for (int32_t i = 2; i <= 4; ++i) {
-      backBuffer.BltFast(16 * (column + i), 16 * row, pictures.walls, &pictures.wallTiles[1], BLT_OPAQUE);
+      screen.BltFast(16 * (column + i), 16 * row, pictures.walls, &pictures.wallTiles[1], BLT_OPAQUE);
     }
   }
 }
@@ -38,11 +38,11 @@ void CGameView::DrawWallH(int32_t code, int32_t column, int32_t row) {
 void CGameView::DrawWallV(int32_t code, int32_t column, int32_t row) {
   if (code < 2) return;
   for (int32_t i = 0; i <= 6; ++i) {
-    backBuffer.BltFast(16 * column, 16 * (row + i), pictures.walls, &pictures.wallTiles[0], BLT_OPAQUE);
+    screen.BltFast(16 * column, 16 * (row + i), pictures.walls, &pictures.wallTiles[0], BLT_OPAQUE);
   }
   if (code == 2) {
     for (int32_t i = 2; i <= 4; ++i) {
-      backBuffer.BltFast(16 * column, 16 * (row + i), pictures.walls, &pictures.wallTiles[2], BLT_OPAQUE);
+      screen.BltFast(16 * column, 16 * (row + i), pictures.walls, &pictures.wallTiles[2], BLT_OPAQUE);
     }
   }
 }
@@ -50,7 +50,7 @@ void CGameView::DrawWallV(int32_t code, int32_t column, int32_t row) {
 void CGameView::DrawLightMarks() {
   for (const LightMark& mark : kLightMarks) {
     if (FeatureCode(neighbourhood[mark.entry]) == 0) continue;
-    backBuffer.BltFast(mark.x, mark.y, pictures.light, nullptr, BLT_OPAQUE);
+    screen.BltFast(mark.x, mark.y, pictures.light, nullptr, BLT_OPAQUE);
   }
 }
 
@@ -97,23 +97,23 @@ void CGameView::DrawDungeonWalls() {
 
 void CGameView::DrawView(float frameTime, int32_t x, int32_t y, int32_t z) {
   if (shown.help) {
-    backBuffer.BltFast(0, 0, pictures.help, nullptr, BLT_OPAQUE);
+    screen.BltFast(0, 0, pictures.help, nullptr, BLT_OPAQUE);
     return;
   }
   if (shown.inn) {
-    backBuffer.FillRect(&InnRect, 0);
-    backBuffer.BltFast(148, 44, pictures.inn, nullptr, BLT_OPAQUE);
+    screen.FillRect(&InnRect, 0);
+    screen.BltFast(148, 44, pictures.inn, nullptr, BLT_OPAQUE);
     shown.innSignOffset = shown.innSignOffset + frameTime * 30.0f;
     if (shown.innSignOffset >= 75.0f) shown.innSignOffset = 0;
-    if (pictures.innSign) pictures.innSign->DrawAt(frameTime, backBuffer, 128 + int32_t(shown.innSignOffset), 54);
+    if (pictures.innSign) pictures.innSign->DrawAt(frameTime, screen, 128 + int32_t(shown.innSignOffset), 54);
   } else {
-    backBuffer.FillRect(&ViewRect, 0);
+    screen.FillRect(&ViewRect, 0);
     FillNeighbourhood(neighbourhood, coeffs, x, y, z);
     DrawDungeonWalls();
     if (Character().effects[EFFECT_LIGHT] > 0) DrawLightMarks();
   }
   if (shown.adventurer) DrawAdventurer();
-  if (shown.sprite != nullptr) shown.sprite->DrawOnView(frameTime, backBuffer);
+  if (shown.sprite != nullptr) shown.sprite->DrawOnView(frameTime, screen);
 }
 
 void CGameView::RedrawAll(float frameTime, int32_t x, int32_t y, int32_t z) {
@@ -123,7 +123,7 @@ void CGameView::RedrawAll(float frameTime, int32_t x, int32_t y, int32_t z) {
   DrawStatusPanel();
 }
 
-void CGameView::DrawAdventurer() { backBuffer.BltFast(kAdventurerX, kAdventurerY, pictures.adventurer, nullptr, BLT_KEYED); }
+void CGameView::DrawAdventurer() { screen.BltFast(kAdventurerX, kAdventurerY, pictures.adventurer, nullptr, BLT_KEYED); }
 
 void CGameView::ShowSprite(CAnimStrip* sprite, int32_t offsetX, int32_t offsetY) {
   shown.sprite = sprite;
@@ -142,14 +142,14 @@ void CGameView::HideSprite() {
 
 void CGameView::ShowInnScreen(const char* line1, const char* line2, const char* line3) {
   shown.inn = 1;
-  backBuffer.FillRect(&ViewRect, 0);
+  screen.FillRect(&ViewRect, 0);
   shown.innSignOffset = 0;
   ShowAdventurer();
-  backBuffer.BltFast(148, 44, pictures.inn, nullptr, BLT_OPAQUE);
-  if (pictures.innSign) pictures.innSign->DrawAt(0, backBuffer, 128, 54);
-  backBuffer.DrawText(60, 200, line1, fonts.plain);
-  backBuffer.DrawText(72, 216, line2, fonts.plain);
-  backBuffer.DrawText(84, 232, line3, fonts.plain);
+  screen.BltFast(148, 44, pictures.inn, nullptr, BLT_OPAQUE);
+  if (pictures.innSign) pictures.innSign->DrawAt(0, screen, 128, 54);
+  screen.DrawText(60, 200, line1, fonts.plain);
+  screen.DrawText(72, 216, line2, fonts.plain);
+  screen.DrawText(84, 232, line3, fonts.plain);
   if (shown.adventurer) DrawAdventurer();
   Flip();
 }

@@ -58,7 +58,7 @@ class CGameApp {
   // Holds the picture on screen: sleeps on the frame thread; the paused time
   // is left out of the next frame time.
   virtual void PauseMs(uint32_t ms) = 0;
-  // Shows the back buffer now.
+  // Shows the screen now.
   virtual void Flip() = 0;
 
   virtual int32_t GetFlowPhase() const = 0;
@@ -79,7 +79,8 @@ class CGameApp {
 
   virtual CRandom& Random() = 0;
   virtual CSoundKit& Sound() = 0;
-  virtual CSurface& BackBuffer() = 0;
+  // The picture the game draws into; a flip shows it.
+  virtual CSurface& Screen() = 0;
   virtual CCharacter& Character() = 0;
   // Writes the character file into the save folder; whether it was written.
   virtual bool SaveCharacter() = 0;

@@ -4,7 +4,7 @@
 // (src/play/dungeon_game.h) derives from it.
 //
 // Every operation runs on the frame thread (none is safe from another) and
-// draws into the application's back buffer. Only EndPrompt, ShowSprite,
+// draws into the application's screen. Only EndPrompt, ShowSprite,
 // HideSprite, ShowInnScreen, the checks and the beats flip or pause. Only
 // the checks draw from the generator (a raising, the hit points of a level).
 
@@ -262,7 +262,7 @@ class CGameView : public CGameHost {
 
  protected:
   CGameApp& app;
-  CSurface& backBuffer;
+  CSurface& screen;
 
   Sounds sounds;
   Pictures pictures;

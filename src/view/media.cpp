@@ -38,7 +38,7 @@ std::string MediaFile(const std::string& mediaFolder, const std::string& catalog
   return files::JoinPath(mediaFolder, catalogueName.substr(prefix.size()));
 }
 
-CGameView::CGameView(CGameApp& app) : app(app), backBuffer(app.BackBuffer()) {}
+CGameView::CGameView(CGameApp& app) : app(app), screen(app.Screen()) {}
 
 CGameView::~CGameView() = default;
 

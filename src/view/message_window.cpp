@@ -26,7 +26,7 @@ void CGameView::ShadowWrite(int32_t line, int32_t column, const char* text) {
 }
 
 void CGameView::ClearMessages() {
-  backBuffer.FillRect(&MessageRect, 0);
+  screen.FillRect(&MessageRect, 0);
   messages.line = 0;
   messages.column = 0;
   for (std::string& line : messages.shadow) line.clear();
@@ -39,7 +39,7 @@ int32_t CGameView::PrintLine(const char* text) {
     ClearMessages();
     messages.line = 1;
   }
-  backBuffer.DrawText(0, LineTop(messages.line), text, fonts.plain);
+  screen.DrawText(0, LineTop(messages.line), text, fonts.plain);
   messages.shadow[messages.line].clear();
   ShadowWrite(messages.line, 0, text);
   messages.column = int32_t(std::strlen(text));
@@ -50,7 +50,7 @@ void CGameView::PrintMore(const char* text) {
   if (messages.line <= 0) messages.line = 1;
   // A line past the window (set by hand) is still drawn where the formula
   // puts it; the shadow only keeps lines 1 to 5.
-  backBuffer.DrawText(16 * messages.column, LineTop(messages.line), text, fonts.plain);
+  screen.DrawText(16 * messages.column, LineTop(messages.line), text, fonts.plain);
   ShadowWrite(messages.line, messages.column, text);
   messages.column += int32_t(std::strlen(text));
 }
@@ -75,7 +75,7 @@ void CGameView::PrintMoreF(const char* format, ...) {
 
 void CGameView::EraseMessageCells(int32_t column) {
   for (int32_t i = 0; i < 10; ++i) {
-    backBuffer.BltFast((column + i) * 16, messages.line * 16 + 304, pictures.walls, &pictures.wallTiles[3], BLT_OPAQUE);
+    screen.BltFast((column + i) * 16, messages.line * 16 + 304, pictures.walls, &pictures.wallTiles[3], BLT_OPAQUE);
   }
   if (messages.line >= 1 && messages.line <= 5 && column >= 0) {
     std::string& shadow = messages.shadow[messages.line];

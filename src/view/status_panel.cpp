@@ -10,16 +10,16 @@
 
 void CGameView::DrawStatusPanel() {
   CCharacter& ch = Character();
-  backBuffer.FillRect(&StatusRect, 0);
+  screen.FillRect(&StatusRect, 0);
   // Hit points below 0 are shown, and kept, as 0.
   if (ch.hitPoints < 0) ch.hitPoints = 0;
 
   char line[256];
   auto text = [&](int x, int y, const char* format, auto... values) {
     std::snprintf(line, sizeof line, format, values...);
-    backBuffer.DrawText(x, y, line, fonts.plain);
+    screen.DrawText(x, y, line, fonts.plain);
   };
-  backBuffer.DrawText(368, 0, ch.name, fonts.plain);
+  screen.DrawText(368, 0, ch.name, fonts.plain);
   text(368, 16, "STR %d", ch.strength);
   text(368, 32, "INT %d", ch.intelligence);
   text(368, 48, "WIS %d", ch.wisdom);
@@ -39,7 +39,7 @@ void CGameView::DrawStatusPanel() {
     const int32_t value = ch.items[slot];
     const bool listed = slot <= 2 ? value >= 0 : value > 0;
     if (!listed) continue;
-    backBuffer.DrawText(384, y, ItemShortNames[slot], fonts.plain);
+    screen.DrawText(384, y, ItemShortNames[slot], fonts.plain);
     if (slot <= 6) {
       if (value > 0) text(532, y, "+%d", value);
     } else {
@@ -50,27 +50,27 @@ void CGameView::DrawStatusPanel() {
 
   if (IsMonsterType(monster.type)) {
     std::snprintf(line, sizeof line, "LVL'%d'%s", monster.level, MonsterOf(monster.type).name);
-    backBuffer.DrawText(368, 304, line, fonts.invert);
+    screen.DrawText(368, 304, line, fonts.invert);
   }
 
-  backBuffer.FillRect(&LevelRect, 0);
+  screen.FillRect(&LevelRect, 0);
   if (ch.posZ > 0) {
     std::snprintf(line, sizeof line, "DUNGEON'LEVEL'%d", ch.posZ);
   } else {
     std::snprintf(line, sizeof line, "AT'AN'INN");
   }
-  backBuffer.DrawText(368, 454, line, fonts.invert);
+  screen.DrawText(368, 454, line, fonts.invert);
 }
 
 void CGameView::DrawEffectsLine() {
   const CCharacter& ch = Character();
-  backBuffer.FillRect(&EffectsRect, 0);
+  screen.FillRect(&EffectsRect, 0);
   // Tags past the fourth run on beyond the effects line; the kit clips them
   // at the screen's edge.
   int written = 0;
   for (int k = 1; k <= 11; ++k) {
     if (ch.effects[k] <= 0) continue;
-    backBuffer.DrawText(80 * written, 304, EffectTags[k], fonts.blue);
+    screen.DrawText(80 * written, 304, EffectTags[k], fonts.blue);
     ++written;
   }
 }

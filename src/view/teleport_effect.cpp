@@ -63,10 +63,10 @@ void CGameView::StepTeleportEffect(float frameTime) {
     sparkle.frame += 1;
     if (sparkle.frame > 3) sparkle.frame = 0;
     const Corner* corners = kSparkleCorners[sparkle.frame];
-    backBuffer.BltFast(corners[0].x, corners[0].y, pictures.teleport, nullptr, BLT_KEYED);
-    if (sparkle.count > 0) backBuffer.BltFast(corners[1].x, corners[1].y, pictures.teleport, nullptr, BLT_KEYED);
-    if (sparkle.count > 1) backBuffer.BltFast(corners[2].x, corners[2].y, pictures.teleport, nullptr, BLT_KEYED);
-    if (sparkle.count > 2) backBuffer.FillRect(&ViewRect, 0);
+    screen.BltFast(corners[0].x, corners[0].y, pictures.teleport, nullptr, BLT_KEYED);
+    if (sparkle.count > 0) screen.BltFast(corners[1].x, corners[1].y, pictures.teleport, nullptr, BLT_KEYED);
+    if (sparkle.count > 1) screen.BltFast(corners[2].x, corners[2].y, pictures.teleport, nullptr, BLT_KEYED);
+    if (sparkle.count > 2) screen.FillRect(&ViewRect, 0);
   }
   DrawAdventurer();
 }

@@ -307,7 +307,7 @@ TEST(GameFlow, SoundSetUpTriesTwentyOneTimes) {
   EXPECT_EQ(sound.Opens(), 21);
   EXPECT_EQ(clock.SleptMs(), 2000u);
   // The game goes on, silent.
-  EXPECT_EQ(app.StepFrame(app.BackBuffer(), 0), 0);
+  EXPECT_EQ(app.StepFrame(app.Screen(), 0), 0);
 }
 
 TEST(GameFlow, StartingAgainAfterADisplayChangeKeepsTheMedia) {

@@ -60,7 +60,7 @@ class GameHarness {
   // One frame step after `ms` of virtual time; its result.
   int Frame(uint32_t ms = 25) {
     clock.Advance(ms);
-    return app.StepFrame(app.BackBuffer(), 0);
+    return app.StepFrame(app.Screen(), 0);
   }
   // Steps frames until `done()` holds or `maxFrames` have run; true when it held.
   template <typename Done>
@@ -87,7 +87,7 @@ class GameHarness {
   CCharacter& ch() { return app.Character(); }
   CDungeonGame& game() { return app.Game(); }
   const std::string& Message(int line) { return app.Game().MessageText(line); }
-  uint32_t Pixel(int x, int y) { return app.BackBuffer().GetPixel(x, y); }
+  uint32_t Pixel(int x, int y) { return app.Screen().GetPixel(x, y); }
   bool Quit() const { return app.IsQuitRequested(); }
   int Plays(const std::string& path) const { return sound.PlayCount(path); }
 
@@ -96,7 +96,7 @@ class GameHarness {
   CHeadlessHost host;
   CPauseKeyClock clock{1000};
   CRecordingSoundBackend sound;
-  CDisplay display;  // never opened: flips go nowhere, the picture stays in BackBuffer()
+  CDisplay display;  // never opened: flips go nowhere, the picture stays in Screen()
   std::string save;
   bool ownsSave;
   CDungeonApp app;

@@ -29,7 +29,7 @@ class ChaseTest : public ExploreTest {
   uint32_t MarkedSlots() const {
     uint32_t marked = 0;
     for (int32_t i = 0; i < 20; ++i) {
-      if (app.backBuffer.GetPixel(352 + 8, 16 * i + 8) == kMarker) marked |= 1u << i;
+      if (app.screen.GetPixel(352 + 8, 16 * i + 8) == kMarker) marked |= 1u << i;
     }
     return marked;
   }
@@ -71,7 +71,7 @@ TEST_F(ChaseTest, NineteenMovesEdge) {
   EXPECT_EQ(Inside(game).chase[19].type, ORC);
   EXPECT_EQ(Inside(game).chase[19].hitPoints, 7);
   EXPECT_EQ(MarkedSlots(), 0u);
-  EXPECT_EQ(app.backBuffer.GetPixel(360, 16 * 19 + 8), 0u);
+  EXPECT_EQ(app.screen.GetPixel(360, 16 * 19 + 8), 0u);
   game.ChaseFallBack();
   EXPECT_EQ(OccupiedSlots(), 0u);
 }

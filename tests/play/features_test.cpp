@@ -25,13 +25,13 @@ class FeatureTest : public ExploreTest {
   void Type(const std::string& keys) {
     for (char c : keys) game.HandlePromptKey(static_cast<uint32_t>(c));
   }
-  // The 16x16 cell of the back buffer at text column `column` of `line`
+  // The 16x16 cell of the screen at text column `column` of `line`
   // shows the blank tile of the walls picture.
   bool CellIsBlankTile(int32_t column, int32_t line) const {
     const CRect& tile = Inside(game).pictures.wallTiles[3];
     for (int dy = 0; dy < 16; ++dy) {
       for (int dx = 0; dx < 16; ++dx) {
-        if (app.backBuffer.GetPixel(column * 16 + dx, 304 + 16 * line + dy) !=
+        if (app.screen.GetPixel(column * 16 + dx, 304 + 16 * line + dy) !=
             Inside(game).pictures.walls.GetPixel(tile.left + dx, tile.top + dy)) {
           return false;
         }

@@ -1,6 +1,6 @@
 #pragma once
 // A small stand-in for the game application, so that the play half runs in
-// a test: virtual time, a silent recording sound kit, a 640x480 back buffer,
+// a test: virtual time, a silent recording sound kit, a 640x480 screen,
 // a seeded generator, one character and one game.
 
 #include <gtest/gtest.h>
@@ -22,7 +22,7 @@
 class CTestApp : public CGameApp {
  public:
   CTestApp() : sound(soundBackend), game(*this) {
-    backBuffer.CreateSurface(640, 480);
+    screen.CreateSurface(640, 480);
     character.owner = &game;
     random.Seed(1);
   }
@@ -42,7 +42,7 @@ class CTestApp : public CGameApp {
   void MapKey(uint32_t key) override { mappedKeys.push_back(key); }
   CRandom& Random() override { return random; }
   CSoundKit& Sound() override { return sound; }
-  CSurface& BackBuffer() override { return backBuffer; }
+  CSurface& Screen() override { return screen; }
   CCharacter& Character() override { return character; }
   bool SaveCharacter() override { return WriteCharacterFile(character, saveFolder); }
 
@@ -60,7 +60,7 @@ class CTestApp : public CGameApp {
   CRandom random;
   CRecordingSoundBackend soundBackend;
   CSoundKit sound;
-  CSurface backBuffer;
+  CSurface screen;
   CCharacter character{nullptr};
   CDungeonGame game;
 };

@@ -87,7 +87,7 @@ TEST(KeySoak, RandomKeysNeverLeaveTheGameStuck) {
     for (int frame = 0; frame < 20000; ++frame) {
       if (chooser.Mod(3) == 0) press();
       clock.Advance(frameMs[chooser.Mod(static_cast<int>(std::size(frameMs)))]);
-      ASSERT_EQ(app.StepFrame(app.BackBuffer(), 0), 0);
+      ASSERT_EQ(app.StepFrame(app.Screen(), 0), 0);
       ASSERT_FALSE(app.IsQuitRequested());
 
       const int32_t phase = app.GetFlowPhase();

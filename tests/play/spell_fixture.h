@@ -19,9 +19,9 @@ class CScreenApp : public CTestApp {
  public:
   void Flip() override {
     CTestApp::Flip();
-    std::string screen;
-    for (int line = 1; line <= 5; ++line) screen += game.MessageText(line) + '\n';
-    screens.push_back(screen);
+    std::string text;
+    for (int line = 1; line <= 5; ++line) text += game.MessageText(line) + '\n';
+    screens.push_back(text);
   }
   std::vector<std::string> screens;
 };

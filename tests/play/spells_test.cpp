@@ -104,7 +104,7 @@ TEST_F(SpellTest, ListShowsTheSixNamesAndAnyKeyAsksAgain) {
     auto inked = [&](int left, int top) {
       for (int y = top; y < top + 16; ++y)
         for (int x = left; x < left + 200; ++x)
-          if (app.backBuffer.GetPixel(x, y) != 0) return true;
+          if (app.screen.GetPixel(x, y) != 0) return true;
       return false;
     };
     EXPECT_TRUE(inked(0, 320));
@@ -352,7 +352,7 @@ TEST_F(SpellTest, WallOfFireBanishesWithoutTheArrowPrismaticWallWithIt) {
   EXPECT_EQ(ch.experience, 0);
   // The panel no longer names the monster.
   for (int y = 304; y < 320; ++y)
-    for (int x = 368; x < 640; ++x) ASSERT_EQ(app.backBuffer.GetPixel(x, y), 0u) << x << "," << y;
+    for (int x = 368; x < 640; ++x) ASSERT_EQ(app.screen.GetPixel(x, y), 0u) << x << "," << y;
 
   game.ClearMessages();
   Meet(ORC, 1);

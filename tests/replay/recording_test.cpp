@@ -212,7 +212,7 @@ TEST(Recording, AKeyInAPauseAndTheSameKeyAtTheFrameWaitStayApart) {
     };
     const auto frame = [&](uint32_t ms) {
       clock.Advance(ms);
-      app.StepFrame(app.BackBuffer(), 0);
+      app.StepFrame(app.Screen(), 0);
     };
     frame(25);
     app.OnKeyDown('S', KeyList{});
@@ -369,13 +369,13 @@ TEST(Recording, SuspendAndResumeAreNotedAndChangeNothing) {
     app.InitInstance(display, 1);
     for (int i = 0; i < 3; ++i) {
       clock.Advance(25);
-      app.StepFrame(app.BackBuffer(), 0);
+      app.StepFrame(app.Screen(), 0);
     }
     app.WindowProc(&host, SUSPEND_MESSAGE, 0, 0);
     clock.Advance(4000);
     app.WindowProc(&host, MSG_ACTIVATE, 1, 0);
     clock.Advance(25);
-    app.StepFrame(app.BackBuffer(), 0);
+    app.StepFrame(app.Screen(), 0);
     app.FinishRecording();
     live = DescribeFinalState(app);
   }
@@ -395,7 +395,7 @@ bool ToTheInnBackAndSave(CDungeonApp& app, CVirtualClock& clock) {
   const auto key = [&](uint32_t k) { app.OnKeyDown(k, KeyList{}); };
   const auto frame = [&] {
     clock.Advance(25);
-    app.StepFrame(app.BackBuffer(), 0);
+    app.StepFrame(app.Screen(), 0);
   };
   frame();
   key('S');

@@ -87,7 +87,7 @@ class SessionBot {
       }
       clock.Advance(FrameGap());
       ++coverage.frames;
-      if (app.StepFrame(app.BackBuffer(), 0) != 0) return true;
+      if (app.StepFrame(app.Screen(), 0) != 0) return true;
       Note();
     }
     return false;

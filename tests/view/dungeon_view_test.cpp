@@ -1,4 +1,4 @@
-// The dungeon view on the back buffer's pixels.
+// The dungeon view on the screen's pixels.
 
 #include <map>
 #include <utility>
@@ -46,7 +46,7 @@ TEST_F(ViewTest, StartPositionShowsExactlyItsEightWalls) {
   Wall(expected, false, false, 3, 12);  // west edge of (-1, +1)
   Wall(expected, true, false, 9, 12);   // the adventurer cell's south side
 
-  const CSurface& screen = h.app.BackBuffer();
+  const CSurface& screen = h.app.Screen();
   for (int r = 0; r < 19; ++r) {
     for (int c = 0; c < 22; ++c) {
       const auto it = expected.find({c, r});

@@ -1,5 +1,5 @@
 // The message window with its text shadow, the status panel and the effects
-// line, on the back buffer's pixels.
+// line, on the screen's pixels.
 
 #include <cstdio>
 #include <string>
@@ -155,7 +155,7 @@ TEST_F(ViewTest, StatusPanelShowsTheRecord) {
     ch.charisma = 17;
     e.setUp(ch, h.game());
     // Whatever was there before is wiped by the panel's own fill.
-    h.app.BackBuffer().FillRect(nullptr, 0x445566);
+    h.app.Screen().FillRect(nullptr, 0x445566);
     h.game().DrawStatusPanel();
 
     CSurface ref;
@@ -164,7 +164,7 @@ TEST_F(ViewTest, StatusPanelShowsTheRecord) {
     ref.FillRect(&StatusRect, 0);
     ref.FillRect(&LevelRect, 0);
     DrawExpectedPanel(ref, ch, h.game(), e);
-    EXPECT_TRUE(SameRegion(h.app.BackBuffer(), ref, CRect{352, 0, 640, 480}));
+    EXPECT_TRUE(SameRegion(h.app.Screen(), ref, CRect{352, 0, 640, 480}));
     EXPECT_EQ(ch.hitPoints, e.shownHitPoints);
   }
 }
@@ -181,7 +181,7 @@ TEST_F(ViewTest, EffectTagsRunPastTheLineAndAreClippedAtTheScreenEdge) {
   for (int k = 1; k <= 11; ++k) {
     if (ch.effects[k] > 0) ref.DrawText(80 * s++, 304, EffectTags[k], Inside(view).fonts.blue);
   }
-  EXPECT_TRUE(SameRegion(h.app.BackBuffer(), ref, CRect{0, 304, 640, 320}));
+  EXPECT_TRUE(SameRegion(h.app.Screen(), ref, CRect{0, 304, 640, 320}));
   // Ten tags: the last ones start at 640 and beyond and leave nothing.
   EXPECT_EQ(s, 10);
 

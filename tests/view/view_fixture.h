@@ -58,7 +58,7 @@ class ViewTest : public ::testing::Test {
     Inside(view).fonts.blue = MakeTestFont(0x80C0FF);
   }
 
-  // The pixels of `rect` of the back buffer equal those of `reference`.
+  // The pixels of `rect` of the screen equal those of `reference`.
   static ::testing::AssertionResult SameRegion(const CSurface& actual, const CSurface& reference, const CRect& rect) {
     for (int y = rect.top; y < rect.bottom; ++y) {
       for (int x = rect.left; x < rect.right; ++x) {

@@ -2,45 +2,29 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
+
+#include "source_lines.h"
 
 namespace mkmedia {
 namespace {
-
-std::string Trim(const std::string& s) {
-  const size_t a = s.find_first_not_of(" \t\r");
-  if (a == std::string::npos) return "";
-  const size_t b = s.find_last_not_of(" \t\r");
-  return s.substr(a, b - a + 1);
-}
 
 bool IsClear(char c) { return c == '.' || c == ' '; }
 
 }  // namespace
 
 bool Palette::Load(const std::string& path, std::string& error) {
-  std::ifstream in(path);
-  if (!in) {
-    error = "cannot read " + path;
-    return false;
-  }
-  std::string line;
-  int number = 0;
-  while (std::getline(in, line)) {
-    ++number;
-    const std::string t = Trim(line);
-    if (t.empty() || t[0] == '#') continue;
+  SourceLines source(path);
+  if (!source.Opened(error)) return false;
+  std::string t;
+  while (source.NextTrimmed(t)) {
     std::istringstream words(t);
     std::string kind;
     words >> kind;
     if (kind == "colour") {
       std::string ch, hex;
       words >> ch >> hex;
-      if (ch.size() != 1 || hex.size() != 6) {
-        error = path + ":" + std::to_string(number) + ": bad colour line";
-        return false;
-      }
+      if (ch.size() != 1 || hex.size() != 6) return source.Fail(error, "bad colour line");
       colours[ch[0]] = 0xFF000000u | static_cast<uint32_t>(std::stoul(hex, nullptr, 16));
     } else if (kind == "ramp") {
       std::string chars;
@@ -51,8 +35,7 @@ bool Palette::Load(const std::string& path, std::string& error) {
       words >> ch;
       if (!ch.empty()) outline = ch[0];
     } else {
-      error = path + ":" + std::to_string(number) + ": unknown line";
-      return false;
+      return source.Fail(error, "unknown line");
     }
   }
   for (const auto& [c, r] : rampOf)
@@ -89,21 +72,15 @@ bool LoadGrids(const std::string& folder, std::map<std::string, Grid>& grids, st
   }
   std::sort(files.begin(), files.end());
   for (const auto& file : files) {
-    std::ifstream in(file);
+    // Listed a moment ago: one that does not open reads as empty.
+    SourceLines source(file.string());
     std::string line;
-    int number = 0;
     Grid* g = nullptr;
-    auto fail = [&](const std::string& why) {
-      error = file.string() + ":" + std::to_string(number) + ": " + why;
-      return false;
-    };
-    while (std::getline(in, line)) {
-      ++number;
-      if (!line.empty() && line.back() == '\r') line.pop_back();
-      const std::string t = Trim(line);
+    auto fail = [&](const std::string& why) { return source.Fail(error, why); };
+    for (;;) {
       if (g == nullptr) {
-        if (t.empty() || t[0] == '#') continue;
-        std::istringstream words(t);
+        if (!source.NextTrimmed(line)) break;
+        std::istringstream words(line);
         std::string kind, name;
         int w = 0, h = 0;
         words >> kind >> name >> w >> h;
@@ -121,7 +98,8 @@ bool LoadGrids(const std::string& folder, std::map<std::string, Grid>& grids, st
         }
         continue;
       }
-      if (t == "end") {
+      if (!source.Next(line)) break;
+      if (Trim(line) == "end") {
         if (static_cast<int>(g->rows.size()) != g->h) return fail(g->name + ": wrong number of rows");
         g = nullptr;
         continue;

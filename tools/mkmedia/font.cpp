@@ -1,39 +1,33 @@
 #include "font.h"
 
 #include <cctype>
-#include <fstream>
+
+#include "source_lines.h"
 
 namespace mkmedia {
+namespace {
+
+constexpr const char* kRowForm = "glyph rows are |8 chars|";
+
+}  // namespace
 
 bool LoadGlyphs(const std::string& path, GlyphSet& glyphs, std::string& error) {
-  std::ifstream in(path);
-  if (!in) {
-    error = "cannot read " + path;
-    return false;
-  }
+  SourceLines source(path);
+  if (!source.Opened(error)) return false;
   std::string line;
-  int number = 0;
-  while (std::getline(in, line)) {
-    ++number;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
+  while (source.Next(line)) {
     if (line.rfind("glyph ", 0) != 0) continue;
     const std::string name = line.substr(6);
     int code = -1;
     if (name == "SPACE") code = 32;
     else if (name == "DEL") code = 127;
     else if (name.size() == 1) code = static_cast<unsigned char>(name[0]);
-    if (code < 32 || code > 127) {
-      error = path + ":" + std::to_string(number) + ": bad glyph name";
-      return false;
-    }
+    if (code < 32 || code > 127) return source.Fail(error, "bad glyph name");
     Glyph g;
     for (auto& row : g) {
       std::string r;
-      ++number;
-      if (!std::getline(in, r) || r.size() < 10 || r[0] != '|' || r[9] != '|') {
-        error = path + ":" + std::to_string(number) + ": glyph rows are |8 chars|";
-        return false;
-      }
+      if (!source.Next(r)) return source.FailAfter(error, kRowForm);
+      if (r.size() < 10 || r[0] != '|' || r[9] != '|') return source.Fail(error, kRowForm);
       row = r.substr(1, 8);
     }
     glyphs[code] = g;

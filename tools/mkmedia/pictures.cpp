@@ -6,6 +6,7 @@
 #include "procedural.h"
 #include "rules/monsters.h"
 #include "sound.h"
+#include "version.h"
 
 namespace mkmedia {
 
@@ -605,7 +606,7 @@ Image Title(const Sources& s) {
   img.FillRect(0, 200, 640, 60, Rgb(10, 8, 12));
   img.FillRect(0, 199, 640, 1, Pal(s, '1'));
   img.FillRect(0, 260, 640, 1, Pal(s, '1'));
-  DrawText(img, s.plain, 640 - 16 * 4 - 8, 480 - 24, "1.07");
+  DrawText(img, s.plain, 640 - 16 * 4 - 8, 480 - 24, MIRK_VERSION);
   return img;
 }
 

@@ -4,10 +4,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <map>
 #include <numbers>
 #include <sstream>
+
+#include "source_lines.h"
 
 namespace mkmedia {
 namespace {
@@ -206,40 +207,20 @@ void StartNearTheCentreLine(std::vector<float>& v) {
   std::rotate(v.begin(), v.begin() + static_cast<long>(best), v.end());
 }
 
-// A comment starts at a '#' that begins a word ("C#4" is a note, not a comment).
-std::string Clean(std::string line) {
-  for (size_t i = 0; i < line.size(); ++i)
-    if (line[i] == '#' && (i == 0 || line[i - 1] == ' ' || line[i - 1] == '\t')) {
-      line.erase(i);
-      break;
-    }
-  return line;
-}
-
 constexpr double kLoudness = 0.22;
 
 }  // namespace
 
 bool RenderSounds(const std::string& path, std::vector<SoundOut>& out, std::string& error) {
-  std::ifstream in(path);
-  if (!in) {
-    error = "cannot read " + path;
-    return false;
-  }
-  std::string line;
-  int number = 0;
+  SourceLines source(path);
+  if (!source.Opened(error)) return false;
   SoundOut* cur = nullptr;
   std::vector<Layer> layers;
   double seconds = 0;
-  auto fail = [&](const std::string& why) {
-    error = path + ":" + std::to_string(number) + ": " + why;
-    return false;
-  };
-  while (std::getline(in, line)) {
-    ++number;
-    std::istringstream words(Clean(line));
-    std::string kind;
-    if (!(words >> kind)) continue;
+  auto fail = [&](const std::string& why) { return source.Fail(error, why); };
+  std::istringstream words;
+  std::string kind;
+  while (source.NextWords(words, kind)) {
     if (kind == "sound") {
       if (cur != nullptr) return fail("missing 'end'");
       out.emplace_back();
@@ -293,28 +274,18 @@ bool NoteFrequency(const std::string& name, double& hz) {
 }  // namespace
 
 bool RenderMusic(const std::string& path, Samples& out, std::string& error) {
-  std::ifstream in(path);
-  if (!in) {
-    error = "cannot read " + path;
-    return false;
-  }
+  SourceLines source(path);
+  if (!source.Opened(error)) return false;
   struct Voice {
     Layer sound;
     std::vector<std::pair<double, double>> notes;  // Hz (0 rest), beats
   };
   std::vector<Voice> voices;
   double tempo = 60, echoDelay = 0, echoFeedback = 0;
-  std::string line;
-  int number = 0;
-  auto fail = [&](const std::string& why) {
-    error = path + ":" + std::to_string(number) + ": " + why;
-    return false;
-  };
-  while (std::getline(in, line)) {
-    ++number;
-    std::istringstream words(Clean(line));
-    std::string kind;
-    if (!(words >> kind)) continue;
+  auto fail = [&](const std::string& why) { return source.Fail(error, why); };
+  std::istringstream words;
+  std::string kind;
+  while (source.NextWords(words, kind)) {
     if (kind == "tempo") {
       words >> tempo;
       if (tempo <= 0) return fail("bad tempo");

@@ -33,6 +33,7 @@
 #include "rules/character_file.h"
 #include "shell/keys.h"
 #include "shell/platform.h"
+#include "version.h"
 
 namespace fs = std::filesystem;
 
@@ -53,7 +54,7 @@ class CWindowPacer : public IReplayPacer, private IWindowTarget {
 
   bool Open() {
     WindowDesc desc;
-    desc.title = "MIRKHOLME 1.07 REPLAY";
+    desc.title = "MIRKHOLME " MIRK_VERSION " REPLAY";
     desc.flags = WINDOW_RESIZABLE;
     desc.iconPath = iconPath.c_str();
     if (!host.RegisterWindowClass("MIRKHOLME REPLAY") || !host.CreateMainWindow(desc, this)) return false;
@@ -208,9 +209,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "mirkholme-replay: %s: %s\n", file.c_str(), events.Problem().c_str());
     return 2;
   }
-  if (recording.gameVersion != kGameVersion) {
+  if (recording.gameVersion != MIRK_VERSION) {
     std::fprintf(stderr, "mirkholme-replay: recorded by game version %s, this is %s: it may take another path\n",
-                 recording.gameVersion.c_str(), kGameVersion);
+                 recording.gameVersion.c_str(), MIRK_VERSION);
   }
 
   if (!keepFolder.empty()) {
