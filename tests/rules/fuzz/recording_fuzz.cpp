@@ -52,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   uint64_t steps = 0;
   size_t sinceStep = 0;
   for (const RecordedEvent& e : whole.events) {
-    Check(std::string_view("KFPCWISR").find(e.kind) != std::string_view::npos);
+    Check(std::string_view("KFPECWISR").find(e.kind) != std::string_view::npos);
     if (e.kind == 'F') {
       Check(e.count >= 1 && e.count <= kMaxFrameRun);
       steps += e.count;

@@ -42,6 +42,9 @@ for target in "${targets[@]}"; do
       { printf '\x85'; head -c 900 "$src/tests/replay/golden/newcomer.mrec"; } > "$corpus/seed_cut"
       printf '\x07MREC 2 1.07 x\nseed 1\nstart 0\nset patient = true\nset skip_pauses = on\nF 25\nE 1 4 4\nK 0 83\n' \
         > "$corpus/seed_settings"
+      # Cut short after a pause a key ended: its E entry is taken.
+      printf '\xf3MREC 2 1.07 x\nseed 1\nstart 0\nset patient = true\nF 25\nE 1 4 4\nF 25\nK' \
+        > "$corpus/seed_cut_pause"
       maxlen=8192
       ;;
     map_args)
