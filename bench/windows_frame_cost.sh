@@ -70,7 +70,13 @@ shown_ms() {
   shift
   (cd "$dir" && exec "$@") >/dev/null 2>&1 &
   pid=$!
-  sleep 4  # the start and the first frames are not counted
+  # Counted from the window on: a Wine start may first wait seconds for
+  # the last instance's leftovers, which is no frame's cost.
+  for _ in $(seq 300); do
+    xdotool search --onlyvisible --name '^MIRKHOLME' >/dev/null 2>&1 && break
+    sleep 0.1
+  done
+  sleep 2  # the first frames are not counted
   program=$(cpu_ticks $pid) x=$(cpu_ticks $XSERVER) server=$(server_ticks)
   sleep "$SECONDS_SHOWN"
   program=$(($(cpu_ticks $pid) - program)) x=$(($(cpu_ticks $XSERVER) - x)) server=$(($(server_ticks) - server))
