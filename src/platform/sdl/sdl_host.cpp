@@ -222,9 +222,21 @@ struct CSdlHost::State {
     }
     shownRect = LetterboxRect(outW, outH, scaling);
     SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-    SDL_RenderClear(renderer);
-    if (!shownFrame.empty()) {
-      SDL_Rect dst{shownRect.x, shownRect.y, shownRect.w, shownRect.h};
+    if (shownFrame.empty()) {
+      SDL_RenderClear(renderer);
+    } else {
+      // Only the bars around the picture are cleared: the picture covers the
+      // rest, and a whole clear would cost as much as the copy itself.
+      const SDL_Rect dst{shownRect.x, shownRect.y, shownRect.w, shownRect.h};
+      const SDL_Rect bars[4] = {
+          {0, 0, outW, dst.y},
+          {0, dst.y + dst.h, outW, outH - dst.y - dst.h},
+          {0, dst.y, dst.x, dst.h},
+          {dst.x + dst.w, dst.y, outW - dst.x - dst.w, dst.h},
+      };
+      for (const SDL_Rect& bar : bars) {
+        if (bar.w > 0 && bar.h > 0) SDL_RenderFillRect(renderer, &bar);
+      }
       SDL_RenderCopy(renderer, texture, nullptr, &dst);
     }
     SDL_RenderPresent(renderer);
