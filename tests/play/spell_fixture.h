@@ -26,20 +26,13 @@ class CScreenApp : public CTestApp {
   std::vector<std::string> screens;
 };
 
-class SpellTest : public ::testing::Test {
+class SpellTest : public GameTestBase<CScreenApp> {
  protected:
   void SetUp() override {
     game.LoadMedia();
     ch.level = 15;  // every spell level open
     ch.spellUnits = ch.spellUnitsMax = 100;
     PlaceAt(ch.posX, ch.posY, ch.posZ);
-  }
-
-  void PlaceAt(int32_t x, int32_t y, int32_t z) {
-    ch.posX = x;
-    ch.posY = y;
-    ch.posZ = z;
-    game.DrawView(0, x, y, z);
   }
 
   // A monster on the cell with the fight menu open; danger is its level.
@@ -62,18 +55,8 @@ class SpellTest : public ::testing::Test {
     Key('0' + static_cast<uint32_t>(number));
   }
 
-  // Seeds the generator with the first seed whose draws satisfy `wanted`.
-  void SeedWhere(const std::function<bool(CRandom&)>& wanted) {
-    for (uint32_t seed = 1; seed <= 2000000; ++seed) {
-      CRandom probe;
-      probe.Seed(seed);
-      if (wanted(probe)) {
-        app.random.Seed(seed);
-        return;
-      }
-    }
-    FAIL() << "no seed gives the wanted draws";
-  }
+  // Spells want rarer runs of draws: ten times the seeds.
+  void SeedWhere(const std::function<bool(CRandom&)>& wanted) { GameTestBase::SeedWhere(wanted, 2000000); }
   // The next draw is rand() % n == value.
   void NextDraw(int n, int value) {
     SeedWhere([=](CRandom& r) { return r.Mod(n) == value; });
@@ -87,9 +70,6 @@ class SpellTest : public ::testing::Test {
     return false;
   }
 
-  CScreenApp app;
-  CDungeonGame& game = app.game;
-  CCharacter& ch = app.character;
 };
 
 inline constexpr int32_t ORC = 5;
