@@ -124,23 +124,16 @@ void CDungeonGame::FindFeature(int32_t x, int32_t y, int32_t z) {
   const CellArrival arrival =
       FeatureOnArrival(neighbourhood[kNeighbourCentre], CellAt(coeffs, x, y, WrapAdd(z, -1)), z);
   found.featureCode = arrival.feature;
-  found.featureAbove = arrival.above;
 
   // A stairway takes the place of whatever else stands in the cell.
   if (arrival.stairsUp || arrival.stairsDown) {
     MeetFeature(SPRITE_STAIRS, 16, 24, "YOU HAVE FOUND A STAIRWAY");
     if (arrival.stairsUp && z == 1) PrintLine("YOU SEE light ABOVE");
     PrintLine("DO YOU WANT TO ");
-    found.stairsUpOffered = 0;
-    found.stairsDownOffered = 0;
-    if (arrival.stairsUp) {
-      PrintMore("GO uP, ");
-      found.stairsUpOffered = 1;
-    }
-    if (arrival.stairsDown) {
-      PrintMore("GO dOWN");
-      found.stairsDownOffered = 1;
-    }
+    found.stairsUpOffered = arrival.stairsUp;
+    found.stairsDownOffered = arrival.stairsDown;
+    if (arrival.stairsUp) PrintMore("GO uP, ");
+    if (arrival.stairsDown) PrintMore("GO dOWN");
     PrintLine("OR sTAY ON THE SAME LEVEL?");
     OpenPrompt(PS_STAIRS);
     ch.idleSeconds = 0;

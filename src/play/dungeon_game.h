@@ -325,7 +325,6 @@ class CDungeonGame : public CGameView {
     int32_t itemKind = 0;
     int32_t itemBonus = 0;
     int32_t featureCode = 0;
-    int32_t featureAbove = 0;
     uint8_t stairsUpOffered = 0;
     uint8_t stairsDownOffered = 0;
     int32_t fountainColor = 0;

@@ -44,11 +44,10 @@ CellWord CellAt(const DungeonCoeffs& coeffs, int32_t x, int32_t y, int32_t z) {
 CellArrival FeatureOnArrival(CellWord here, CellWord above, int32_t z) {
   CellArrival arrival;
   arrival.feature = FoldFeature(FeatureCode(here));
-  arrival.above = z == 1 ? FEATURE_NONE : FoldFeature(FeatureCode(above));
-  // Nothing lies below the deepest level.
+  // Nothing lies below the deepest level; from the first, the elevator is the way up.
   if (z == 50 && arrival.feature == FEATURE_STAIRS_DOWN) arrival.feature = FEATURE_NONE;
-  if (z == 1 && arrival.feature == FEATURE_ELEVATOR_UP) arrival.above = FEATURE_STAIRS_DOWN;
-  arrival.stairsUp = arrival.above == FEATURE_STAIRS_DOWN;
+  arrival.stairsUp = z == 1 ? arrival.feature == FEATURE_ELEVATOR_UP
+                            : FoldFeature(FeatureCode(above)) == FEATURE_STAIRS_DOWN;
   arrival.stairsDown = arrival.feature == FEATURE_STAIRS_DOWN;
   // The deepest pits lift instead.
   if (!arrival.stairsUp && !arrival.stairsDown && z == 50 && arrival.feature == FEATURE_PIT) {

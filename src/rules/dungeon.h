@@ -69,8 +69,7 @@ enum : int32_t {
 // without one does a pit on level 50 become an elevator.
 struct CellArrival {
   int32_t feature = FEATURE_NONE;  // the cell's own folded code, as the arrival acts on it
-  int32_t above = FEATURE_NONE;    // the code above; FEATURE_STAIRS_DOWN there is the way up
-  bool stairsUp = false;
+  bool stairsUp = false;           // stairs down above, or the way up to the inn
   bool stairsDown = false;
 };
 CellArrival FeatureOnArrival(CellWord here, CellWord above, int32_t z);
