@@ -222,11 +222,8 @@ void CDungeonApp::DeliverAtFrameWait(uint32_t tick) {
   if (!keptKeys.empty()) {
     key = keptKeys.front();
     keptKeys.pop_front();
-  } else {
-    std::lock_guard<std::mutex> lock(keyMutex);
-    if (keyQueue.empty()) return;
-    key = keyQueue.front();
-    keyQueue.pop_front();
+  } else if (!PopQueuedKey(key)) {
+    return;
   }
   recorder.Key(tick, key);
   MapKey(key);
@@ -234,14 +231,8 @@ void CDungeonApp::DeliverAtFrameWait(uint32_t tick) {
 
 bool CDungeonApp::TakePauseKeys(uint32_t pause, uint32_t tick) {
   bool came = false;
-  for (;;) {
-    uint32_t key = 0;
-    {
-      std::lock_guard<std::mutex> lock(keyMutex);
-      if (keyQueue.empty()) return came;
-      key = keyQueue.front();
-      keyQueue.pop_front();
-    }
+  uint32_t key = 0;
+  while (PopQueuedKey(key)) {
     came = true;
     if (options.typeAhead) {
       keptKeys.push_back(key);
@@ -255,6 +246,15 @@ bool CDungeonApp::TakePauseKeys(uint32_t pause, uint32_t tick) {
       MapKey(key);
     }
   }
+  return came;
+}
+
+bool CDungeonApp::PopQueuedKey(uint32_t& key) {
+  std::lock_guard<std::mutex> lock(keyMutex);
+  if (keyQueue.empty()) return false;
+  key = keyQueue.front();
+  keyQueue.pop_front();
+  return true;
 }
 
 void CDungeonApp::HandOverKeys() { DeliverAtFrameWait(clock.NowMs()); }

@@ -172,6 +172,8 @@ class CDungeonApp : public CAppShell, public CGameApp {
   // Takes the queued keys in pause number `pause`: handed over at once, or
   // kept for the frame waits (type_ahead, skip_pauses). True when any came.
   bool TakePauseKeys(uint32_t pause, uint32_t tick);
+  // The oldest key from the window thread; false when none waits.
+  bool PopQueuedKey(uint32_t& key);
   // The pause on the real clock; how long it held.
   uint32_t WaitInPause(uint32_t pause, uint32_t ms);
   // Reads the character file the way ReadCharacterFile does, noting its
