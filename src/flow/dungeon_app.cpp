@@ -5,7 +5,7 @@
 #include <string>
 
 #include "flow/fallen.h"
-#include "flow/final_state.h"
+#include "replay/final_state.h"
 #include "rules/character_file.h"
 #include "shell/keys.h"
 #include "shell/media_check.h"
