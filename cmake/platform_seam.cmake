@@ -42,6 +42,24 @@ endif()
 # Emscripten's own folders and its ports' (under its header folder).
 set(MIRK_EMSCRIPTEN_FAMILIES emscripten SDL SDL2 GL GLES GLES2 GLES3 EGL KHR AL GLFW X11 webgl webgpu)
 
+# The folders the compiler searches for <...>, its own built-in ones too.
+function(mirk_compiler_include_dirs out)
+  execute_process(COMMAND ${CMAKE_CXX_COMPILER} -E -v -x c++ /dev/null
+                  OUTPUT_QUIET ERROR_VARIABLE said RESULT_VARIABLE failed)
+  string(REGEX MATCH "#include <...> search starts here:\n(.*)\nEnd of search list" found "${said}")
+  string(REPLACE "\n" ";" lines "${CMAKE_MATCH_1}")
+  set(dirs "")
+  foreach(line ${lines})
+    string(STRIP "${line}" line)
+    string(REGEX REPLACE " \\(framework directory\\)$" "" line "${line}")
+    if(IS_DIRECTORY "${line}")
+      file(REAL_PATH "${line}" line)
+      list(APPEND dirs "${line}")
+    endif()
+  endforeach()
+  set(${out} ${dirs} PARENT_SCOPE)
+endfunction()
+
 # The headers the compiler's C and C++ library reaches, as include names:
 # the platform folders of a cross build hold its C library.
 function(mirk_library_headers out)
@@ -71,7 +89,7 @@ function(mirk_library_headers out)
   set(names "")
   foreach(path ${deps})
     file(REAL_PATH ${path} path)
-    foreach(dir ${CMAKE_CXX_IMPLICIT_INCLUDE_DIRECTORIES} ${MIRK_MINGW_HEADERS} ${MIRK_EMSCRIPTEN_HEADERS})
+    foreach(dir ${MIRK_COMPILER_INCLUDE_DIRS} ${MIRK_MINGW_HEADERS} ${MIRK_EMSCRIPTEN_HEADERS})
       file(REAL_PATH ${dir} dir)
       string(FIND "${path}" "${dir}/" at)
       if(at EQUAL 0)
@@ -86,7 +104,7 @@ endfunction()
 
 # True in `out` when `name` is in one of the system's own folders.
 function(mirk_in_system_folders name out)
-  foreach(dir ${CMAKE_CXX_IMPLICIT_INCLUDE_DIRECTORIES})
+  foreach(dir ${MIRK_COMPILER_INCLUDE_DIRS})
     if(EXISTS ${dir}/${name})
       set(${out} TRUE PARENT_SCOPE)
       return()
@@ -146,6 +164,7 @@ endfunction()
 # Writes the forbidden folder and checks the links; called once every game
 # library is defined, with the build's compile options in force.
 function(mirk_platform_seam)
+  mirk_compiler_include_dirs(MIRK_COMPILER_INCLUDE_DIRS)
   set(forbidden ${MIRK_FIXED_PLATFORM_HEADERS})
   if(IS_DIRECTORY ${MIRK_SDL2_HEADERS})
     file(GLOB_RECURSE sdl RELATIVE ${MIRK_SDL2_HEADERS} ${MIRK_SDL2_HEADERS}/*.h)
