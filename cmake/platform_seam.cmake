@@ -3,7 +3,7 @@
 # Game code (the kit in src/shell and the game in rules, view, play, flow)
 # sees no platform header: each is given an include folder, searched before
 # the system's, where every platform header is a file that stops the build
-# with an #error. Only src/platform/<backend> and src/files include them.
+# with an #error. Only src/platform/ includes them.
 # The same code also links no platform library: mirk_check_platform_free
 # fails the configuration when one appears in a game library's links.
 
@@ -15,7 +15,7 @@ set(MIRK_FORBIDDEN_HEADERS
     emscripten.h emscripten/emscripten.h emscripten/html5.h)
 set(MIRK_FORBIDDEN_DIR ${CMAKE_BINARY_DIR}/forbidden_headers)
 foreach(header ${MIRK_FORBIDDEN_HEADERS})
-  set(text "#error \"platform header ${header} in game code: only src/platform/ and src/files/ may include it\"\n")
+  set(text "#error \"platform header ${header} in game code: only src/platform/ may include it\"\n")
   if(EXISTS ${MIRK_FORBIDDEN_DIR}/${header})
     file(READ ${MIRK_FORBIDDEN_DIR}/${header} old)
   else()
@@ -33,8 +33,8 @@ function(mirk_game_library target)
 endfunction()
 
 # Fails the configuration when a game library links, directly or through
-# another library, anything but the game's own libraries, the file seam, the
-# thread library and the C++ runtime (the file seam may link its platform's
+# another library, anything but the game's own libraries, the thread
+# library and the C++ runtime (the file seam's platform half may link its
 # system libraries, as the backends do).
 function(mirk_check_platform_free)
   get_property(game GLOBAL PROPERTY MIRK_GAME_LIBRARIES)
@@ -47,8 +47,8 @@ function(mirk_check_platform_free)
         continue()
       endif()
       list(APPEND seen ${item})
-      if(item STREQUAL "mirk_files")
-        continue()  # the file seam brings its own platform libraries
+      if(item MATCHES "^mirk_files_")
+        continue()  # the file seam's platform half brings its platform's libraries
       endif()
       if(NOT TARGET ${item})
         message(FATAL_ERROR "${target} links ${item}: game libraries link no platform library")
@@ -61,6 +61,9 @@ function(mirk_check_platform_free)
       if(links)
         foreach(link ${links})
           string(REGEX REPLACE "^\\$<LINK_ONLY:(.*)>$" "\\1" link "${link}")
+          if(link MATCHES "^::@")
+            continue()  # marks a link added from another folder, not a library
+          endif()
           if(link MATCHES "^mirk_platform_")
             message(FATAL_ERROR "${target} links ${link}: game libraries link no platform library")
           endif()

@@ -22,9 +22,9 @@
 #include <mutex>
 #include <string>
 
-#include "flow/recorder.h"
 #include "flow/settings.h"
 #include "play/dungeon_game.h"
+#include "replay/recorder.h"
 #include "rules/character.h"
 #include "rules/random.h"
 #include "shell/app_shell.h"

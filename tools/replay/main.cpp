@@ -29,8 +29,8 @@
 
 #include "files/files.h"
 #include "flow/game_folders.h"
-#include "flow/recording.h"
-#include "flow/replay_player.h"
+#include "replay/recording.h"
+#include "replay/replay_player.h"
 #include "rules/character_file.h"
 #include "shell/keys.h"
 #include "shell/platform.h"

@@ -31,15 +31,15 @@ for target in "${targets[@]}"; do
     character_file)
       clang++ "${flags[@]}" "$src/tests/rules/fuzz/character_file_fuzz.cpp" \
         "$src/src/rules/character_file.cpp" "$src/src/rules/character.cpp" \
-        "$src/src/files/files.cpp" "$src/src/files/files_posix.cpp" -o "$out/$target"
+        "$src/src/files/files.cpp" "$src/src/platform/posix/files_posix.cpp" -o "$out/$target"
       # One well-formed file to start from: name "AB", then 57 zero fields.
       printf '\x02\x00\x00\x00AB' > "$corpus/seed_ab"
       head -c 228 /dev/zero >> "$corpus/seed_ab"
       maxlen=512
       ;;
     recording)
-      clang++ "${flags[@]}" "$src/tests/rules/fuzz/recording_fuzz.cpp" "$src/src/flow/recording.cpp" \
-        "$src/src/flow/settings.cpp" "$src/src/files/files.cpp" "$src/src/files/files_posix.cpp" -o "$out/$target"
+      clang++ "${flags[@]}" "$src/tests/rules/fuzz/recording_fuzz.cpp" "$src/src/replay/recording.cpp" \
+        "$src/src/flow/settings.cpp" "$src/src/files/files.cpp" "$src/src/platform/posix/files_posix.cpp" -o "$out/$target"
       # A golden session, read whole and cut short, in small chunks; the
       # settings and pause ends of the newer format.
       { printf '\x03'; cat "$src/tests/replay/golden/newcomer.mrec"; } > "$corpus/seed_newcomer"
@@ -63,7 +63,7 @@ for target in "${targets[@]}"; do
       ;;
     settings)
       clang++ "${flags[@]}" "$src/tests/rules/fuzz/settings_fuzz.cpp" "$src/src/flow/settings.cpp" \
-        "$src/src/files/files.cpp" "$src/src/files/files_posix.cpp" -o "$out/$target"
+        "$src/src/files/files.cpp" "$src/src/platform/posix/files_posix.cpp" -o "$out/$target"
       # The file the game writes, and a few damaged and unknown lines.
       printf 'start = windowed\nscaling = fill\nmusic_volume = 40\nmute = yes\npatient = on\n' > "$corpus/seed_good"
       printf 'music_volume = 400\nsound_volume=-1\n# note\nwhat = ever\n=\n\r\n' > "$corpus/seed_bad"

@@ -1,0 +1,106 @@
+// CDungeonApp: the keys, from the window thread's queue to MapKey (see the
+// top of dungeon_app.h for when a key is handed over).
+
+#include "flow/dungeon_app.h"
+
+#include <mutex>
+
+#include "shell/keys.h"
+
+// --- Keys ---
+
+int32_t CDungeonApp::OnKeyDown(uint32_t key, const KeyList&) {
+  {
+    std::lock_guard<std::mutex> lock(keyMutex);
+    keyQueue.push_back(key);
+  }
+  keyArrived.Set();
+  return 0;
+}
+
+void CDungeonApp::DeliverAtFrameWait(uint32_t tick) {
+  // The game holds one key at a time. At the frame wait only one is handed
+  // over, the next ones wait for the following steps, so that letters typed
+  // faster than the frame rate all reach the name entry. Keys kept from a
+  // pause came before any still queued. Typed ahead, keys wait out the
+  // teleport sparkle too, unless a key is to end it.
+  if (options.typeAhead && !options.skipPauses && flowPhase.load() == PHASE_TELEPORT) return;
+  uint32_t key = 0;
+  if (!keptKeys.empty()) {
+    key = keptKeys.front();
+    keptKeys.pop_front();
+  } else if (!PopQueuedKey(key)) {
+    return;
+  }
+  recorder.Key(tick, key);
+  MapKey(key);
+}
+
+bool CDungeonApp::TakePauseKeys(uint32_t pause, uint32_t tick) {
+  bool came = false;
+  uint32_t key = 0;
+  while (PopQueuedKey(key)) {
+    came = true;
+    if (options.typeAhead) {
+      keptKeys.push_back(key);
+    } else if (options.skipPauses) {
+      // The key that ends the pause is the next input; as in the game as
+      // written, a later key of the same step replaces it.
+      keptKeys.assign(1, key);
+    } else {
+      // As if the player pressed it right here.
+      recorder.PauseKey(pause, tick, key);
+      MapKey(key);
+    }
+  }
+  return came;
+}
+
+bool CDungeonApp::PopQueuedKey(uint32_t& key) {
+  std::lock_guard<std::mutex> lock(keyMutex);
+  if (keyQueue.empty()) return false;
+  key = keyQueue.front();
+  keyQueue.pop_front();
+  return true;
+}
+
+void CDungeonApp::HandOverKeys() { DeliverAtFrameWait(clock.NowMs()); }
+
+int64_t CDungeonApp::WindowProc(IWindowHost* window, uint32_t message, uint64_t wParam, int64_t lParam) {
+  const bool wasActive = IsActive();
+  const int64_t result = CAppShell::WindowProc(window, message, wParam, lParam);
+  const bool nowActive = IsActive();
+  if (wasActive && !nowActive) recorder.Suspend(clock.NowMs());
+  if (!wasActive && nowActive) recorder.Resume(clock.NowMs());
+  return result;
+}
+
+void CDungeonApp::MapKey(uint32_t key) {
+  lastKey.store(key);
+  // With skip_pauses a key ends the sparkle, and then counts as in play.
+  if (options.skipPauses && flowPhase.load() == PHASE_TELEPORT) game.EndTeleportEffect();
+  const int32_t phase = flowPhase.load();
+  if (key == KEY_ESCAPE && phase == PHASE_MENU) {
+    RequestQuit();
+    return;
+  }
+  if (phase != PHASE_PLAY) return;
+  int flag = -1;
+  switch (key) {
+    case KEY_UP: case 'W': flag = CMD_NORTH; break;
+    case KEY_DOWN: case 'X': flag = CMD_SOUTH; break;
+    case KEY_RIGHT: case 'D': flag = CMD_EAST; break;
+    case KEY_LEFT: case 'A': flag = CMD_WEST; break;
+    case 'S': flag = CMD_STAY; break;
+    case KEY_F4: flag = CMD_F4; break;
+    case KEY_F3: flag = CMD_F3; break;
+    case KEY_F2: flag = CMD_F2; break;
+    case 'C': flag = CMD_CAST; break;
+    case KEY_ESCAPE: case 'Q': flag = CMD_QUIT; break;
+    case 'H': flag = CMD_HELP; break;
+    case KEY_F1: flag = CMD_F1; break;
+    default: break;
+  }
+  if (flag >= 0) character.commandFlags[flag].store(1);
+}
+
