@@ -5,7 +5,16 @@
 
 #include <mutex>
 
-#include "shell/keys.h"
+#include "shell/key_table.h"
+
+// The play's commands are its flags, in the same order.
+static_assert(int(KeyCommand::North) == CMD_NORTH && int(KeyCommand::South) == CMD_SOUTH &&
+              int(KeyCommand::East) == CMD_EAST && int(KeyCommand::West) == CMD_WEST &&
+              int(KeyCommand::Stay) == CMD_STAY && int(KeyCommand::StrengthPotion) == CMD_F4 &&
+              int(KeyCommand::HealingPotion) == CMD_F3 && int(KeyCommand::RescueScroll) == CMD_F2 &&
+              int(KeyCommand::Cast) == CMD_CAST && int(KeyCommand::Quit) == CMD_QUIT &&
+              int(KeyCommand::Help) == CMD_HELP && int(KeyCommand::Save) == CMD_F1 &&
+              kPlayFlagCommands == CMD_COUNT);
 
 // --- Keys ---
 
@@ -80,27 +89,12 @@ void CDungeonApp::MapKey(uint32_t key) {
   // With skip_pauses a key ends the sparkle, and then counts as in play.
   if (options.skipPauses && flowPhase.load() == PHASE_TELEPORT) game.EndTeleportEffect();
   const int32_t phase = flowPhase.load();
-  if (key == KEY_ESCAPE && phase == PHASE_MENU) {
-    RequestQuit();
+  if (phase == PHASE_MENU) {
+    const KeyBinding* menu = BindingOfKey(key, KEY_IN_MENUS);
+    if (menu != nullptr && menu->command == KeyCommand::EndGame) RequestQuit();
     return;
   }
   if (phase != PHASE_PLAY) return;
-  int flag = -1;
-  switch (key) {
-    case KEY_UP: case 'W': flag = CMD_NORTH; break;
-    case KEY_DOWN: case 'X': flag = CMD_SOUTH; break;
-    case KEY_RIGHT: case 'D': flag = CMD_EAST; break;
-    case KEY_LEFT: case 'A': flag = CMD_WEST; break;
-    case 'S': flag = CMD_STAY; break;
-    case KEY_F4: flag = CMD_F4; break;
-    case KEY_F3: flag = CMD_F3; break;
-    case KEY_F2: flag = CMD_F2; break;
-    case 'C': flag = CMD_CAST; break;
-    case KEY_ESCAPE: case 'Q': flag = CMD_QUIT; break;
-    case 'H': flag = CMD_HELP; break;
-    case KEY_F1: flag = CMD_F1; break;
-    default: break;
-  }
-  if (flag >= 0) character.commandFlags[flag].store(1);
+  const KeyBinding* row = BindingOfKey(key, KEY_IN_PLAY);
+  if (row != nullptr && int(row->command) < kPlayFlagCommands) character.commandFlags[int(row->command)].store(1);
 }
-
