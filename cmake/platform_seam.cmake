@@ -78,6 +78,8 @@ function(mirk_library_headers out)
   endforeach()
   file(WRITE ${probe} "${text}")
   get_directory_property(options DIRECTORY ${CMAKE_SOURCE_DIR} COMPILE_OPTIONS)
+  # Options that hang on the configuration cannot be told apart here.
+  list(FILTER options EXCLUDE REGEX "\\$<")
   separate_arguments(flags UNIX_COMMAND "${CMAKE_CXX_FLAGS}")
   execute_process(COMMAND ${CMAKE_CXX_COMPILER} ${flags} ${options} -std=c++20 -M -x c++ ${probe}
                   OUTPUT_VARIABLE deps RESULT_VARIABLE failed ERROR_QUIET)
