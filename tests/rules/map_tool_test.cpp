@@ -10,6 +10,7 @@
 #include "level_map.h"
 #include "save_folder.h"
 #include "shell/platform.h"
+#include "version.h"
 
 namespace {
 
@@ -73,6 +74,7 @@ TEST(MapTool, BadArgumentsGetOneLineAndStatusTwo) {
       {"png", "z", "out.png"},
       {"png", "1", ""},
       {"--help", "words"},
+      {"--version", "1"},
   };
   for (const auto& args : bad) {
     const ToolRun run = RunTool(args);
@@ -86,11 +88,16 @@ TEST(MapTool, BadArgumentsGetOneLineAndStatusTwo) {
   EXPECT_EQ(help.status, 0);
   EXPECT_NE(help.out.find("mirkholme-map words Z X0 Y0 X1 Y1"), std::string::npos);
   EXPECT_NE(help.out.find("mirkholme-map png Z FILE"), std::string::npos);
+  const ToolRun version = RunTool({"--version"});
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out, "mirkholme-map " MIRK_VERSION "\n");
+  EXPECT_EQ(version.err, "");
 }
 
 TEST(MapTool, AFailedWriteEndsTheOutputWithStatusOne) {
   const struct { std::vector<const char*> args; size_t room; } cases[] = {
       {{"--help"}, 0},
+      {{"--version"}, 0},
       {{"words", "1", "1", "1", "2", "2"}, 0},
       {{"words", "1", "1", "1", "4096", "4096"}, 100000},  // some 50 MB asked, the disk fills early
   };

@@ -17,8 +17,12 @@ if ! command -v clang++ >/dev/null 2>&1; then
   echo "clang++ not found: fuzzing skipped"
   exit 77
 fi
+# Built without CMake: version.h, which CMake writes from project(), has a
+# stand-in version here.
+mkdir -p "$out/generated"
+echo '#define MIRK_VERSION "fuzz"' > "$out/generated/version.h"
 flags=(-std=c++20 -O1 -g -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=all -ffp-contract=off
-       -Wall -Wextra -Werror -I "$src/src")
+       -Wall -Wextra -Werror -I "$src/src" -I "$out/generated")
 
 for target in "${targets[@]}"; do
   corpus=$out/corpus/$target
@@ -54,6 +58,7 @@ for target in "${targets[@]}"; do
       printf 'words\0001\00024\00013\00026\00014' > "$corpus/seed_words"
       printf 'png\0003\000level.png' > "$corpus/seed_png"
       printf -- '--help' > "$corpus/seed_help"
+      printf -- '--version' > "$corpus/seed_version"
       maxlen=128
       ;;
     settings)
