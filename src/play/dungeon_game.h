@@ -26,6 +26,7 @@
 #include <string>
 
 #include "play/prompt_state.h"
+#include "shell/answers.h"
 #include "view/game_view.h"
 
 inline constexpr int32_t CHASE_SLOTS = 20;
@@ -115,6 +116,9 @@ class CDungeonGame : public CGameView {
  public:
 
   // --- Prompt machine ---
+  // The question of the pending prompt, with what its answers depend on
+  // (shell/answers.h); Question::None when no prompt is pending.
+  QuestionState OpenQuestion() const;
   // The key for the pending prompt, handed to its handler; dropped when no
   // prompt is pending or the state is never opened. Resets the idle timer.
   void HandlePromptKey(uint32_t key);
