@@ -60,6 +60,7 @@ int main(int argc, char** argv) {
   const Settings settings =
       folders.settings.empty() ? Settings{} : LoadSettings(folders.settings, true, notes);
   PrepareDataFolder(folders, notes);
+  const std::optional<uint32_t> seed = ChooseSeed(line, files::Environment("MIRKHOLME_SEED"), notes);
   for (const std::string& note : notes) Say(note);
 
   AppConfig config = GameConfig(
@@ -84,6 +85,7 @@ int main(int argc, char** argv) {
     CDungeonApp app(config, *host, *clock, *sound, folders.SaveFolder());
     app.SetMediaFolder(folders.media.folder);
     app.UseSettings(settings);
+    if (seed) app.FixSeed(*seed);
     app.RecordFallenTo(fallenFile);
     // Every run is recorded into <data>/SAVE/RECORDINGS (mirkholme-replay plays it).
     app.RecordRun(MIRK_PROGRAM);
