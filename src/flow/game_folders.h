@@ -59,14 +59,19 @@ void PrepareDataFolder(const GameFolders& folders, std::vector<std::string>& not
 // What CopyOldSaves did, by character name.
 struct OldSavesCopy {
   std::vector<std::string> copied;
-  std::vector<std::string> kept;    // a character of that name was there: left alone
-  std::vector<std::string> failed;  // could not be read or written
+  std::vector<std::string> repaired;  // copied over a file of that name that no character could be read from
+  std::vector<std::string> kept;      // a character of that name was there: left alone
+  std::vector<std::string> refused;   // far larger than any character file: left alone for good
+  std::vector<std::string> failed;    // could not be read or written: tried again at the next start
 };
 
 // Copies the characters in `oldSave` into `saveFolder`, once per old folder:
-// never over a file that is there, never moving or changing the old one.
-// `notesFile` remembers the old folders already copied. False when there was
-// nothing to do (no old folder, no character in it, or copied before).
+// never over a character that is there (only over a file that holds none, as
+// an interrupted copy of an earlier version left), never moving or changing
+// the old one. Each copy appears whole or not at all, however the program
+// ends. `notesFile` remembers the old folders done with: all copied, or left
+// alone for good. False when there was nothing to do (no old folder, no
+// character in it, or copied before).
 bool CopyOldSaves(const std::string& oldSave, const std::string& saveFolder, const std::string& notesFile,
                   OldSavesCopy& result);
 

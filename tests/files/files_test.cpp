@@ -154,6 +154,10 @@ TEST(Files, LinksAreNeverFollowedWhenWriting) {
   EXPECT_FALSE(out.CreateNew(dir.Path("link")));
   EXPECT_FALSE(files::AppendLine(dir.Path("link"), "x\n"));
   EXPECT_EQ(dir.Read("victim"), "keep me");
+  // A second name of another file (a hard link) carries no line there.
+  ASSERT_EQ(::link(dir.Path("victim").c_str(), dir.Path("fallen.txt").c_str()), 0);
+  EXPECT_FALSE(files::AppendLine(dir.Path("fallen.txt"), "x\n"));
+  EXPECT_EQ(dir.Read("victim"), "keep me");
   EXPECT_TRUE(files::Exists(dir.Path("link")));
   EXPECT_FALSE(files::IsPlainFile(dir.Path("link")));
   EXPECT_TRUE(files::RemoveFile(dir.Path("link")));
@@ -170,6 +174,14 @@ TEST(Files, FoldersAndPaths) {
   dir.Write("a/file", "x");
   EXPECT_FALSE(files::MakeFolders(dir.Path("a/file")));
   EXPECT_FALSE(files::MakeFolders(dir.Path("a/file/sub")));
+  // A path that cannot be made (longer than any the system takes, or a
+  // file in the way) leaves no folder of it behind.
+  std::string endless = dir.Path("long");
+  while (endless.size() < 120000) endless += "/ab";
+  EXPECT_FALSE(files::MakeFolders(endless + "/mirkholme", true));
+  EXPECT_FALSE(files::Exists(dir.Path("long")));
+  EXPECT_FALSE(files::MakeFolders(dir.Path("new/newer/") + std::string(40000, 'n')));
+  EXPECT_FALSE(files::Exists(dir.Path("new")));
 #ifndef _WIN32
   struct stat info {};
   ASSERT_EQ(::stat(deep.c_str(), &info), 0);
