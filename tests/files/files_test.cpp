@@ -10,10 +10,17 @@
 #include <fstream>
 #include <string>
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <spawn.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #endif
+#include <set>
+#include <sstream>
+#include <vector>
 
 namespace {
 
@@ -143,6 +150,79 @@ TEST(Files, AppendedLinesStayWholeLines) {
   EXPECT_EQ(info.st_mode & 0777, 0600u);
 #endif
 }
+
+#ifdef MIRK_APPEND_PROGRAM
+// Starts the programs of `commands` (each a program and its arguments) at
+// once and waits for all; how many ended with status 0.
+int RunAtOnce(const std::vector<std::vector<std::string>>& commands) {
+  int succeeded = 0;
+#ifdef _WIN32
+  std::vector<PROCESS_INFORMATION> started;
+  for (const auto& command : commands) {
+    std::wstring line;
+    for (const std::string& arg : command) {
+      if (!line.empty()) line += L' ';
+      line += L'"' + std::wstring(arg.begin(), arg.end()) + L'"';
+    }
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    if (::CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process)) {
+      started.push_back(process);
+    }
+  }
+  for (PROCESS_INFORMATION& process : started) {
+    ::WaitForSingleObject(process.hProcess, INFINITE);
+    DWORD status = 1;
+    if (::GetExitCodeProcess(process.hProcess, &status) && status == 0) ++succeeded;
+    ::CloseHandle(process.hProcess);
+    ::CloseHandle(process.hThread);
+  }
+#else
+  std::vector<pid_t> started;
+  for (const auto& command : commands) {
+    std::vector<char*> argv;
+    for (const std::string& arg : command) argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    pid_t child = 0;
+    if (::posix_spawn(&child, argv[0], nullptr, nullptr, argv.data(), environ) == 0) started.push_back(child);
+  }
+  for (pid_t child : started) {
+    int status = 0;
+    if (::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0) ++succeeded;
+  }
+#endif
+  return succeeded;
+}
+
+// Heroes falling in several games at the same moment: every line of every
+// program is in the record of the fallen once, whole.
+TEST(Files, ProgramsAppendingAtOnceLoseNoLine) {
+  Scratch dir;
+  const std::string program = files::JoinPath(files::ParentFolder(files::ExecutablePath()), "append_lines")
+#ifdef _WIN32
+                              + ".exe"
+#endif
+      ;
+  ASSERT_TRUE(files::IsFile(program)) << program;
+  const std::string record = dir.Path("fallen.txt");
+  constexpr int kPrograms = 8, kLines = 300;
+  std::vector<std::vector<std::string>> commands;
+  for (int p = 0; p < kPrograms; ++p) commands.push_back({program, record, "HERO" + std::to_string(p), std::to_string(kLines)});
+  EXPECT_EQ(RunAtOnce(commands), kPrograms) << "a program could not append all its lines";
+
+  std::istringstream lines(dir.Read("fallen.txt"));
+  std::set<std::string> seen;
+  size_t count = 0;
+  for (std::string line; std::getline(lines, line); ++count) seen.insert(line);
+  EXPECT_EQ(count, size_t(kPrograms * kLines));
+  EXPECT_EQ(seen.size(), size_t(kPrograms * kLines)) << "lines lost, doubled or mixed";
+  for (int p = 0; p < kPrograms; ++p) {
+    EXPECT_EQ(seen.count("HERO" + std::to_string(p) + " 1"), 1u);
+    EXPECT_EQ(seen.count("HERO" + std::to_string(p) + " " + std::to_string(kLines)), 1u);
+  }
+}
+#endif
 
 #ifndef _WIN32
 TEST(Files, LinksAreNeverFollowedWhenWriting) {
