@@ -11,7 +11,7 @@
 #include <string>
 
 #ifdef _WIN32
-#include <windows.h>
+#include <process.h>
 #else
 #include <spawn.h>
 #include <sys/stat.h>
@@ -157,26 +157,20 @@ TEST(Files, AppendedLinesStayWholeLines) {
 int RunAtOnce(const std::vector<std::vector<std::string>>& commands) {
   int succeeded = 0;
 #ifdef _WIN32
-  std::vector<PROCESS_INFORMATION> started;
+  // The C library's spawn joins the arguments with spaces: each is quoted.
+  std::vector<intptr_t> started;
   for (const auto& command : commands) {
-    std::wstring line;
-    for (const std::string& arg : command) {
-      if (!line.empty()) line += L' ';
-      line += L'"' + std::wstring(arg.begin(), arg.end()) + L'"';
-    }
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION process{};
-    if (::CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process)) {
-      started.push_back(process);
-    }
+    std::vector<std::string> quoted;
+    for (const std::string& arg : command) quoted.push_back('"' + arg + '"');
+    std::vector<const char*> argv;
+    for (const std::string& arg : quoted) argv.push_back(arg.c_str());
+    argv.push_back(nullptr);
+    const intptr_t child = ::_spawnv(_P_NOWAIT, command[0].c_str(), argv.data());
+    if (child != -1) started.push_back(child);
   }
-  for (PROCESS_INFORMATION& process : started) {
-    ::WaitForSingleObject(process.hProcess, INFINITE);
-    DWORD status = 1;
-    if (::GetExitCodeProcess(process.hProcess, &status) && status == 0) ++succeeded;
-    ::CloseHandle(process.hProcess);
-    ::CloseHandle(process.hThread);
+  for (intptr_t child : started) {
+    int status = 1;
+    if (::_cwait(&status, child, 0) != -1 && status == 0) ++succeeded;
   }
 #else
   std::vector<pid_t> started;
