@@ -78,6 +78,28 @@ class COutputFile {
   std::string error;
 };
 
+// A lock that one program at a time holds on a file, released when the
+// program ends however it ends (killed too). Not copyable.
+class CLockFile {
+ public:
+  CLockFile() = default;
+  ~CLockFile();
+  CLockFile(const CLockFile&) = delete;
+  CLockFile& operator=(const CLockFile&) = delete;
+
+  enum class Result {
+    Held,      // this program holds it now
+    Taken,     // another program holds it
+    Unusable,  // the file cannot be made or locked (a read-only folder)
+  };
+  // Takes the lock on `path` (made when missing), without waiting.
+  Result Take(const std::string& path);
+  void Release();
+
+ private:
+  intptr_t handle = -1;
+};
+
 // Temporary files of WriteTempBeside are named <target>.<8 letters>.tmp.
 inline constexpr const char* kTempNameSuffix = ".tmp";
 

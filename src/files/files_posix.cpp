@@ -1,6 +1,7 @@
 // The file seam on POSIX calls.
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -121,6 +122,32 @@ bool COutputFile::Close() {
   const bool ok = ::close(int(handle)) == 0;
   handle = -1;
   return ok;
+}
+
+CLockFile::~CLockFile() { Release(); }
+
+CLockFile::Result CLockFile::Take(const std::string& path) {
+  Release();
+  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0600);
+  if (fd < 0) return Result::Unusable;
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    ::close(fd);
+    return Result::Unusable;
+  }
+  // flock: held by this open file, gone with the program.
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    const bool taken = errno == EWOULDBLOCK;
+    ::close(fd);
+    return taken ? Result::Taken : Result::Unusable;
+  }
+  handle = fd;
+  return Result::Held;
+}
+
+void CLockFile::Release() {
+  if (handle >= 0) ::close(int(handle));
+  handle = -1;
 }
 
 bool WriteTempBeside(const std::string& target, const std::string& bytes, std::string& tempPath) {

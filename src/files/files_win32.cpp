@@ -247,6 +247,31 @@ bool COutputFile::Close() {
   return ok;
 }
 
+CLockFile::~CLockFile() { Release(); }
+
+CLockFile::Result CLockFile::Take(const std::string& path) {
+  Release();
+  // Opened without sharing: a second program's open fails while this one
+  // holds it, and the system closes it when the program ends.
+  HANDLE file = ::CreateFileW(WidePath(path).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
+    const DWORD error = ::GetLastError();
+    return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION ? Result::Taken : Result::Unusable;
+  }
+  if (!IsDiskFile(file)) {
+    ::CloseHandle(file);
+    return Result::Unusable;
+  }
+  handle = reinterpret_cast<intptr_t>(file);
+  return Result::Held;
+}
+
+void CLockFile::Release() {
+  if (handle != -1) ::CloseHandle(AsHandle(handle));
+  handle = -1;
+}
+
 bool WriteTempBeside(const std::string& target, const std::string& bytes, std::string& tempPath) {
   tempPath.clear();
   HANDLE file = INVALID_HANDLE_VALUE;

@@ -240,6 +240,13 @@ std::vector<std::string> DescribeOldSavesCopy(const std::string& oldSave, const 
   return lines;
 }
 
+std::string DataFolderInUseText(const std::string& dataFolder) {
+  return "Mirkholme is already running with the data folder\n" + dataFolder +
+         "\n\nOne game at a time keeps its characters there, so that no save\n"
+         "overwrites another's. End the other game first, or start this one\n"
+         "with --data-dir and a folder of its own.";
+}
+
 void PrepareDataFolder(const GameFolders& folders, std::vector<std::string>& notes) {
   const std::string save = folders.SaveFolder();
   if (!files::MakeFolders(folders.data, true) || !files::MakeFolders(save, true)) {

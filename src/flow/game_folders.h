@@ -51,6 +51,14 @@ FolderInputs ThisRun(const std::string& dataDirOption);
 // folder ($XDG_DATA_HOME/mirkholme, on Windows %APPDATA%\Mirkholme).
 GameFolders ChooseFolders(const FolderInputs& inputs);
 
+// The file in the data folder that a running game holds locked.
+inline constexpr const char* kInUseFileName = "in-use.lock";
+
+// What a second game started on a data folder that a running game holds
+// says before it ends: two games on one folder would each save over the
+// other's characters without a word.
+std::string DataFolderInUseText(const std::string& dataFolder);
+
 // Makes the data folder and its SAVE (owner-only) and copies the characters
 // of an old SAVE beside the program (CopyOldSaves); what the player should
 // know of it comes back as lines for standard error.

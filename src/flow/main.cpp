@@ -71,6 +71,13 @@ int main(int argc, char** argv) {
   config.presentPath = settings.renderer;
 
   std::unique_ptr<IWindowHost> host = CreateWindowHost();
+  // Held while the game runs. A folder where no lock can be kept (read-only)
+  // does not stop the game.
+  files::CLockFile inUse;
+  if (inUse.Take(files::JoinPath(folders.data, kInUseFileName)) == files::CLockFile::Result::Taken) {
+    host->ShowErrorBox("Error", DataFolderInUseText(folders.data).c_str());
+    return 1;
+  }
   std::unique_ptr<IClock> clock = CreateRealClock();
   std::unique_ptr<ISoundBackend> sound = CreateSoundBackend();
   if (!folders.media.found) {

@@ -133,6 +133,12 @@ find_window() {
   xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n1 | grep .
 }
 
+# find_box TITLE: a window named exactly TITLE, such as the "Error" box
+# (xdotool does not find the boxes SDL makes by their name).
+find_box() {
+  xwininfo -root -tree 2>/dev/null | awk -v t="\"$1\":" '$2 == t { print $1; exit }' | grep .
+}
+
 # Gives window WID the keyboard and waits until it has it.
 focus_window() {
   has_focus() {

@@ -130,6 +130,19 @@ TEST(Files, NewFilesNeverReplaceWhatIsThere) {
   EXPECT_EQ(dir.Read("log"), "abc");
 }
 
+// One program at a time holds a lock file; it is free again once released
+// (and, the system sees to it, once its program ended).
+TEST(Files, ALockFileIsHeldByOneAtATime) {
+  Scratch dir;
+  const std::string path = dir.Path("in-use.lock");
+  files::CLockFile first, second;
+  EXPECT_EQ(first.Take(path), files::CLockFile::Result::Held);
+  EXPECT_EQ(second.Take(path), files::CLockFile::Result::Taken);
+  first.Release();
+  EXPECT_EQ(second.Take(path), files::CLockFile::Result::Held);
+  EXPECT_EQ(first.Take(dir.Path("no/such/folder/in-use.lock")), files::CLockFile::Result::Unusable);
+}
+
 // Each line appended stays a line of its own, also after a cut last line;
 // only a regular file takes one (a FIFO: above).
 TEST(Files, AppendedLinesStayWholeLines) {

@@ -586,8 +586,11 @@ void CSdlHost::DeviceToLogical(int& x, int& y) {
 
 void CSdlHost::ShowErrorBox(const char* caption, const char* text) {
   WriteErrorBoxLine(caption, text);
-  // No box without a screen: nobody could close it.
-  if (!state->videoReady || !DisplayAvailable()) return;
+  // No box without a screen: nobody could close it. (A box needs no window:
+  // a start refused before its window, for a data folder in use or a MEDIA
+  // folder missing, says why in one too, where a player started from a menu
+  // sees it.)
+  if (!DisplayAvailable()) return;
   if (state->window) SDL_RaiseWindow(state->window);
   // The program ends after the box: a request to end it (SIGTERM, Ctrl+C)
   // must not wait for a click that nobody may give.
