@@ -30,7 +30,7 @@ CDungeonApp::CDungeonApp(const AppConfig& config, IWindowHost& host, IClock& clo
     : CAppShell(config, host, clock),
       sound(soundBackend),
       saveFolder(std::move(saveFolder)),
-      game(*this),
+      game(*this, options),
       character(&game) {
   screen.CreateSurface(LOGICAL_WIDTH, LOGICAL_HEIGHT);
   // The game draws where the display takes its frames from: no copy a step.

@@ -25,6 +25,7 @@
 #include "flow/recorder.h"
 #include "flow/settings.h"
 #include "play/dungeon_game.h"
+#include "play/play_options.h"
 #include "rules/character.h"
 #include "rules/random.h"
 #include "shell/app_shell.h"
@@ -80,7 +81,7 @@ class CDungeonApp : public CAppShell, public CGameApp {
   void EnterDeathScreen() override;
   // Appends the hero to the record of the fallen, when there is one.
   void HeroFell(const HeroEnd& end) override;
-  const PlayOptions& Options() const override { return options; }
+  const PlayOptions& Options() const { return options; }
   void PlayGong() override;
   void MapKey(uint32_t key) override;
   CRandom& Random() override { return random; }

@@ -1,6 +1,8 @@
 #include "play/dungeon_game.h"
 
-CDungeonGame::CDungeonGame(CGameApp& app) : CGameView(app) { NewBoxCode(); }
+CDungeonGame::CDungeonGame(CGameApp& app, const PlayOptions& options) : CGameView(app), options(options) {
+  NewBoxCode();
+}
 
 void CDungeonGame::ResetView() {
   NewBoxCode();

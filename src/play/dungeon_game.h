@@ -25,6 +25,7 @@
 #include <cstdint>
 #include <string>
 
+#include "play/play_options.h"
 #include "play/prompt_state.h"
 #include "view/game_view.h"
 
@@ -40,7 +41,8 @@ struct ChaseSlot {
 class CDungeonGame : public CGameView {
  public:
   // An empty chase queue and a fresh box code (drawn from the generator).
-  explicit CDungeonGame(CGameApp& app);
+  // `options` are the run's modern-play settings, read as play goes.
+  CDungeonGame(CGameApp& app, const PlayOptions& options);
 
   // For a new game: a fresh box code, an empty chase queue, then the view's
   // reset (no monster, no prompt, message window at its start).
@@ -330,6 +332,7 @@ class CDungeonGame : public CGameView {
     int32_t fountainColor = 0;
   };
 
+  const PlayOptions& options;
   Found found;
   // The chase queue: slot 0 is the nearest.
   ChaseSlot chase[CHASE_SLOTS];

@@ -98,7 +98,7 @@ void CDungeonGame::EndTurn() {
   }
   // Time passes on its own: a stay, or the answer 'S' to the open question;
   // a patient game waits (the window above still clears to "->").
-  if (ch.idleSeconds > 5.0f && !App().Options().patient) {
+  if (ch.idleSeconds > 5.0f && !options.patient) {
     if (NoPromptPending()) {
       ch.commandFlags[CMD_STAY] = 1;
     } else {

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "rules/hero_end.h"
+
 class CCharacter;
 class CRandom;
 class CSoundKit;
@@ -21,34 +23,6 @@ enum : uint32_t {
   MENU_OLD_NAME = 3,
   MENU_DEATH = 4,
   MENU_TRY_AGAIN = 5,
-};
-
-// The modern-play settings (settings.ini), fixed for a run. All false is the
-// game as written; each one only changes how the game waits for the player.
-struct PlayOptions {
-  bool patient = false;       // no idle stay and no idle answer after 5 s
-  bool typeAhead = false;     // keys of a hold are kept in order, not dropped
-  bool skipPauses = false;    // a key ends a hold, and the teleport sparkle
-  bool holdStatRoll = false;  // the stat roll waits for a key
-};
-
-// What ended a hero, for the record of the fallen; never shown in the game.
-enum class DeathCause : uint8_t {
-  Monster,  // the monster of the moment
-  Pit,      // a fall into a pit
-  Poison,   // a fountain's poison
-  Trap,     // a trapped treasure, an exploding chest, a hostile sword
-  Box,      // the box's electric bolt
-  Spell,    // a spell that backfired
-  Quit,     // the player quit
-};
-
-// A hero's end as the game decides it: the cause, and for a monster its type
-// (0..19, -1 when none was there) and level.
-struct HeroEnd {
-  DeathCause cause = DeathCause::Monster;
-  int32_t monsterType = -1;
-  int32_t monsterLevel = 0;
 };
 
 class CGameApp {
@@ -68,11 +42,6 @@ class CGameApp {
   virtual void EnterDeathScreen() = 0;
   // Right before EnterDeathScreen: what ended the hero, who is as they fell.
   virtual void HeroFell(const HeroEnd&) {}
-  // The player's modern-play settings; the game as written unless told.
-  virtual const PlayOptions& Options() const {
-    static const PlayOptions asWritten;
-    return asWritten;
-  }
   virtual void PlayGong() = 0;
   // The key mapping, as if the player had pressed `key` (the idle 'S').
   virtual void MapKey(uint32_t key) = 0;

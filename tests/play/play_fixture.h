@@ -21,7 +21,7 @@
 
 class CTestApp : public CGameApp {
  public:
-  CTestApp() : sound(soundBackend), game(*this) {
+  CTestApp() : sound(soundBackend), game(*this, options) {
     screen.CreateSurface(640, 480);
     character.owner = &game;
     random.Seed(1);
@@ -56,6 +56,7 @@ class CTestApp : public CGameApp {
   uint32_t menuStep = MENU_TITLE;
   std::vector<uint32_t> mappedKeys;
   std::string saveFolder = "SAVE";
+  PlayOptions options;
 
   CRandom random;
   CRecordingSoundBackend soundBackend;
