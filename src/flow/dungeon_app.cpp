@@ -30,8 +30,7 @@ CDungeonApp::CDungeonApp(const AppConfig& config, IWindowHost& host, IClock& clo
     : CAppShell(config, host, clock),
       sound(soundBackend),
       saveFolder(std::move(saveFolder)),
-      game(*this, options),
-      character(&game) {
+      game(*this, character, random, sound, screen, options) {
   screen.CreateSurface(LOGICAL_WIDTH, LOGICAL_HEIGHT);
   // The game draws where the display takes its frames from: no copy a step.
   display.AdoptBackBuffer(screen);
@@ -51,7 +50,7 @@ constexpr const char* kTitlePath = "MEDIA/IMAGES/TITLE/image.png";
 }  // namespace
 
 int CDungeonApp::LoadSample(const char* path, int mode) {
-  game.NoteMediaProblem(path, SoundFileProblem(path));
+  game.View().NoteMediaProblem(path, SoundFileProblem(path));
   return sound.SampleLoad(SOUND_FREE, path, mode, 0);
 }
 
@@ -90,16 +89,16 @@ int32_t CDungeonApp::InitInstance(CDisplay&, uint32_t) {
   gongSample = LoadSample(MediaFile(mediaFolder, "MEDIA/SOUNDS/GONG/sound.wav").c_str(), SOUND_MODE_SAMPLE);
   const std::string titlePath = MediaFile(mediaFolder, kTitlePath);
   const bool titleLoaded = Succeeded(titleImage.CreateSurface(titlePath.c_str()));
-  if (!titleLoaded) game.NoteMediaProblem(titlePath, PictureFileProblem(titlePath));
+  if (!titleLoaded) game.View().NoteMediaProblem(titlePath, PictureFileProblem(titlePath));
 
-  game.LoadMedia(mediaFolder);
+  game.View().LoadMedia(mediaFolder);
   // Without the title or a font no screen of the game can be drawn.
-  const std::string essential = !titleLoaded ? titlePath : game.MissingFont();
+  const std::string essential = !titleLoaded ? titlePath : game.View().MissingFont();
   if (!essential.empty()) {
     SetError(MissingMediaFileText(essential).c_str(), 0);
     return E_FAIL;
   }
-  game.ShowAdventurer();
+  game.View().ShowAdventurer();
   random.Seed(clock.NowMs());
   recorder.SetOrigin(random.State(), frameClock);
   return 0;
@@ -168,7 +167,7 @@ void CDungeonApp::Flip() {
   display.Flip();
 }
 
-void CDungeonApp::DrawPlain(int x, int y, const char* text) { screen.DrawText(x, y, text, game.ScreenFonts().plain); }
+void CDungeonApp::DrawPlain(int x, int y, const char* text) { screen.DrawText(x, y, text, game.View().ScreenFonts().plain); }
 
 void CDungeonApp::FillScreen() { screen.FillRect(nullptr, 0); }
 
@@ -176,6 +175,16 @@ void CDungeonApp::EnterDeathScreen() {
   flowPhase.store(PHASE_MENU);
   menuStep.store(MENU_DEATH);
   deathTimer = 0;
+}
+
+void CDungeonApp::HeroDied(const HeroEnd& end) {
+  HeroFell(end);
+  EnterDeathScreen();
+}
+
+void CDungeonApp::LeaveForTitle() {
+  flowPhase.store(PHASE_MENU);
+  menuStep.store(MENU_TITLE);
 }
 
 void CDungeonApp::HeroFell(const HeroEnd& end) {
@@ -271,7 +280,10 @@ int64_t CDungeonApp::WindowProc(IWindowHost* window, uint32_t message, uint64_t 
 void CDungeonApp::MapKey(uint32_t key) {
   lastKey.store(key);
   // With skip_pauses a key ends the sparkle, and then counts as in play.
-  if (options.skipPauses && flowPhase.load() == PHASE_TELEPORT) game.EndTeleportEffect();
+  if (options.skipPauses && flowPhase.load() == PHASE_TELEPORT) {
+    game.View().EndTeleportEffect();
+    flowPhase.store(PHASE_PLAY);
+  }
   const int32_t phase = flowPhase.load();
   if (key == KEY_ESCAPE && phase == PHASE_MENU) {
     RequestQuit();
@@ -313,7 +325,7 @@ int32_t CDungeonApp::StepFrame(CSurface& target, uint32_t) {
       StepPlay();
       break;
     case PHASE_TELEPORT:
-      game.StepTeleportEffect(frameTime);
+      if (game.View().StepTeleportEffect(frameTime)) flowPhase.store(PHASE_PLAY);
       break;
     case PHASE_MENU: {
       const uint32_t key = lastKey.load();
@@ -349,8 +361,11 @@ void CDungeonApp::StepPlay() {
   const uint32_t key = lastKey.load();
   if (key != 0) game.HandlePromptKey(key);
   lastKey.store(0);
-  if (flowPhase.load() == PHASE_PLAY) game.RunCommands(frameTime);
-  if (flowPhase.load() == PHASE_PLAY) game.DrawView(frameTime, character.posX, character.posY, character.posZ);
+  if (flowPhase.load() == PHASE_PLAY) {
+    // Time's answer to an open question is a key like any other.
+    if (const uint32_t idleKey = game.RunCommands(frameTime)) MapKey(idleKey);
+  }
+  if (flowPhase.load() == PHASE_PLAY) game.View().DrawView(frameTime, character.posX, character.posY, character.posZ);
 }
 
 // --- Title menu ---
@@ -368,11 +383,11 @@ void CDungeonApp::StepTitle(uint32_t key) {
     musicPlaying = 1;
     musicChannel = sound.PlaySound(SOUND_FREE, musicSample);
   }
-  game.ShowAdventurer();
+  game.View().ShowAdventurer();
   FillScreen();
-  titleImage.DrawText(0, 208, kTitleLine1, game.ScreenFonts().plain);
-  titleImage.DrawText(40, 224, kTitleLine2, game.ScreenFonts().plain);
-  titleImage.DrawText(40, 240, kTitleLine3, game.ScreenFonts().plain);
+  titleImage.DrawText(0, 208, kTitleLine1, game.View().ScreenFonts().plain);
+  titleImage.DrawText(40, 224, kTitleLine2, game.View().ScreenFonts().plain);
+  titleImage.DrawText(40, 240, kTitleLine3, game.View().ScreenFonts().plain);
   // The picture trembles: shifted left by 1 or 2 pixels, or cut by 1 to 3
   // columns at the right edge.
   const int h = random.Mod(6) - 3;
@@ -501,6 +516,7 @@ bool CDungeonApp::EditNameEntry(uint32_t key) {
 
 void CDungeonApp::StartCharacterAsTyped() {
   character.ResetCharacter();
+  game.ResetView();
   std::snprintf(character.name, sizeof character.name, "%s", nameEntry.c_str());
 }
 
@@ -584,7 +600,7 @@ bool CDungeonApp::ReadStoredCharacter() {
 void CDungeonApp::DescendAndPlay() {
   DrawPlain(0, 16, "YOU ARE NOW DESCENDING INTO THE");
   DrawPlain(0, 32, "DEPTHS OF THE MIRKHOLME DUNGEON...");
-  screen.DrawText(0, 80, "BEWARE....", game.ScreenFonts().invert);
+  screen.DrawText(0, 80, "BEWARE....", game.View().ScreenFonts().invert);
   Flip();
   PauseMs(1200);
   Flip();
@@ -593,6 +609,6 @@ void CDungeonApp::DescendAndPlay() {
   deepestLevel = character.posZ;
   game.ResetView();
   game.RedrawAll(0, character.posX, character.posY, character.posZ);
-  game.ClearMessages();
+  game.View().ClearMessages();
   game.EnterCell(character.posX, character.posY, character.posZ);
 }
