@@ -23,11 +23,11 @@
 #include <string>
 
 #include "flow/flow_phase.h"
-#include "flow/recorder.h"
 #include "flow/settings.h"
 #include "play/dungeon_game.h"
 #include "play/play_flow.h"
 #include "play/play_options.h"
+#include "replay/recorder.h"
 #include "rules/character.h"
 #include "rules/random.h"
 #include "shell/app_shell.h"

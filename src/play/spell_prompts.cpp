@@ -8,6 +8,7 @@
 #include "rules/numbers.h"
 #include "rules/random.h"
 #include "rules/spell_book.h"
+#include "shell/key_table.h"
 
 void CDungeonGame::HandleHold(uint32_t key, const Spell& spell) {
   if (key == KEY_RETURN && spell.hold.blowKills(random, Character(), state.monster)) {
@@ -27,20 +28,16 @@ void CDungeonGame::HandleSpellDirection(uint32_t key) {
   int32_t dx = 0;
   int32_t dy = 0;
   const char* word = nullptr;
-  // The arrows and the movement letters by their own codes only: the codes
-  // 32 above them are keypad digits and function keys.
-  if (key == KEY_LEFT || key == 'A') {
-    dx = -1;
-    word = "WEST";
-  } else if (key == KEY_UP || key == 'W') {
-    dy = -1;
-    word = "NORTH";
-  } else if (key == KEY_RIGHT || key == 'D') {
-    dx = 1;
-    word = "EAST";
-  } else if (key == KEY_DOWN || key == 'X') {
-    dy = 1;
-    word = "SOUTH";
+  // The direction keys by their own codes only: the codes 32 above the
+  // arrows and letters are keypad digits and function keys.
+  if (const KeyBinding* row = BindingOfKey(key, KEY_IN_DIRECTION)) {
+    switch (row->command) {
+      case KeyCommand::West: dx = -1; word = "WEST"; break;
+      case KeyCommand::North: dy = -1; word = "NORTH"; break;
+      case KeyCommand::East: dx = 1; word = "EAST"; break;
+      case KeyCommand::South: dy = 1; word = "SOUTH"; break;
+      default: break;
+    }
   }
   if (word == nullptr) {
     view.PrintLine("???");

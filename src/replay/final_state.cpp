@@ -1,4 +1,4 @@
-#include "flow/final_state.h"
+#include "replay/final_state.h"
 
 #include <cstdio>
 
