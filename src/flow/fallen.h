@@ -23,7 +23,7 @@
 #include <string_view>
 #include <vector>
 
-#include "view/game_app.h"
+#include "rules/hero_end.h"
 
 inline constexpr const char* kFallenFileName = "fallen.txt";
 // Some ten thousand heroes; the older part of a larger file is not read.

@@ -22,9 +22,9 @@ BUILD_DIR=$(cd "$GAME_DIR/.." && pwd)
 [ -f "$BUILD_DIR/CPackConfig.cmake" ] || fail "no CPack configuration in $BUILD_DIR"
 ID=org.mirkholme.mirkholme
 # What the package installs, as paths on the installed machine.
-FILES=(/usr/bin/mirkholme /usr/bin/mirkholme-windowed /usr/bin/mirkholme-replay /usr/bin/mirkholme-map
+FILES=(/usr/games/mirkholme /usr/games/mirkholme-windowed /usr/games/mirkholme-replay /usr/games/mirkholme-map
        "/usr/share/applications/$ID.desktop" "/usr/share/metainfo/$ID.metainfo.xml"
-       "/usr/share/icons/hicolor/256x256/apps/$ID.png" /usr/share/man/man6/mirkholme.6
+       "/usr/share/icons/hicolor/256x256/apps/$ID.png" /usr/share/man/man6/mirkholme.6.gz
        /usr/share/mirkholme/MEDIA/FONTS/plain.png)
 
 (cd "$BUILD_DIR" && cpack -G DEB -B "$E2E_WORK/package") >"$E2E_WORK/cpack.log" 2>&1 ||
@@ -64,7 +64,7 @@ done
 # The menu entry: valid, and what it starts is a program of the package.
 desktop-file-validate "$ROOT/usr/share/applications/$ID.desktop" || fail "the package's menu entry does not validate"
 exec_line=$(grep -m1 '^Exec=' "$ROOT/usr/share/applications/$ID.desktop" | cut -d= -f2 | cut -d' ' -f1)
-[ -x "$ROOT/usr/bin/$exec_line" ] || fail "the menu entry starts $exec_line, which the package does not hold in /usr/bin"
+[ -x "$ROOT/usr/games/$exec_line" ] || fail "the menu entry starts $exec_line, which the package does not hold in /usr/games"
 echo "deb_e2e: unpacked into a scratch root: $(grep -c '' "$E2E_WORK/files.list") paths, control scripts and menu entry sound"
 
 # The unpacked game finds its MEDIA from its own place, as installed; the
@@ -72,7 +72,7 @@ echo "deb_e2e: unpacked into a scratch root: $(grep -c '' "$E2E_WORK/files.list"
 mkdir -p "$GAME_COPY"
 ln -s "$ROOT/usr/share/mirkholme/MEDIA" "$GAME_COPY/MEDIA"
 start_desktop
-start_program "$ROOT/usr/bin/$exec_line"
+start_program "$ROOT/usr/games/$exec_line"
 wait_for "$E2E_START_SECONDS" eval 'shot && on_title' || fail "the package's game shows no title menu"
 keep_shot deb_title.png
 grep -q 'media file' "$E2E_WORK/game.err" && fail "the package's game misses media: $(cat "$E2E_WORK/game.err")"
@@ -101,7 +101,10 @@ dpkg -L mirkholme >"$E2E_WORK/installed.list" || fail "dpkg knows no files of mi
 for file in "${FILES[@]}"; do
   grep -qx "$file" "$E2E_WORK/installed.list" && [ -e "$file" ] || fail "the package did not install $file"
 done
-[ "$(command -v "$exec_line")" = "/usr/bin/$exec_line" ] || fail "the menu entry starts $exec_line, not on the PATH"
+# A player's session has /usr/games on its PATH (Debian's login.defs and
+# profile give it every user but root).
+export PATH="$PATH:/usr/games"
+[ "$(command -v "$exec_line")" = "/usr/games/$exec_line" ] || fail "the menu entry starts $exec_line, not in /usr/games"
 echo "deb_e2e: installed with apt-get"
 
 DEBIAN_FRONTEND=noninteractive apt-get remove -y -qq mirkholme >"$E2E_WORK/remove.log" 2>&1 ||
