@@ -88,10 +88,21 @@ start_desktop() {
   export DISPLAY=":$(head -n1 "$fifo")"
   unset WAYLAND_DISPLAY
   [ "${1:-}" = --bare ] && return 0
-  openbox --sm-disable >/dev/null 2>&1 &
-  DESKTOP_PIDS+=($!)
-  E2E_PIDS+=($!)
-  wait_for "$E2E_START_SECONDS" wmctrl -m || fail "openbox did not start"
+  # A window manager that ended before it took the display is started
+  # again; what it said is kept for the failure.
+  local try xvfb=${DESKTOP_PIDS[0]} until=$((SECONDS + E2E_START_SECONDS)) wm
+  for try in 1 2 3; do
+    openbox --sm-disable >/dev/null 2>>"$E2E_WORK/openbox.err" &
+    wm=$!
+    DESKTOP_PIDS+=($wm)
+    E2E_PIDS+=($wm)
+    while [ "$SECONDS" -lt "$until" ] && kill -0 "$wm" 2>/dev/null && ! wmctrl -m >/dev/null 2>&1; do sleep 0.1; done
+    wmctrl -m >/dev/null 2>&1 && return 0
+    kill -0 "$xvfb" 2>/dev/null || fail "Xvfb ended before openbox started: $(cat "$E2E_WORK/xvfb.err")"
+    [ "$SECONDS" -lt "$until" ] || break
+    echo "start_desktop: openbox ended before it managed $DISPLAY (try $try): $(tail -n3 "$E2E_WORK/openbox.err")" >&2
+  done
+  fail "openbox did not start on $DISPLAY: $(tail -n5 "$E2E_WORK/openbox.err")"
 }
 
 # Ends the desktop of the last start_desktop.

@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "files/files.h"
-#include "flow/final_state.h"
-#include "flow/recording.h"
-#include "flow/replay_player.h"
+#include "replay/final_state.h"
+#include "replay/recording.h"
+#include "replay/replay_player.h"
 #include "replay/recording_text.h"
 #include "shell/clock.h"
 #include "shell/headless_host.h"
