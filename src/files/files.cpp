@@ -1,5 +1,6 @@
 // The parts of the file seam that need no platform call of their own.
 #include <chrono>
+#include <climits>
 #include <csignal>
 #include <cstring>
 #include <filesystem>
@@ -101,6 +102,11 @@ std::string UniqueTag() {
 
 bool MakeFolders(const std::string& path, bool ownerOnly) {
   if (path.empty()) return false;
+#if defined(PATH_MAX) && !defined(_WIN32)
+  // Longer than the system takes a path: nothing can be made (Windows takes
+  // long paths in the form the file seam uses).
+  if (path.size() >= PATH_MAX) return false;
+#endif
   if (IsFolder(path)) return true;
   // The folders missing, the deepest first.
   std::vector<std::string> missing;

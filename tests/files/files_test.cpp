@@ -133,6 +133,9 @@ TEST(Files, NewFilesNeverReplaceWhatIsThere) {
 // One program at a time holds a lock file; it is free again once released
 // (and, the system sees to it, once its program ended).
 TEST(Files, ALockFileIsHeldByOneAtATime) {
+#ifdef __EMSCRIPTEN__
+  GTEST_SKIP() << "the page runs one program: its file system keeps no locks";
+#endif
   Scratch dir;
   const std::string path = dir.Path("in-use.lock");
   files::CLockFile first, second;
@@ -241,10 +244,12 @@ TEST(Files, LinksAreNeverFollowedWhenWriting) {
   EXPECT_FALSE(out.CreateNew(dir.Path("link")));
   EXPECT_FALSE(files::AppendLine(dir.Path("link"), "x\n"));
   EXPECT_EQ(dir.Read("victim"), "keep me");
+#ifndef __EMSCRIPTEN__  // the page's file system makes no hard links
   // A second name of another file (a hard link) carries no line there.
   ASSERT_EQ(::link(dir.Path("victim").c_str(), dir.Path("fallen.txt").c_str()), 0);
   EXPECT_FALSE(files::AppendLine(dir.Path("fallen.txt"), "x\n"));
   EXPECT_EQ(dir.Read("victim"), "keep me");
+#endif
   EXPECT_TRUE(files::Exists(dir.Path("link")));
   EXPECT_FALSE(files::IsPlainFile(dir.Path("link")));
   EXPECT_TRUE(files::RemoveFile(dir.Path("link")));
