@@ -16,6 +16,10 @@ MIRK_WINDOWS_PACKAGES=(
   g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 libz-mingw-w64-dev wine wine64 python3 nsis
 )
 
+# The release (scripts/release): git for the source archive, diffoscope to
+# show what differs between two builds.
+MIRK_RELEASE_PACKAGES=(git diffoscope)
+
 mirk_install_deps() {  # mirk_install_deps [PACKAGE...] (default: MIRK_PACKAGES)
   local wanted=("$@")
   [ ${#wanted[@]} -eq 0 ] && wanted=("${MIRK_PACKAGES[@]}")
