@@ -161,7 +161,7 @@ void CDungeonApp::HeroFell(const HeroEnd& end) {
 }
 
 void CDungeonApp::UseSettings(const Settings& settings) {
-  options = settings.Play();
+  options = settings.play;
   recorder.SetSettings(DescribeSettings(settings));
 }
 

@@ -31,12 +31,8 @@ struct Settings {
   int musicVolume = 100;  // 0..100
   int soundVolume = 100;  // 0..100
   bool mute = false;
-  bool patient = false;
-  bool typeAhead = false;
-  bool skipPauses = false;
-  bool holdStatRoll = false;
-
-  PlayOptions Play() const { return {patient, typeAhead, skipPauses, holdStatRoll}; }
+  // The modern-play settings, as the game reads them.
+  PlayOptions play;
 };
 
 // The settings a text gives, starting from the defaults; each line that is

@@ -84,11 +84,7 @@ TEST(GameFlow, TitleTremblesByTheDrawnShift) {
 
 TEST(GameFlow, EmptyNameAndBackspaceOnEmptyDoNothing) {
   GameHarness h;
-  h.Frame();
-  h.Key('S');
-  h.Frame();
-  h.Key(KEY_RETURN);
-  h.Frame();
+  h.ToNameEntry();
   h.Key(KEY_BACKSPACE);
   h.Frame();
   h.Key(KEY_RETURN);
@@ -99,11 +95,7 @@ TEST(GameFlow, EmptyNameAndBackspaceOnEmptyDoNothing) {
 
 TEST(GameFlow, LettersTypedWithinOneFrameAllReachTheName) {
   GameHarness h;
-  h.Frame();
-  h.Key('S');
-  h.Frame();
-  h.Key(KEY_RETURN);
-  h.Frame();
+  h.ToNameEntry();
   // Four presses during one frame wait: one is handed over per step.
   for (char c : std::string("HERO")) h.app.OnKeyDown(uint32_t(c), KeyList{});
   for (int i = 0; i < 4; ++i) h.Frame();

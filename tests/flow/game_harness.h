@@ -72,13 +72,17 @@ class GameHarness {
     return done();
   }
 
-  // From the title: S, RET on the first roll, the name, RET; ends in play.
-  void NewCharacter(const std::string& name) {
+  // From the title: S, RET on the first roll; ends at the name entry.
+  void ToNameEntry() {
     Frame();
     Key('S');
     Frame();
     Key(KEY_RETURN);
     Frame();
+  }
+  // From the title: S, RET on the first roll, the name, RET; ends in play.
+  void NewCharacter(const std::string& name) {
+    ToNameEntry();
     Type(name);
     Key(KEY_RETURN);
     Frame();

@@ -128,6 +128,7 @@ struct CSdlHost::State {
   PresentScaling scaling = PresentScaling::Whole;
   PresentPath path = PresentPath::Automatic;
   uint32_t swallowUp = 0;  // the key whose release goes with a full-screen switch
+  bool firstFrameShown = false;
 
   // Messages for the window thread: translated events and posted messages.
   std::mutex queueMutex;
@@ -241,6 +242,11 @@ struct CSdlHost::State {
       SDL_RenderCopy(renderer, texture, nullptr, &dst);
     }
     SDL_RenderPresent(renderer);
+    if (!firstFrameShown && !shownFrame.empty()) {
+      // The start-up benchmark times the program to this line.
+      firstFrameShown = true;
+      TraceHost("first frame shown");
+    }
   }
 
   void UpdateCursor() {
