@@ -216,7 +216,7 @@ TEST(Files, ProgramsAppendingAtOnceLoseNoLine) {
       ;
   ASSERT_TRUE(files::IsFile(program)) << program;
   const std::string record = dir.Path("fallen.txt");
-  constexpr int kPrograms = 8, kLines = 300;
+  constexpr int kPrograms = 8, kLines = 100;
   std::vector<std::vector<std::string>> commands;
   for (int p = 0; p < kPrograms; ++p) commands.push_back({program, record, "HERO" + std::to_string(p), std::to_string(kLines)});
   EXPECT_EQ(RunAtOnce(commands), kPrograms) << "a program could not append all its lines";

@@ -219,9 +219,16 @@ bool AppendLine(const std::string& path, const std::string& line) {
     ::close(fd);
     return false;
   }
+  // One appender at a time (the others wait here), so that the look at the
+  // last byte sees a whole line of another game, never one half written,
+  // which would put an empty line in between.
+  while (::flock(fd, LOCK_EX) != 0) {
+    if (errno != EINTR) break;
+  }
   std::string bytes = line;
   char last = '\n';
-  if (info.st_size > 0 && ::pread(fd, &last, 1, info.st_size - 1) == 1 && last != '\n') bytes.insert(0, "\n");
+  if (::fstat(fd, &info) == 0 && info.st_size > 0 && ::pread(fd, &last, 1, info.st_size - 1) == 1 && last != '\n')
+    bytes.insert(0, "\n");
   bool ok = WriteAll(fd, bytes.data(), bytes.size());
   ok = ::fsync(fd) == 0 && ok;
   ok = ::close(fd) == 0 && ok;
