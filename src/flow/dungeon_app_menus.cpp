@@ -24,11 +24,11 @@ void CDungeonApp::StepTitle(uint32_t key) {
     musicPlaying = 1;
     musicChannel = sound.PlaySound(SOUND_FREE, musicSample);
   }
-  game.ShowAdventurer();
+  game.View().ShowAdventurer();
   FillScreen();
-  titleImage.DrawText(0, 208, kTitleLine1, game.ScreenFonts().plain);
-  titleImage.DrawText(40, 224, kTitleLine2, game.ScreenFonts().plain);
-  titleImage.DrawText(40, 240, kTitleLine3, game.ScreenFonts().plain);
+  titleImage.DrawText(0, 208, kTitleLine1, game.View().ScreenFonts().plain);
+  titleImage.DrawText(40, 224, kTitleLine2, game.View().ScreenFonts().plain);
+  titleImage.DrawText(40, 240, kTitleLine3, game.View().ScreenFonts().plain);
   // The picture trembles: shifted left by 1 or 2 pixels, or cut by 1 to 3
   // columns at the right edge.
   const int h = random.Mod(6) - 3;
@@ -38,6 +38,7 @@ void CDungeonApp::StepTitle(uint32_t key) {
   if (key == 'S') {
     ShowTitleChoice("rEAD IN AN OLD ONE?START", 1000);
     menuStep.store(MENU_STAT_ROLL);
+    if (fixedSeed) random.Seed(*fixedSeed);
     RollStats();
     rollTimer = 0;
   } else if (key == 'R') {
@@ -98,6 +99,7 @@ int32_t CDungeonApp::StepTryAgain(uint32_t key) {
 // --- Character creation ---
 
 void CDungeonApp::RollStats() {
+  rollFrom = random.State();
   FillScreen();
   const auto roll = [this] { return random.Mod(6) + random.Mod(6) + random.Mod(6) + 3; };
   // Rolled in the order STR, INT, WIS, CON, DEX, CHR; kept as STR, CON, INT,
@@ -128,6 +130,9 @@ void CDungeonApp::StepStatRoll(uint32_t key) {
     menuStep.store(MENU_NEW_NAME);
   } else if (rollTimer > 6.0f && !options.holdStatRoll) {
     rollTimer = 0;
+    // With a fixed seed the timer's roll draws the same stats again: how
+    // long the player took does not change them.
+    if (fixedSeed) random.Seed(rollFrom);
     RollStats();
   } else if (key != 0) {
     RollStats();
@@ -157,6 +162,7 @@ bool CDungeonApp::EditNameEntry(uint32_t key) {
 
 void CDungeonApp::StartCharacterAsTyped() {
   character.ResetCharacter();
+  game.ResetView();
   std::snprintf(character.name, sizeof character.name, "%s", nameEntry.c_str());
 }
 
@@ -224,15 +230,16 @@ void CDungeonApp::StepOldName(uint32_t key) {
 void CDungeonApp::DescendAndPlay() {
   DrawPlain(0, 16, "YOU ARE NOW DESCENDING INTO THE");
   DrawPlain(0, 32, "DEPTHS OF THE MIRKHOLME DUNGEON...");
-  screen.DrawText(0, 80, "BEWARE....", game.ScreenFonts().invert);
+  screen.DrawText(0, 80, "BEWARE....", game.View().ScreenFonts().invert);
   Flip();
   PauseMs(1200);
   Flip();
   PauseMs(1200);
   flowPhase.store(PHASE_PLAY);
+  if (fixedSeed) random.Seed(*fixedSeed);
   deepestLevel = character.posZ;
   game.ResetView();
   game.RedrawAll(0, character.posX, character.posY, character.posZ);
-  game.ClearMessages();
+  game.View().ClearMessages();
   game.EnterCell(character.posX, character.posY, character.posZ);
 }

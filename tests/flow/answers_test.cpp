@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "flow/game_harness.h"
-#include "play/prompt_state.h"
+#include "rules/prompt_state.h"
 #include "play/test_view.h"
 
 namespace {
@@ -66,7 +66,7 @@ void InPlay(GameHarness& h) {
   h.game().ResetView();
   h.ch().posZ = 2;
   h.ch().gold = 500;
-  h.game().DrawView(0, h.ch().posX, h.ch().posY, h.ch().posZ);
+  h.view().DrawView(0, h.ch().posX, h.ch().posY, h.ch().posZ);
   h.Frame();
 }
 std::function<void(GameHarness&)> Asking(int32_t state, std::function<void(GameHarness&)> more = nullptr) {
@@ -208,7 +208,7 @@ std::vector<Row> Rows() {
        {{"YES", StepIs(MENU_DEATH)}, {"NO", Both(Shows("NO"), PromptIs(PS_NONE))}}},
       {"save", Asking(PS_SAVE_CONFIRM), Question::SaveConfirm,
        {{"YES", StepIs(MENU_TITLE)}, {"NO", Both(Shows("NO"), PromptIs(PS_NONE))}}},
-      {"help", Asking(PS_HELP, [](GameHarness& h) { h.game().ShowHelpScreen(); }), Question::Help,
+      {"help", Asking(PS_HELP, [](GameHarness& h) { h.view().ShowHelpScreen(); }), Question::Help,
        {{"CONTINUE", PromptIs(PS_NONE)}}},
   };
 }

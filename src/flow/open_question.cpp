@@ -1,9 +1,8 @@
-// The question a pending prompt asks, for the answers table.
+#include "flow/open_question.h"
+
 #include <algorithm>
 
-#include "play/dungeon_game.h"
-#include "play/spell_book.h"
-#include "rules/character.h"
+#include "rules/spell_book.h"
 
 namespace {
 
@@ -46,18 +45,17 @@ Question QuestionOfPrompt(int32_t state) {
 
 }  // namespace
 
-QuestionState CDungeonGame::OpenQuestion() const {
+QuestionState QuestionOfPlay(const PlayState& state, const CCharacter& character) {
   QuestionState q;
-  q.question = QuestionOfPrompt(prompt.state);
-  q.stairsUp = found.stairsUpOffered != 0;
-  q.stairsDown = found.stairsDownOffered != 0;
-  q.inFight = monster.type >= 0;
-  // As HandleSpellLevel allows them.
-  const int32_t level = app.Character().level;
-  q.spellLevels = uint8_t(std::clamp(level / 3 + 1, 1, kSpellLevels));
+  q.question = QuestionOfPrompt(state.prompt.state);
+  q.stairsUp = state.found.stairsUpOffered != 0;
+  q.stairsDown = state.found.stairsDownOffered != 0;
+  q.inFight = state.monster.type >= 0;
+  // The levels the spell's level question lets the hero cast.
+  q.spellLevels = uint8_t(std::clamp(character.level / 3 + 1, 1, kSpellLevels));
   q.spellNumbers = 0;
   for (int32_t n = 1; n <= 6; ++n) {
-    if (FindSpell(prompt.spellLevel, n) != nullptr) q.spellNumbers = uint8_t(q.spellNumbers | (1u << n));
+    if (FindSpell(state.prompt.spellLevel, n) != nullptr) q.spellNumbers = uint8_t(q.spellNumbers | (1u << n));
   }
   return q;
 }
