@@ -688,6 +688,9 @@ if (typeof document == 'object') (function() {
   if (navigator.serviceWorker) {
     navigator.serviceWorker.getRegistration().then(function(registration) {
       if (!registration) return;
+      // Asked at every start: browsers look for a new worker on their own
+      // only now and then.
+      registration.update().catch(function() {});
       registration.addEventListener('updatefound', function() {
         var coming = registration.installing;
         if (!coming) return;

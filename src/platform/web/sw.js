@@ -34,7 +34,7 @@ async function sha256(buffer) {
 // listed fails the install, and the version in use stays.
 async function fillCache() {
   const cache = await caches.open(CACHE);
-  await Promise.all(FILES.map(async ([path, hash]) => {
+  const results = await Promise.allSettled(FILES.map(async ([path, hash]) => {
     const response = await fetch(path, {cache: 'no-store'});
     if (!response.ok) throw new Error(`${path}: ${response.status}`);
     const bytes = await response.arrayBuffer();
@@ -42,9 +42,14 @@ async function fillCache() {
     const type = response.headers.get('Content-Type') || 'application/octet-stream';
     await cache.put(path, new Response(bytes, {headers: {'Content-Type': type}}));
   }));
+  const refused = results.find((result) => result.status == 'rejected');
+  if (refused) throw refused.reason;
 }
 
-self.addEventListener('install', (event) => event.waitUntil(fillCache()));
+self.addEventListener('install', (event) => event.waitUntil(fillCache().catch(async (error) => {
+  await caches.delete(CACHE);
+  throw error;
+})));
 
 self.addEventListener('activate', (event) => {
   event.waitUntil((async () => {
