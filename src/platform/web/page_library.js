@@ -60,6 +60,12 @@ mergeInto(LibraryManager.library, {
     Module['mirkPage'].stop(channel);
   },
 
+  // A watched recording has ended: its final state and what it means.
+  mirk_js_watch_end__proxy: 'sync',
+  mirk_js_watch_end: function(state, verdict) {
+    Module['mirkPage'].watchEnded(UTF8ToString(state), UTF8ToString(verdict));
+  },
+
   mirk_js_audio_close__proxy: 'sync',
   mirk_js_audio_close: function() {
     Module['mirkPage'].closeAudio();

@@ -741,6 +741,9 @@ if (typeof document == 'object') (function() {
   }
 
   page.watching = query.has('watch');
+  // The runtime takes this very list when main() starts: filled in below
+  // once the recording is read.
+  var mainArguments = Module['arguments'] = [];
   if (page.watching) {
     document.getElementById('watching').hidden = false;
     var speed = query.get('watch');
@@ -766,7 +769,7 @@ if (typeof document == 'object') (function() {
         FS.mkdirTree(ROOT + '/watch');
         FS.writeFile(path, new Uint8Array(kept.bytes));
         document.getElementById('watch-title').textContent = 'Watching ' + kept.name;
-        Module['arguments'] = ['--watch', path, '--speed', watchSpeed.value];
+        mainArguments.push('--watch', path, '--speed', watchSpeed.value);
         removeRunDependency('mirk-watch');
       }).catch(function(error) {
         page.showMessage('MIRKHOLME', 'The recording could not be read: ' + (error.message || error));
