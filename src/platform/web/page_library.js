@@ -17,6 +17,14 @@ mergeInto(LibraryManager.library, {
     Module['mirkPage'].drawFrame();
   },
 
+  // The screen's text (CWebHost::PresentText), malloc'ed: freed here.
+  mirk_js_screen_text__proxy: 'async',
+  mirk_js_screen_text: function(lines) {
+    var text = UTF8ToString(lines);
+    _free(lines);
+    Module['mirkPage'].screenTextChanged(text);
+  },
+
   mirk_js_show_cursor__proxy: 'async',
   mirk_js_show_cursor: function(visible) {
     Module['mirkPage'].showCursor(visible != 0);

@@ -82,6 +82,7 @@ class CPagePacer : public IReplayPacer, private IWindowTarget {
 
   void Show(const CSurface& screen) override {
     host.Present(screen.Pixels(), screen.GetWidth(), screen.GetHeight());
+    if (const CScreenText* text = screen.Text()) host.PresentText(text->Lines());
     Pump();
   }
 
@@ -151,6 +152,8 @@ int Watch(const std::string& file) {
   {
     CReplayPlayer player(recording, events, save, sound.get(), &pacer);
     player.App().SetMediaFolder(ChooseFolders(ThisRun("")).media.folder);
+    // The watched run is read out as the game is.
+    if (host->WantsScreenText()) player.App().Screen().KeepText();
     end = player.Play();
     state = player.FinalState();
     problem = player.Problem();

@@ -96,6 +96,45 @@ if (typeof document == 'object') (function() {
     message.hidden = false;
   };
 
+  // --- The screen's text, for a screen reader ---
+
+  // The game hands over the text of each frame whose text changed; what is
+  // new is written into the live region: the message window's lines as
+  // they come, then the rest (the question, the status panel's changes,
+  // the menus). Nothing is done while the text stays as it is.
+  var reader = document.getElementById('reader');
+  var MESSAGE_TOP = 320, MESSAGE_BOTTOM = 454, SHOWN_KEPT = 200, HEARD_KEPT = 2000;
+  page.lines = [];  // the text on the screen now: {x, y, text}
+  page.heard = [];  // what the live region said, the last HEARD_KEPT lines
+  page.screenText = function() { return page.lines.map(function(l) { return l.text; }).join('\n'); };
+  function inMessages(line) { return line.y >= MESSAGE_TOP && line.y < MESSAGE_BOTTOM; }
+  page.screenTextChanged = function(text) {
+    var lines = [], added = [];
+    text.split('\n').forEach(function(row) {
+      var found = /^([+ ])(-?\d+),(-?\d+),(.*)$/.exec(row);
+      if (!found) return;
+      var line = {y: Number(found[2]), x: Number(found[3]), text: found[4]};
+      lines.push(line);
+      // The window's empty arrow says nothing.
+      if (found[1] == '+' && line.text != '->') added.push(line);
+    });
+    page.lines = lines;
+    added.sort(function(a, b) {
+      if (inMessages(a) != inMessages(b)) return inMessages(a) ? -1 : 1;
+      return a.y != b.y ? a.y - b.y : a.x - b.x;
+    });
+    added.forEach(function(line) {
+      // Upper case throughout: the lit letter of a question is its key.
+      var said = line.text.toUpperCase();
+      var item = document.createElement('p');
+      item.textContent = said;
+      reader.appendChild(item);
+      page.heard.push(said);
+    });
+    while (reader.childNodes.length > SHOWN_KEPT) reader.removeChild(reader.firstChild);
+    if (page.heard.length > HEARD_KEPT) page.heard.splice(0, page.heard.length - HEARD_KEPT);
+  };
+
   // --- Full screen (Alt+Enter or F11, as on the desktop) ---
 
   function toggleFullScreen() {
@@ -656,7 +695,6 @@ if (typeof document == 'object') (function() {
   };
   // True while the title menu is on the screen.
   page.onTitle = function() { return page.screenText().indexOf('WOULD YOU LIKE TO:') >= 0; };
-  page.screenText = function() { return ''; };
 
   var watchSpeed = document.getElementById('watch-speed');
   watchSpeed.addEventListener('change', function() {
