@@ -71,8 +71,9 @@ int main(int argc, char** argv) {
 
   // --web GAMEDIR: the same tree, but the WAV sounds as MP3 beside where
   // the game looks for them, and GAMEDIR/media.txt listing what the page
-  // fetches: "PATH" for a file as it is, "PATH FILE SAMPLES SKIP" for a
-  // sound the page decodes from FILE and cuts to SAMPLES after SKIP.
+  // fetches: "PATH" for a file as it is, "PATH FILE SAMPLES SKIP LEVEL" for
+  // a sound the page decodes from FILE, cuts to SAMPLES after SKIP and
+  // brings to the RMS LEVEL of its WAV.
   const bool web = mode == "--web";
   if (web && argc < 4) return Fail("--web needs a game folder");
   const std::filesystem::path game = web ? argv[3] : mode;
@@ -92,7 +93,10 @@ int main(int argc, char** argv) {
       const mkmedia::WebSound sound = mkmedia::EncodeWebSound(samples, loops);
       const std::string file = folder + "/sound.mp3";
       if (sound.bytes.empty() || !WriteBytes(media / file, sound.bytes)) return false;
-      list.push_back(name + " " + file + " " + std::to_string(sound.samples) + " " + std::to_string(sound.skip));
+      char level[32];
+      std::snprintf(level, sizeof level, "%.6f", sound.level);
+      list.push_back(name + " " + file + " " + std::to_string(sound.samples) + " " + std::to_string(sound.skip) + " " +
+                     level);
       return true;
     }
     const auto bytes = format == "wav" ? mkmedia::EncodeWav(samples) : mkmedia::EncodeMp3(samples);

@@ -429,6 +429,12 @@ WebSound EncodeWebSound(const Samples& s, bool loops) {
   } else {
     wrapped.insert(wrapped.end(), kWebWrap, 0.0f);
   }
+  double sum = 0;
+  for (const float f : s.v) {
+    const double x = double(std::lround(std::clamp(f, -1.0f, 1.0f) * 32767.0f)) / 32768.0;
+    sum += x * x;
+  }
+  out.level = n > 0 ? std::sqrt(sum / double(n)) : 0;
   int delay = 0;
   out.bytes = Mp3Of(wrapped, &delay);
   out.samples = n;

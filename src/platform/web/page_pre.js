@@ -256,13 +256,22 @@ if (typeof document == 'object') (function() {
   // they keep their length to the sample and the music its loop.
   var RATE = 22050;
   var decoder = null;
-  function soundOf(bytes, samples, skip) {
+  function soundOf(bytes, samples, skip, level) {
     if (!decoder) decoder = new OfflineAudioContext(1, 1, RATE);
     return decoder.decodeAudioData(bytes.slice().buffer).then(function(buffer) {
       if (!samples || buffer.length < skip + samples) return buffer;
-      // A sound the page fetched compressed: the samples that are its own.
+      // A sound the page fetched compressed: the samples that are its own,
+      // at the level of its WAV.
       var own = new AudioBuffer({length: samples, numberOfChannels: 1, sampleRate: buffer.sampleRate});
-      own.copyToChannel(buffer.getChannelData(0).subarray(skip, skip + samples), 0);
+      var wave = buffer.getChannelData(0).slice(skip, skip + samples);
+      var sum = 0;
+      for (var i = 0; i < wave.length; ++i) sum += wave[i] * wave[i];
+      var rms = Math.sqrt(sum / wave.length);
+      if (level > 0 && rms > 0) {
+        var gain = level / rms;
+        for (var j = 0; j < wave.length; ++j) wave[j] *= gain;
+      }
+      own.copyToChannel(wave, 0);
       return own;
     });
   }
@@ -311,7 +320,7 @@ if (typeof document == 'object') (function() {
   page.decodeSound = function(bytes, loop, at) {
     if (!page.audio) return answer(at, -1, 0, 0, 0);
     var kept = decodedSounds.get(bytesKey(bytes));
-    (kept ? Promise.resolve(kept) : soundOf(bytes, 0, 0)).then(function(buffer) {
+    (kept ? Promise.resolve(kept) : soundOf(bytes, 0, 0, 0)).then(function(buffer) {
       page.samples.push({buffer: buffer, loop: loop});
       answer(at, 1, page.samples.length - 1, 0, 0);
     }, function() { answer(at, -1, 0, 0, 0); });
@@ -744,8 +753,8 @@ if (typeof document == 'object') (function() {
   // --- Start-up: the media and the save folder, then the game ---
 
   // Every file of media.txt into the game's MEDIA folder, all at once; a
-  // line "PATH FILE SAMPLES SKIP" is a sound the page fetches compressed
-  // as FILE. Pictures and sounds are decoded as they come.
+  // line "PATH FILE SAMPLES SKIP LEVEL" is a sound the page fetches
+  // compressed as FILE. Pictures and sounds are decoded as they come.
   function loadMedia() {
     return fetch(versioned('media.txt')).then(function(response) {
       if (!response.ok) throw new Error('media.txt: ' + response.status);
@@ -770,7 +779,7 @@ if (typeof document == 'object') (function() {
           }
           if (/\.(wav|mp3)$/.test(name)) {
             soundKeys.set('MEDIA/' + name, key);
-            return soundOf(bytes, Number(parts[2] || 0), Number(parts[3] || 0))
+            return soundOf(bytes, Number(parts[2] || 0), Number(parts[3] || 0), Number(parts[4] || 0))
                 .then(function(sound) { decodedSounds.set(key, sound); }, function() {});
           }
         });

@@ -30,7 +30,7 @@ def main():
         sys.exit("usage: stamp_page.py PAGE_DIR")
     folder = sys.argv[1]
     with open(os.path.join(folder, "media.txt"), encoding="utf-8") as f:
-        # "PATH" or "PATH FILE SAMPLES SKIP": FILE is what is fetched.
+        # "PATH" or "PATH FILE SAMPLES SKIP LEVEL": FILE is what is fetched.
         media = ["MEDIA/" + (line.split() + [""])[1 if len(line.split()) > 1 else 0] for line in f if line.strip()]
     files = [[path, digest(os.path.join(folder, path))] for path in sorted(PAGE_FILES + media)]
     version = hashlib.sha256("".join(f"{h} {p}\n" for p, h in files).encode()).hexdigest()[:16]
