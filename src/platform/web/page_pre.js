@@ -34,6 +34,7 @@ if (typeof document == 'object') (function() {
     version: VERSION,
     place: [0, 0, WIDTH, HEIGHT],  // the canvas on the page, CSS pixels
     frames: 0,                     // frames put on the canvas
+    firstFrameAt: 0,               // when the first one was (ms since the page's start)
     ready: false,                  // the game's functions can be called
     audio: null,
     master: null,
@@ -80,7 +81,7 @@ if (typeof document == 'object') (function() {
     if (!frame) return;
     image.data.set(HEAPU8.subarray(frame, frame + WIDTH * HEIGHT * 4));
     context.putImageData(image, 0, 0);
-    page.frames++;
+    if (!page.frames++) page.firstFrameAt = performance.now();
   };
 
   page.showCursor = function(visible) {
