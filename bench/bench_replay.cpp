@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "bench/floor.h"
-#include "flow/recording.h"
-#include "flow/replay_player.h"
+#include "replay/recording.h"
+#include "replay/replay_player.h"
 #include "shell/display_kit.h"
 
 namespace {

@@ -1,7 +1,8 @@
 #pragma once
 // The file seam: the few file operations the game needs, written once per
-// platform (files_posix.cpp, files_win32.cpp). Paths are UTF-8 and use '/'
-// (the Win32 side turns them into wide paths with its own separator).
+// platform (src/platform/posix/files_posix.cpp, src/platform/win32/
+// files_win32.cpp). Paths are UTF-8 and use '/' (the Win32 side turns them
+// into wide paths with its own separator).
 //
 // Everything that reads outside input opens it so that it cannot block: a
 // FIFO, a device or a folder where a file is expected is refused at once,

@@ -5,9 +5,7 @@
 #include <string>
 
 #include "flow/fallen.h"
-#include "flow/final_state.h"
-#include "rules/character_file.h"
-#include "shell/keys.h"
+#include "replay/final_state.h"
 #include "shell/media_check.h"
 #include "version.h"
 
@@ -30,8 +28,7 @@ CDungeonApp::CDungeonApp(const AppConfig& config, IWindowHost& host, IClock& clo
     : CAppShell(config, host, clock),
       sound(soundBackend),
       saveFolder(std::move(saveFolder)),
-      game(*this),
-      character(&game) {
+      game(*this, character, random, sound, screen, options) {
   screen.CreateSurface(LOGICAL_WIDTH, LOGICAL_HEIGHT);
   // The game draws where the display takes its frames from: no copy a step.
   display.AdoptBackBuffer(screen);
@@ -51,7 +48,7 @@ constexpr const char* kTitlePath = "MEDIA/IMAGES/TITLE/image.png";
 }  // namespace
 
 int CDungeonApp::LoadSample(const char* path, int mode) {
-  game.NoteMediaProblem(path, SoundFileProblem(path));
+  game.View().NoteMediaProblem(path, SoundFileProblem(path));
   return sound.SampleLoad(SOUND_FREE, path, mode, 0);
 }
 
@@ -90,16 +87,16 @@ int32_t CDungeonApp::InitInstance(CDisplay&, uint32_t) {
   gongSample = LoadSample(MediaFile(mediaFolder, "MEDIA/SOUNDS/GONG/sound.wav").c_str(), SOUND_MODE_SAMPLE);
   const std::string titlePath = MediaFile(mediaFolder, kTitlePath);
   const bool titleLoaded = Succeeded(titleImage.CreateSurface(titlePath.c_str()));
-  if (!titleLoaded) game.NoteMediaProblem(titlePath, PictureFileProblem(titlePath));
+  if (!titleLoaded) game.View().NoteMediaProblem(titlePath, PictureFileProblem(titlePath));
 
-  game.LoadMedia(mediaFolder);
+  game.View().LoadMedia(mediaFolder);
   // Without the title or a font no screen of the game can be drawn.
-  const std::string essential = !titleLoaded ? titlePath : game.MissingFont();
+  const std::string essential = !titleLoaded ? titlePath : game.View().MissingFont();
   if (!essential.empty()) {
     SetError(MissingMediaFileText(essential).c_str(), 0);
     return E_FAIL;
   }
-  game.ShowAdventurer();
+  game.View().ShowAdventurer();
   random.Seed(clock.NowMs());
   recorder.SetOrigin(random.State(), frameClock);
   return 0;
@@ -129,38 +126,7 @@ void CDungeonApp::FinishRecording() {
   recorder.Finish(DescribeFinalState(*this));
 }
 
-// --- Time, pauses, the screen ---
-
-void CDungeonApp::UpdateFrameTime(uint32_t now) {
-  // Time held by PauseMs during the last step is no animation time.
-  const int64_t elapsed = int64_t(uint32_t(now - frameClock)) - int64_t(pausedMs);
-  frameTime = float(double(std::max<int64_t>(elapsed, 0)) / 1000.0);
-  frameClock = now;
-  pausedMs = 0;
-}
-
-void CDungeonApp::PauseMs(uint32_t ms) {
-  const uint32_t pause = ++pauseCount;
-  const uint32_t held = script != nullptr ? script->Pause(pause, ms) : WaitInPause(pause, ms);
-  pausedMs += held;
-}
-
-uint32_t CDungeonApp::WaitInPause(uint32_t pause, uint32_t ms) {
-  // Wait for the deadline or the next key; a key is the game's at once, or
-  // kept for after the pause, and with skip_pauses it ends the pause.
-  const uint32_t start = clock.NowMs();
-  for (;;) {
-    const uint32_t now = clock.NowMs();
-    const uint32_t waited = now - start;
-    if (TakePauseKeys(pause, now) && options.skipPauses) {
-      const uint32_t held = std::min(waited, ms);
-      recorder.PauseEnd(pause, now, held);
-      return held;
-    }
-    if (waited >= ms) return ms;
-    clock.WaitMs(ms - waited, keyArrived);
-  }
-}
+// --- The screen ---
 
 void CDungeonApp::Flip() {
   ++flips;
@@ -168,7 +134,7 @@ void CDungeonApp::Flip() {
   display.Flip();
 }
 
-void CDungeonApp::DrawPlain(int x, int y, const char* text) { screen.DrawText(x, y, text, game.ScreenFonts().plain); }
+void CDungeonApp::DrawPlain(int x, int y, const char* text) { screen.DrawText(x, y, text, game.View().ScreenFonts().plain); }
 
 void CDungeonApp::FillScreen() { screen.FillRect(nullptr, 0); }
 
@@ -176,6 +142,16 @@ void CDungeonApp::EnterDeathScreen() {
   flowPhase.store(PHASE_MENU);
   menuStep.store(MENU_DEATH);
   deathTimer = 0;
+}
+
+void CDungeonApp::HeroDied(const HeroEnd& end) {
+  HeroFell(end);
+  EnterDeathScreen();
+}
+
+void CDungeonApp::LeaveForTitle() {
+  flowPhase.store(PHASE_MENU);
+  menuStep.store(MENU_TITLE);
 }
 
 void CDungeonApp::HeroFell(const HeroEnd& end) {
@@ -194,108 +170,11 @@ void CDungeonApp::HeroFell(const HeroEnd& end) {
 }
 
 void CDungeonApp::UseSettings(const Settings& settings) {
-  options = settings.Play();
+  options = settings.play;
   recorder.SetSettings(DescribeSettings(settings));
 }
 
 void CDungeonApp::PlayGong() { sound.PlaySound(SOUND_FREE, gongSample); }
-
-// --- Keys ---
-
-int32_t CDungeonApp::OnKeyDown(uint32_t key, const KeyList&) {
-  {
-    std::lock_guard<std::mutex> lock(keyMutex);
-    keyQueue.push_back(key);
-  }
-  keyArrived.Set();
-  return 0;
-}
-
-void CDungeonApp::DeliverAtFrameWait(uint32_t tick) {
-  // The game holds one key at a time. At the frame wait only one is handed
-  // over, the next ones wait for the following steps, so that letters typed
-  // faster than the frame rate all reach the name entry. Keys kept from a
-  // pause came before any still queued. Typed ahead, keys wait out the
-  // teleport sparkle too, unless a key is to end it.
-  if (options.typeAhead && !options.skipPauses && flowPhase.load() == PHASE_TELEPORT) return;
-  uint32_t key = 0;
-  if (!keptKeys.empty()) {
-    key = keptKeys.front();
-    keptKeys.pop_front();
-  } else if (!PopQueuedKey(key)) {
-    return;
-  }
-  recorder.Key(tick, key);
-  MapKey(key);
-}
-
-bool CDungeonApp::TakePauseKeys(uint32_t pause, uint32_t tick) {
-  bool came = false;
-  uint32_t key = 0;
-  while (PopQueuedKey(key)) {
-    came = true;
-    if (options.typeAhead) {
-      keptKeys.push_back(key);
-    } else if (options.skipPauses) {
-      // The key that ends the pause is the next input; as in the game as
-      // written, a later key of the same step replaces it.
-      keptKeys.assign(1, key);
-    } else {
-      // As if the player pressed it right here.
-      recorder.PauseKey(pause, tick, key);
-      MapKey(key);
-    }
-  }
-  return came;
-}
-
-bool CDungeonApp::PopQueuedKey(uint32_t& key) {
-  std::lock_guard<std::mutex> lock(keyMutex);
-  if (keyQueue.empty()) return false;
-  key = keyQueue.front();
-  keyQueue.pop_front();
-  return true;
-}
-
-void CDungeonApp::HandOverKeys() { DeliverAtFrameWait(clock.NowMs()); }
-
-int64_t CDungeonApp::WindowProc(IWindowHost* window, uint32_t message, uint64_t wParam, int64_t lParam) {
-  const bool wasActive = IsActive();
-  const int64_t result = CAppShell::WindowProc(window, message, wParam, lParam);
-  const bool nowActive = IsActive();
-  if (wasActive && !nowActive) recorder.Suspend(clock.NowMs());
-  if (!wasActive && nowActive) recorder.Resume(clock.NowMs());
-  return result;
-}
-
-void CDungeonApp::MapKey(uint32_t key) {
-  lastKey.store(key);
-  // With skip_pauses a key ends the sparkle, and then counts as in play.
-  if (options.skipPauses && flowPhase.load() == PHASE_TELEPORT) game.EndTeleportEffect();
-  const int32_t phase = flowPhase.load();
-  if (key == KEY_ESCAPE && phase == PHASE_MENU) {
-    RequestQuit();
-    return;
-  }
-  if (phase != PHASE_PLAY) return;
-  int flag = -1;
-  switch (key) {
-    case KEY_UP: case 'W': flag = CMD_NORTH; break;
-    case KEY_DOWN: case 'X': flag = CMD_SOUTH; break;
-    case KEY_RIGHT: case 'D': flag = CMD_EAST; break;
-    case KEY_LEFT: case 'A': flag = CMD_WEST; break;
-    case 'S': flag = CMD_STAY; break;
-    case KEY_F4: flag = CMD_F4; break;
-    case KEY_F3: flag = CMD_F3; break;
-    case KEY_F2: flag = CMD_F2; break;
-    case 'C': flag = CMD_CAST; break;
-    case KEY_ESCAPE: case 'Q': flag = CMD_QUIT; break;
-    case 'H': flag = CMD_HELP; break;
-    case KEY_F1: flag = CMD_F1; break;
-    default: break;
-  }
-  if (flag >= 0) character.commandFlags[flag].store(1);
-}
 
 // --- The frame step ---
 
@@ -313,7 +192,7 @@ int32_t CDungeonApp::StepFrame(CSurface& target, uint32_t) {
       StepPlay();
       break;
     case PHASE_TELEPORT:
-      game.StepTeleportEffect(frameTime);
+      if (game.View().StepTeleportEffect(frameTime)) flowPhase.store(PHASE_PLAY);
       break;
     case PHASE_MENU: {
       const uint32_t key = lastKey.load();
@@ -349,250 +228,10 @@ void CDungeonApp::StepPlay() {
   const uint32_t key = lastKey.load();
   if (key != 0) game.HandlePromptKey(key);
   lastKey.store(0);
-  if (flowPhase.load() == PHASE_PLAY) game.RunCommands(frameTime);
-  if (flowPhase.load() == PHASE_PLAY) game.DrawView(frameTime, character.posX, character.posY, character.posZ);
-}
-
-// --- Title menu ---
-
-namespace {
-
-constexpr const char* kTitleLine1 = "WOULD YOU LIKE TO:";
-constexpr const char* kTitleLine2 = "sTART A NEW CHARACTER OR";
-constexpr const char* kTitleLine3 = "rEAD IN AN OLD ONE?";
-
-}  // namespace
-
-void CDungeonApp::StepTitle(uint32_t key) {
-  if (!musicPlaying) {
-    musicPlaying = 1;
-    musicChannel = sound.PlaySound(SOUND_FREE, musicSample);
+  if (flowPhase.load() == PHASE_PLAY) {
+    // Time's answer to an open question is a key like any other.
+    if (const uint32_t idleKey = game.RunCommands(frameTime)) MapKey(idleKey);
   }
-  game.ShowAdventurer();
-  FillScreen();
-  titleImage.DrawText(0, 208, kTitleLine1, game.ScreenFonts().plain);
-  titleImage.DrawText(40, 224, kTitleLine2, game.ScreenFonts().plain);
-  titleImage.DrawText(40, 240, kTitleLine3, game.ScreenFonts().plain);
-  // The picture trembles: shifted left by 1 or 2 pixels, or cut by 1 to 3
-  // columns at the right edge.
-  const int h = random.Mod(6) - 3;
-  const CRect source{std::max(h, 0), 0, std::min(h + 640, 640), 480};
-  screen.BltFast(0, 0, titleImage, &source, BLT_OPAQUE);
-
-  if (key == 'S') {
-    ShowTitleChoice("rEAD IN AN OLD ONE?START", 1000);
-    menuStep.store(MENU_STAT_ROLL);
-    RollStats();
-    rollTimer = 0;
-  } else if (key == 'R') {
-    nameEntry.clear();
-    ShowTitleChoice("rEAD IN AN OLD ONE?READ", 100);
-    menuStep.store(MENU_OLD_NAME);
-    DrawOldNamePrompt();
-    rollTimer = 0;
-  }
-  lastKey.store(0);
+  if (flowPhase.load() == PHASE_PLAY) game.View().DrawView(frameTime, character.posX, character.posY, character.posZ);
 }
 
-void CDungeonApp::ShowTitleChoice(const char* thirdLine, uint32_t holdMs) {
-  musicPlaying = 0;
-  sound.StopSound(musicChannel);
-  screen.BltFast(0, 0, titleImage, nullptr, BLT_OPAQUE);
-  DrawPlain(0, 208, kTitleLine1);
-  DrawPlain(40, 224, kTitleLine2);
-  DrawPlain(40, 240, thirdLine);
-  Flip();
-  PauseMs(holdMs);
-}
-
-// --- Death screen and the question after it ---
-
-void CDungeonApp::StepDeath() {
-  // Exactly 0 on the first frame (and on any later frame of no time).
-  if (deathTimer == 0) PlayGong();
-  deathTimer += frameTime;
-  const int shake = deathTimer > 1.5f ? 0 : random.Mod(6);
-  FillScreen();
-  DrawPlain(shake, 64, character.level > 4 ? "ANOTHER MIGHTY ADVENTURER" : "ANOTHER NOT SO MIGHTY ADVENTURER");
-  DrawPlain(shake, 80, "BITES THE DUST!");
-  if (deathTimer > 1.5f) {
-    menuStep.store(MENU_TRY_AGAIN);
-    DrawPlain(0, 128, "DO YOU WANT TO TRY AGAIN?");
-  }
-}
-
-int32_t CDungeonApp::StepTryAgain(uint32_t key) {
-  if (key == 'N') {
-    DrawPlain(0, 128, "DO YOU WANT TO TRY AGAIN?NO");
-    Flip();
-    PauseMs(1000);
-    RequestQuit();
-    return 1;
-  }
-  if (key == 'Y') {
-    menuStep.store(MENU_TITLE);
-    DrawPlain(0, 128, "DO YOU WANT TO TRY AGAIN?YES");
-    Flip();
-    PauseMs(1000);
-  }
-  lastKey.store(0);
-  return 0;
-}
-
-// --- Character creation ---
-
-void CDungeonApp::RollStats() {
-  FillScreen();
-  const auto roll = [this] { return random.Mod(6) + random.Mod(6) + random.Mod(6) + 3; };
-  // Rolled in the order STR, INT, WIS, CON, DEX, CHR; kept as STR, CON, INT,
-  // DEX, WIS, CHR.
-  rolledStats[0] = roll();
-  rolledStats[2] = roll();
-  rolledStats[4] = roll();
-  rolledStats[1] = roll();
-  rolledStats[3] = roll();
-  rolledStats[5] = roll();
-  char line[256];
-  DrawPlain(0, 0, "<RET> TO USE STATS");
-  const struct {
-    const char* format;
-    int stat;
-  } rows[6] = {{"STR %d", 0}, {"INT %d", 2}, {"WIS %d", 4}, {"CON %d", 1}, {"DEX %d", 3}, {"CHR %d", 5}};
-  for (int i = 0; i < 6; ++i) {
-    std::snprintf(line, sizeof line, rows[i].format, rolledStats[rows[i].stat]);
-    DrawPlain(0, 16 * (i + 1), line);
-  }
-}
-
-void CDungeonApp::StepStatRoll(uint32_t key) {
-  rollTimer += frameTime;
-  if (key == KEY_RETURN) {
-    nameEntry.clear();
-    DrawNewNamePrompt();
-    menuStep.store(MENU_NEW_NAME);
-  } else if (rollTimer > 6.0f && !options.holdStatRoll) {
-    rollTimer = 0;
-    RollStats();
-  } else if (key != 0) {
-    RollStats();
-    rollTimer = 0;
-  }
-  lastKey.store(0);
-}
-
-void CDungeonApp::DrawNewNamePrompt() {
-  char line[256];
-  FillScreen();
-  std::snprintf(line, sizeof line, "YOUR NAME,  NOBLE SIRE? %s|", nameEntry.c_str());
-  DrawPlain(0, 0, line);
-}
-
-bool CDungeonApp::EditNameEntry(uint32_t key) {
-  if (NameEntryTakes(nameEntry.size(), key)) {
-    nameEntry += char(key);
-    return true;
-  }
-  if (key == KEY_BACKSPACE && !nameEntry.empty()) {
-    nameEntry.pop_back();
-    return true;
-  }
-  return false;
-}
-
-void CDungeonApp::StartCharacterAsTyped() {
-  character.ResetCharacter();
-  std::snprintf(character.name, sizeof character.name, "%s", nameEntry.c_str());
-}
-
-void CDungeonApp::StepNewName(uint32_t key) {
-  if (EditNameEntry(key)) {
-    DrawNewNamePrompt();
-  } else if (key == KEY_RETURN && !nameEntry.empty()) {
-    char line[256];
-    FillScreen();
-    std::snprintf(line, sizeof line, "YOUR NAME,  NOBLE SIRE? %s", nameEntry.c_str());
-    DrawPlain(0, 0, line);
-    StartCharacterAsTyped();
-    character.hitPoints = character.hitPointsMax = rolledStats[1];
-    character.spellUnits = character.spellUnitsMax = 1;
-    character.strength = rolledStats[0];
-    character.constitution = rolledStats[1];
-    character.intelligence = rolledStats[2];
-    character.dexterity = rolledStats[3];
-    character.wisdom = rolledStats[4];
-    character.charisma = rolledStats[5];
-    DescendAndPlay();
-  }
-  lastKey.store(0);
-}
-
-void CDungeonApp::DrawOldNamePrompt() {
-  char line[256];
-  const CRect band{0, 256, 640, 286};
-  screen.FillRect(&band, 0);
-  std::snprintf(line, sizeof line, blinkOn ? "WHAT IS THE CHARACTER'S NAME? %s" : "WHAT IS THE CHARACTER'S NAME? %s{",
-                nameEntry.c_str());
-  DrawPlain(0, 256, line);
-}
-
-void CDungeonApp::StepOldName(uint32_t key) {
-  const uint8_t blinkWas = blinkOn;
-  blinkTimer += frameTime;
-  if (blinkTimer > 0.25f) {
-    blinkTimer = 0;
-    blinkOn = blinkOn ? 0 : 1;
-  }
-  if (EditNameEntry(key) || blinkOn != blinkWas) DrawOldNamePrompt();
-  if (key == KEY_RETURN && !nameEntry.empty()) {
-    StartCharacterAsTyped();
-    char line[256];
-    if (ReadStoredCharacter()) {
-      // A character saved at the inn starts on the first level.
-      if (character.posZ < kStartZ) character.posZ = kStartZ;
-      std::snprintf(line, sizeof line, "%s FOUND", character.name);
-      DrawPlain(0, 272, line);
-      Flip();
-      PauseMs(2500);
-      FillScreen();
-      DescendAndPlay();
-    } else {
-      DrawPlain(0, 272, "CANNOT READ THIS CHARACTER FROM DISK");
-      Flip();
-      PauseMs(2500);
-      menuStep.store(MENU_TITLE);
-    }
-  }
-  lastKey.store(0);
-}
-
-bool CDungeonApp::SaveCharacter() {
-  // A replay takes the outcome of the run it plays back, so that a save that
-  // failed there (a full disk) fails here too.
-  bool written = WriteCharacterFile(character, saveFolder);
-  if (script != nullptr) written = script->SaveOutcome(written);
-  recorder.CharacterWrite(written);
-  return written;
-}
-
-bool CDungeonApp::ReadStoredCharacter() {
-  std::string bytes;
-  const bool read = ReadCharacterBytes(character.name, saveFolder, bytes);
-  recorder.CharacterRead(character.name, read ? &bytes : nullptr);
-  return read && DecodeCharacterFile(character, bytes);
-}
-
-void CDungeonApp::DescendAndPlay() {
-  DrawPlain(0, 16, "YOU ARE NOW DESCENDING INTO THE");
-  DrawPlain(0, 32, "DEPTHS OF THE MIRKHOLME DUNGEON...");
-  screen.DrawText(0, 80, "BEWARE....", game.ScreenFonts().invert);
-  Flip();
-  PauseMs(1200);
-  Flip();
-  PauseMs(1200);
-  flowPhase.store(PHASE_PLAY);
-  deepestLevel = character.posZ;
-  game.ResetView();
-  game.RedrawAll(0, character.posX, character.posY, character.posZ);
-  game.ClearMessages();
-  game.EnterCell(character.posX, character.posY, character.posZ);
-}

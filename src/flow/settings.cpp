@@ -117,6 +117,13 @@ constexpr SettingRow FlagRow(const char* name, const char* help) {
           [](const Settings& s) { return std::string(s.*Field ? "true" : "false"); }};
 }
 
+template <bool PlayOptions::*Field>
+constexpr SettingRow PlayFlagRow(const char* name, const char* help) {
+  return {name, help, "true or false",
+          [](std::string_view v, Settings& s) { return ReadFlag(v, s.play.*Field); },
+          [](const Settings& s) { return std::string(s.play.*Field ? "true" : "false"); }};
+}
+
 template <int Settings::*Field>
 constexpr SettingRow PercentRow(const char* name, const char* help) {
   return {name, help, "a whole number from 0 to 100",
@@ -153,24 +160,24 @@ const SettingRow kSettings[] = {
     PercentRow<&Settings::soundVolume>("sound_volume", "Loudness of every other sound, from 0 (silent) to 100 (full)."),
     FlagRow<&Settings::mute>("mute", "true: neither music nor sound is heard."),
     // The modern-play settings: false is the game as it was written.
-    FlagRow<&Settings::patient>(
+    PlayFlagRow<&PlayOptions::patient>(
         "patient",
         "true: the game waits for you. As written, after five seconds without a\n"
         "key it takes a stay turn, or answers the open question with S (STAY at\n"
         "a stairway, LEAVE IT at a treasure); true turns that off. The message\n"
         "window still clears to -> after a second and a half."),
-    FlagRow<&Settings::typeAhead>(
+    PlayFlagRow<&PlayOptions::typeAhead>(
         "type_ahead",
         "true: keys pressed while the game holds a picture (0.8 s after a step,\n"
         "1.5 s after an answer) or shows the teleport sparkle are kept, in order,\n"
         "and taken one by one afterwards; those still kept when play ends (a\n"
         "death, a save) go with it. false: they are lost, or only the last one\n"
         "counts."),
-    FlagRow<&Settings::skipPauses>(
+    PlayFlagRow<&PlayOptions::skipPauses>(
         "skip_pauses",
         "true: a key ends the picture being held at once and is then taken as\n"
         "the next key; it also ends the teleport sparkle (about 23 s)."),
-    FlagRow<&Settings::holdStatRoll>(
+    PlayFlagRow<&PlayOptions::holdStatRoll>(
         "hold_stat_roll",
         "true: the rolled stats stay until you press a key (RET keeps them, any\n"
         "other key rolls again). false: they are rolled again every six seconds."),

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "shell/window_host.h"
-#include "view/game_app.h"
+#include "play/play_options.h"
 
 // How the game starts when the command line does not say.
 enum class StartScreen {
@@ -31,12 +31,8 @@ struct Settings {
   int musicVolume = 100;  // 0..100
   int soundVolume = 100;  // 0..100
   bool mute = false;
-  bool patient = false;
-  bool typeAhead = false;
-  bool skipPauses = false;
-  bool holdStatRoll = false;
-
-  PlayOptions Play() const { return {patient, typeAhead, skipPauses, holdStatRoll}; }
+  // The modern-play settings, as the game reads them.
+  PlayOptions play;
 };
 
 // The settings a text gives, starting from the defaults; each line that is

@@ -1,18 +1,16 @@
 #include "shell/media_check.h"
 
 #include <cstring>
+#include <optional>
 
 #include "files/files.h"
 #include "shell/platform.h"
+#include "shell/wav_chunks.h"
 
 namespace {
 
 // Far above any picture or sound of the game.
 constexpr size_t kMaxMediaBytes = size_t(64) << 20;
-
-uint32_t Le32(const uint8_t* p) {
-  return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
 
 std::string ReadProblem(const std::string& path, std::string& bytes) {
   const files::ReadStatus status = files::ReadWholeFile(path, kMaxMediaBytes, bytes);
@@ -22,23 +20,27 @@ std::string ReadProblem(const std::string& path, std::string& bytes) {
 // RIFF WAVE: a format chunk of PCM, and a data chunk as long as it says.
 std::string WavProblem(const uint8_t* data, size_t size) {
   bool format = false;
-  size_t at = 12;
-  while (size - at >= 8) {
-    const uint8_t* chunk = data + at;
-    const uint64_t length = Le32(chunk + 4);
-    const uint64_t room = size - at - 8;
-    if (std::memcmp(chunk, "fmt ", 4) == 0) {
-      if (length < 16 || length > room) return "damaged (its format part is broken)";
-      const uint32_t tag = uint32_t(chunk[8]) | uint32_t(chunk[9]) << 8;
-      if (tag != 1) return "damaged (not plain PCM sound)";
+  std::optional<std::string> problem;
+  ForEachWavChunk(data, size, [&](const WavChunk& chunk) {
+    if (chunk.Is("fmt ")) {
+      if (chunk.length < 16 || chunk.length > chunk.room) {
+        problem = "damaged (its format part is broken)";
+        return false;
+      }
+      const uint32_t tag = uint32_t(chunk.body[0]) | uint32_t(chunk.body[1]) << 8;
+      if (tag != 1) {
+        problem = "damaged (not plain PCM sound)";
+        return false;
+      }
       format = true;
-    } else if (std::memcmp(chunk, "data", 4) == 0) {
-      if (!format) return "damaged (sound data before its format)";
-      return length > room ? "cut short" : "";
+    } else if (chunk.Is("data")) {
+      problem = !format ? "damaged (sound data before its format)" : chunk.length > chunk.room ? "cut short" : "";
+      return false;
     }
-    if (length > room) return "cut short";
-    at += size_t(8 + length + (length & 1));
-  }
+    if (chunk.length > chunk.room) problem = "cut short";
+    return true;
+  });
+  if (problem) return *problem;
   return format ? "damaged (no sound data)" : "damaged (no format part)";
 }
 

@@ -3,9 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
+#include "shell/wav_chunks.h"
+
 namespace {
 
-uint32_t Le32(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
 uint16_t Le16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
 
 }  // namespace
@@ -19,33 +20,31 @@ bool DecodeWav(const uint8_t* data, size_t size, PcmSound& out, std::string& why
   int bits = 0;
   const uint8_t* pcm = nullptr;
   size_t pcmBytes = 0;
-  size_t at = 12;
-  while (size - at >= 8) {
-    const uint8_t* chunk = data + at;
-    const size_t length = Le32(chunk + 4);
-    const size_t room = size - at - 8;
-    if (std::memcmp(chunk, "fmt ", 4) == 0) {
-      if (length < 16 || length > room) {
+  bool damaged = false;
+  ForEachWavChunk(data, size, [&](const WavChunk& chunk) {
+    if (chunk.Is("fmt ")) {
+      if (chunk.length < 16 || chunk.length > chunk.room) {
         why = "damaged format chunk";
+        damaged = true;
         return false;
       }
-      const uint16_t format = Le16(chunk + 8);
-      out.channels = Le16(chunk + 10);
-      out.rate = int(Le32(chunk + 12));
-      bits = Le16(chunk + 22);
+      const uint16_t format = Le16(chunk.body);
+      out.channels = Le16(chunk.body + 2);
+      out.rate = int(WavLe32(chunk.body + 4));
+      bits = Le16(chunk.body + 14);
       if (format != 1 || (out.channels != 1 && out.channels != 2) || (bits != 8 && bits != 16) || out.rate < 1000 ||
           out.rate > 384000) {
         why = "only 8- or 16-bit PCM in one or two channels";
+        damaged = true;
         return false;
       }
-    } else if (std::memcmp(chunk, "data", 4) == 0) {
-      pcm = chunk + 8;
-      pcmBytes = std::min(length, room);  // a file cut short plays what it has
+    } else if (chunk.Is("data")) {
+      pcm = chunk.body;
+      pcmBytes = size_t(std::min(chunk.length, chunk.room));  // a file cut short plays what it has
     }
-    if (length > room) break;
-    at += 8 + length + (length & 1);  // chunks are padded to even sizes
-    if (at > size) break;
-  }
+    return true;
+  });
+  if (damaged) return false;
   if (bits == 0 || !pcm) {
     why = bits == 0 ? "no format chunk" : "no sound data";
     return false;

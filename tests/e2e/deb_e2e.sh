@@ -46,16 +46,19 @@ trap 'remove_package; e2e_cleanup' EXIT
 DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "$DEB" >"$E2E_WORK/apt.log" 2>&1 ||
   fail "apt-get install failed: $(cat "$E2E_WORK/apt.log")"
 dpkg -L mirkholme >"$E2E_WORK/files.list" || fail "dpkg knows no files of mirkholme"
-for file in /usr/bin/mirkholme /usr/bin/mirkholme-windowed /usr/bin/mirkholme-replay /usr/bin/mirkholme-map \
+for file in /usr/games/mirkholme /usr/games/mirkholme-windowed /usr/games/mirkholme-replay /usr/games/mirkholme-map \
   "/usr/share/applications/$ID.desktop" "/usr/share/metainfo/$ID.metainfo.xml" \
-  "/usr/share/icons/hicolor/256x256/apps/$ID.png" /usr/share/man/man6/mirkholme.6 \
+  "/usr/share/icons/hicolor/256x256/apps/$ID.png" /usr/share/man/man6/mirkholme.6.gz \
   /usr/share/mirkholme/MEDIA/FONTS/plain.png; do
   grep -qx "$file" "$E2E_WORK/files.list" && [ -e "$file" ] || fail "the package did not install $file"
 done
 # The menu entry: valid, and what it starts is on the PATH.
 desktop-file-validate "/usr/share/applications/$ID.desktop" || fail "the installed menu entry does not validate"
 exec_line=$(grep -m1 '^Exec=' "/usr/share/applications/$ID.desktop" | cut -d= -f2 | cut -d' ' -f1)
-[ "$(command -v "$exec_line")" = "/usr/bin/$exec_line" ] || fail "the menu entry starts $exec_line, not on the PATH"
+# A player's session has /usr/games on its PATH (Debian's login.defs and
+# profile give it every user but root).
+export PATH="$PATH:/usr/games"
+[ "$(command -v "$exec_line")" = "/usr/games/$exec_line" ] || fail "the menu entry starts $exec_line, not in /usr/games"
 
 # The screen is read with the installed fonts (lib.sh reads them from the
 # game folder's MEDIA).

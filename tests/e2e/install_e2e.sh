@@ -42,10 +42,10 @@ for size in 16 32 48 64 128 256; do
   [ "$(identify -format '%wx%h %[channels]' "$icon" 2>/dev/null)" = "${size}x${size} srgba" ] ||
     fail "the ${size}x${size} icon is $(identify -format '%wx%h %[channels]' "$icon" 2>&1)"
 done
-MAN="$PREFIX/share/man/man6/mirkholme.6"
-groff -man -ww -z "$MAN" 2>"$E2E_WORK/man.log" && [ ! -s "$E2E_WORK/man.log" ] ||
+MAN="$PREFIX/share/man/man6/mirkholme.6.gz"
+zcat "$MAN" | groff -man -ww -z 2>"$E2E_WORK/man.log" && [ ! -s "$E2E_WORK/man.log" ] ||
   fail "the manual page has warnings: $(cat "$E2E_WORK/man.log")"
-groff -man -Tascii -P-cbu "$MAN" >"$E2E_WORK/man.txt" 2>/dev/null
+zcat "$MAN" | groff -man -Tascii -P-cbu >"$E2E_WORK/man.txt" 2>/dev/null
 for part in F11 --data-dir --fullscreen --windowed settings.ini SAVE/RECORDINGS portable.txt MIRKHOLME_DATA_DIR; do
   grep -qF -- "$part" "$E2E_WORK/man.txt" || fail "the manual page does not mention $part"
 done

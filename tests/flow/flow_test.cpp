@@ -84,11 +84,7 @@ TEST(GameFlow, TitleTremblesByTheDrawnShift) {
 
 TEST(GameFlow, EmptyNameAndBackspaceOnEmptyDoNothing) {
   GameHarness h;
-  h.Frame();
-  h.Key('S');
-  h.Frame();
-  h.Key(KEY_RETURN);
-  h.Frame();
+  h.ToNameEntry();
   h.Key(KEY_BACKSPACE);
   h.Frame();
   h.Key(KEY_RETURN);
@@ -99,11 +95,7 @@ TEST(GameFlow, EmptyNameAndBackspaceOnEmptyDoNothing) {
 
 TEST(GameFlow, LettersTypedWithinOneFrameAllReachTheName) {
   GameHarness h;
-  h.Frame();
-  h.Key('S');
-  h.Frame();
-  h.Key(KEY_RETURN);
-  h.Frame();
+  h.ToNameEntry();
   // Four presses during one frame wait: one is handed over per step.
   for (char c : std::string("HERO")) h.app.OnKeyDown(uint32_t(c), KeyList{});
   for (int i = 0; i < 4; ++i) h.Frame();
@@ -312,12 +304,12 @@ TEST(GameFlow, SoundSetUpTriesTwentyOneTimes) {
 
 TEST(GameFlow, StartingAgainAfterADisplayChangeKeepsTheMedia) {
   GameHarness h;
-  const CAnimStrip* orc = Inside(h.game()).sprites[SPRITE_MONSTER + 5].get();
-  h.game().ShowSprite(Inside(h.game()).sprites[SPRITE_MONSTER + 5].get(), MonsterOf(5).spriteX, MonsterOf(5).spriteY);
+  const CAnimStrip* orc = Inside(h.view()).sprites[SPRITE_MONSTER + 5].get();
+  h.view().ShowSprite(SPRITE_MONSTER + 5, MonsterOf(5).spriteX, MonsterOf(5).spriteY);
   const size_t loads = h.sound.Loads().size();
   h.app.InitInstance(h.display, 1);
-  EXPECT_EQ(Inside(h.game()).sprites[SPRITE_MONSTER + 5].get(), orc);
-  EXPECT_EQ(Inside(h.game()).shown.sprite, orc);
+  EXPECT_EQ(Inside(h.view()).sprites[SPRITE_MONSTER + 5].get(), orc);
+  EXPECT_EQ(Inside(h.view()).shown.sprite, orc);
   EXPECT_EQ(h.sound.Loads().size(), loads);
   EXPECT_EQ(h.Frame(), 0);
 }

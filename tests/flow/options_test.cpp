@@ -3,14 +3,14 @@
 #include <gtest/gtest.h>
 
 #include "flow/game_harness.h"
-#include "play/prompt_state.h"
+#include "rules/prompt_state.h"
 #include "play/test_view.h"
 
 namespace {
 
-Settings With(bool Settings::*option) {
+Settings With(bool PlayOptions::*option) {
   Settings settings;
-  settings.*option = true;
+  settings.play.*option = true;
   return settings;
 }
 
@@ -32,7 +32,7 @@ TEST(PlayOptions, PatientNeverAnswersOrStaysByItself) {
   for (bool patient : {false, true}) {
     SCOPED_TRACE(patient ? "patient" : "as written");
     GameHarness h(3);
-    h.app.UseSettings(patient ? With(&Settings::patient) : Settings{});
+    h.app.UseSettings(patient ? With(&PlayOptions::patient) : Settings{});
     ToQuietPlay(h);
 
     // An open question: as written, 5 s without a key answer it with S.
@@ -104,7 +104,7 @@ TEST(PlayOptions, TypeAheadKeepsTheKeysOfAHoldInOrder) {
   EXPECT_EQ(written.menuStep, MENU_STAT_ROLL);
   EXPECT_EQ(written.name, "");
   // Typed ahead, RET keeps the stats and A, B begin the name.
-  const TitleHold typed = KeysInTheTitleHold(With(&Settings::typeAhead), {KEY_RETURN, 'A', 'B'});
+  const TitleHold typed = KeysInTheTitleHold(With(&PlayOptions::typeAhead), {KEY_RETURN, 'A', 'B'});
   EXPECT_EQ(typed.heldMs, 1000u);
   EXPECT_EQ(typed.menuStep, MENU_NEW_NAME);
   EXPECT_EQ(typed.name, "AB");
@@ -112,7 +112,7 @@ TEST(PlayOptions, TypeAheadKeepsTheKeysOfAHoldInOrder) {
   // Keys typed ahead go with the hero who falls meanwhile: N typed in the
   // holds of a quit does not answer the try-again question.
   GameHarness h(3);
-  h.app.UseSettings(With(&Settings::typeAhead));
+  h.app.UseSettings(With(&PlayOptions::typeAhead));
   ToQuietPlay(h);
   h.Key('Q');
   h.Frame();
@@ -138,13 +138,13 @@ TEST(PlayOptions, SkipPausesEndsAHoldAndTheSparkleWithTheKey) {
   const TitleHold written = KeysInTheTitleHold(Settings{}, {KEY_RETURN});
   EXPECT_EQ(written.heldMs, 1000u);
   EXPECT_EQ(written.menuStep, MENU_STAT_ROLL);
-  const TitleHold skipped = KeysInTheTitleHold(With(&Settings::skipPauses), {KEY_RETURN});
+  const TitleHold skipped = KeysInTheTitleHold(With(&PlayOptions::skipPauses), {KEY_RETURN});
   EXPECT_EQ(skipped.heldMs, 500u);
   EXPECT_EQ(skipped.menuStep, MENU_NEW_NAME);
   // Only the last key of a hold is next, as written; typed ahead, all are.
-  EXPECT_EQ(KeysInTheTitleHold(With(&Settings::skipPauses), {KEY_RETURN, KEY_RETURN, 'A'}).name, "");
-  Settings both = With(&Settings::skipPauses);
-  both.typeAhead = true;
+  EXPECT_EQ(KeysInTheTitleHold(With(&PlayOptions::skipPauses), {KEY_RETURN, KEY_RETURN, 'A'}).name, "");
+  Settings both = With(&PlayOptions::skipPauses);
+  both.play.typeAhead = true;
   EXPECT_EQ(KeysInTheTitleHold(both, {KEY_RETURN, 'A', 'B'}).name, "AB");
 
   // The teleport sparkle: as written it runs its 23 s whatever is pressed;
@@ -152,12 +152,9 @@ TEST(PlayOptions, SkipPausesEndsAHoldAndTheSparkleWithTheKey) {
   for (bool skip : {false, true}) {
     SCOPED_TRACE(skip ? "skipped" : "as written");
     GameHarness h(3);
-    h.app.UseSettings(skip ? With(&Settings::skipPauses) : Settings{});
+    h.app.UseSettings(skip ? With(&PlayOptions::skipPauses) : Settings{});
     ToQuietPlay(h);
     const CCharacter& ch = h.ch();
-    Inside(h.game()).sparkle.origin[0] = ch.posX;
-    Inside(h.game()).sparkle.origin[1] = ch.posY;
-    Inside(h.game()).sparkle.origin[2] = ch.posZ;
     h.game().StartTeleportEffect(ch.posX, ch.posY, ch.posZ);
     Idle(h, 2);
     h.Key('H');
@@ -176,7 +173,7 @@ TEST(PlayOptions, HoldStatRollWaitsForAKey) {
   for (bool hold : {false, true}) {
     SCOPED_TRACE(hold ? "held" : "as written");
     GameHarness h(7);
-    h.app.UseSettings(hold ? With(&Settings::holdStatRoll) : Settings{});
+    h.app.UseSettings(hold ? With(&PlayOptions::holdStatRoll) : Settings{});
     h.Frame();
     h.Key('S');
     h.Frame();

@@ -113,8 +113,8 @@ TEST(Settings, TheWrittenFileExplainsEverySettingAndReadsBack) {
   chosen.musicVolume = 35;
   chosen.soundVolume = 0;
   chosen.mute = true;
-  chosen.typeAhead = true;
-  chosen.holdStatRoll = true;
+  chosen.play.typeAhead = true;
+  chosen.play.holdStatRoll = true;
   EXPECT_EQ(Described(ParseSettings(SettingsFileText(chosen), problems)), Described(chosen));
   EXPECT_TRUE(problems.empty());
 }

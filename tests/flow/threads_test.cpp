@@ -71,8 +71,8 @@ TEST(GameThreads, KeysFromTheWindowThreadLeadIntoPlayAndTheCloseCommandEndsIt) {
 // Keys kept from the pauses, and pauses ended by them, on the same two threads.
 TEST(GameThreads, TypedAheadAndSkippingTheKeysStillLeadIntoPlay) {
   Settings settings;
-  settings.typeAhead = true;
-  settings.skipPauses = true;
+  settings.play.typeAhead = true;
+  settings.play.skipPauses = true;
   KeysLeadIntoPlayAndTheCloseCommandEndsIt(settings);
 }
 

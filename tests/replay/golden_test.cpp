@@ -21,9 +21,9 @@
 #include <sstream>
 
 #include "files/files.h"
-#include "flow/recording.h"
-#include "flow/replay_player.h"
+#include "replay/recording.h"
 #include "replay/recording_text.h"
+#include "replay/replay_player.h"
 #include "replay/session_bot.h"
 #include "rules/character.h"
 #include "rules/character_file.h"

@@ -9,10 +9,10 @@
 #include <fstream>
 #include <sstream>
 
-#include "flow/final_state.h"
-#include "flow/recording.h"
-#include "flow/replay_player.h"
+#include "replay/final_state.h"
+#include "replay/recording.h"
 #include "replay/recording_text.h"
+#include "replay/replay_player.h"
 #include "replay/session_bot.h"
 
 namespace fs = std::filesystem;
@@ -96,17 +96,17 @@ TEST(Recording, ALiveRunWithKeysInItsPausesReplaysToTheSameEnd) {
 TEST(Recording, ARunWithTheModernPlaySettingsReplaysToTheSameEnd) {
   struct Case {
     const char* what;
-    bool Settings::*option;
+    bool PlayOptions::*option;
   };
-  const Case cases[] = {{"patient", &Settings::patient},         {"type_ahead", &Settings::typeAhead},
-                        {"skip_pauses", &Settings::skipPauses},  {"hold_stat_roll", &Settings::holdStatRoll},
+  const Case cases[] = {{"patient", &PlayOptions::patient},        {"type_ahead", &PlayOptions::typeAhead},
+                        {"skip_pauses", &PlayOptions::skipPauses}, {"hold_stat_roll", &PlayOptions::holdStatRoll},
                         {"all four", nullptr}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     SessionPlan plan = ShortLivePlan();
-    for (bool Settings::*option : {&Settings::patient, &Settings::typeAhead, &Settings::skipPauses,
-                                   &Settings::holdStatRoll}) {
-      plan.settings.*option = c.option == nullptr || c.option == option;
+    for (bool PlayOptions::*option : {&PlayOptions::patient, &PlayOptions::typeAhead, &PlayOptions::skipPauses,
+                                      &PlayOptions::holdStatRoll}) {
+      plan.settings.play.*option = c.option == nullptr || c.option == option;
     }
     const std::string save = Folder("options");
     const std::string file = save + "/run.mrec";
@@ -124,9 +124,9 @@ TEST(Recording, ARunWithTheModernPlaySettingsReplaysToTheSameEnd) {
       EXPECT_NE(text.find(std::string("\nset ") + c.what + " = true\n"), std::string::npos);
     }
     // Kept from the pause, such keys reach the game at a frame wait.
-    const bool kept = plan.settings.typeAhead || plan.settings.skipPauses;
+    const bool kept = plan.settings.play.typeAhead || plan.settings.play.skipPauses;
     EXPECT_EQ(text.find("\nP ") == std::string::npos, kept);
-    EXPECT_EQ(text.find("\nE ") != std::string::npos, plan.settings.skipPauses);
+    EXPECT_EQ(text.find("\nE ") != std::string::npos, plan.settings.play.skipPauses);
     EXPECT_EQ(Replay(text, "options_replay"), live);
     fs::remove_all(save);
   }
@@ -143,8 +143,8 @@ TEST(Recording, TheRecordedSettingsAndPauseEndsAreTheReplays) {
   Recording recording;
   std::string error;
   ASSERT_TRUE(ParseRecording(ended, recording, error)) << error;
-  EXPECT_TRUE(recording.settings.skipPauses);
-  EXPECT_FALSE(recording.settings.patient);
+  EXPECT_TRUE(recording.settings.play.skipPauses);
+  EXPECT_FALSE(recording.settings.play.patient);
   ASSERT_EQ(recording.events.size(), 5u);
   EXPECT_EQ(recording.events[3].held, 300u);
   const std::string save = Folder("ended");

@@ -7,7 +7,7 @@
 #include <sstream>
 #include <string>
 
-#include "flow/recording.h"
+#include "replay/recording.h"
 
 // Format 1, as recorded before there were settings.
 inline const char* const kTestRecordingHeader = "MREC 1 1.07 test\nseed 77\nstart 1000\n";

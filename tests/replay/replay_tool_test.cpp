@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "replay/recording_text.h"
+#include "version.h"
 
 extern char** environ;
 
@@ -149,6 +150,30 @@ TEST(ReplayTool, RefusalsNameTheLineAndEndWithStatusTwo) {
     EXPECT_EQ(run.status, 2) << run.err;
     EXPECT_NE(run.err.find(c.said), std::string::npos) << run.err;
     EXPECT_EQ(run.out, "");
+  }
+}
+
+// --help and --version as a packager's tools call them: the answer on
+// standard output and status 0; with more on the line, a refusal.
+TEST(ReplayTool, HelpAndVersionAnswerWithStatusZero) {
+  CScratch dir;
+  const struct {
+    std::vector<std::string> args;
+    int status;
+    const char* out;  // a part of standard output ("" for none)
+  } cases[] = {
+      {{"--help"}, 0, "usage: mirkholme-replay [--headless]"},
+      {{"--help"}, 0, "--save DIR"},
+      {{"--version"}, 0, "mirkholme-replay " MIRK_VERSION "\n"},
+      {{"--help", "run.mrec"}, 2, ""},
+      {{"--headless", "--version"}, 2, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args.front() + " " + c.args.back());
+    const ToolRun run = RunTool(c.args, dir.path, std::chrono::seconds(10));
+    EXPECT_EQ(run.status, c.status) << run.err;
+    EXPECT_NE(run.out.find(c.out), std::string::npos) << run.out;
+    EXPECT_EQ(c.status == 0 ? run.err : run.out, "");
   }
 }
 

@@ -10,9 +10,9 @@
 #include <filesystem>
 #include <thread>
 
-#include "flow/final_state.h"
-#include "flow/recording.h"
-#include "flow/replay_player.h"
+#include "replay/final_state.h"
+#include "replay/recording.h"
+#include "replay/replay_player.h"
 #include "replay/session_bot.h"
 
 namespace fs = std::filesystem;

@@ -82,7 +82,7 @@ TEST(MediaLoad, MissingFilesAreNamedOnceAndTheGameGoesOn) {
   // Empty pictures draw nothing; the whole way into play still works.
   h.NewCharacter("GHOST");
   EXPECT_EQ(h.app.GetFlowPhase(), PHASE_PLAY);
-  h.game().ShowSprite(Inside(h.game()).sprites[SPRITE_THRONE].get(), -4, 4);
+  h.view().ShowSprite(SPRITE_THRONE, -4, 4);
   for (int i = 0; i < 10; ++i) h.Frame();
   EXPECT_EQ(h.app.GetFlowPhase(), PHASE_PLAY);
 }
@@ -130,6 +130,11 @@ TEST(MediaCheck, SoundFilesAreWholeCutOrDamaged) {
   broken.insert(broken.size() / 2, 64, '\0');
   std::string dataFirst = wav;
   dataFirst.replace(12, 4, "LIST");  // the format part no longer names itself
+  // A last part of odd length whose pad byte is missing: the walk ends at
+  // the end of the file, not one byte past it.
+  const std::string unpadded("RIFF\0\0\0\0WAVEfmt \x10\0\0\0\x01\0\x01\0\x22\x56\0\0\x44\xac\0\0\x02\0\x10\0"
+                             "junk\x03\0\0\0abc",
+                             47);
   const struct {
     const char* what;
     std::string bytes;
@@ -143,6 +148,7 @@ TEST(MediaCheck, SoundFilesAreWholeCutOrDamaged) {
       {"MP3 cut short", mp3.substr(0, mp3.size() / 2 + 1), "cut short"},
       {"MP3 broken inside", broken, "damaged (broken between its frames)"},
       {"WAV without its format", dataFirst, "damaged (sound data before its format)"},
+      {"WAV ending in a part without its pad byte", unpadded, "damaged (no sound data)"},
       {"noise", std::string(4000, '\x33'), "damaged (neither a WAV nor an MP3 sound)"},
       {"empty", "", "damaged (neither a WAV nor an MP3 sound)"},
   };

@@ -9,6 +9,7 @@
 
 #include "png/png_writer.h"
 #include "rules/numbers.h"
+#include "version.h"
 
 MapFeature ArrivalFeature(const DungeonCoeffs& coeffs, int32_t x, int32_t y, int32_t z) {
   const CellArrival arrival = FeatureOnArrival(coeffs, x, y, z);
@@ -182,7 +183,7 @@ namespace {
 constexpr const char* kUsage =
     "usage: mirkholme-map words Z X0 Y0 X1 Y1\n"
     "       mirkholme-map png Z FILE\n"
-    "       mirkholme-map --help\n"
+    "       mirkholme-map --help | --version\n"
     "\n"
     "The dungeon of Mirkholme is the same in every game: each cell comes from\n"
     "its coordinates. x grows to the east, y to the south, Z is the level\n"
@@ -249,6 +250,11 @@ bool ParseMapArguments(int argc, const char* const* argv, MapRequest& request, s
     request.command = MapRequest::HELP;
     return true;
   }
+  if (command == "--version") {
+    if (argc != 2) return Refuse(problem, "--version takes no arguments");
+    request.command = MapRequest::VERSION;
+    return true;
+  }
   if (command == "words") {
     if (argc != 7) return Refuse(problem, "words needs Z X0 Y0 X1 Y1");
     int32_t* fields[5] = {&request.z, &request.x0, &request.y0, &request.x1, &request.y1};
@@ -296,6 +302,10 @@ int RunMapTool(int argc, const char* const* argv, std::ostream& out, std::ostrea
       out << kUsage;
       out.flush();
       return out ? 0 : CannotWrite(err, "the help text");
+    case MapRequest::VERSION:
+      out << "mirkholme-map " MIRK_VERSION "\n";
+      out.flush();
+      return out ? 0 : CannotWrite(err, "the version");
     case MapRequest::WORDS:
       if (!WriteWords(out, coeffs, request.z, request.x0, request.y0, request.x1, request.y1)) {
         return CannotWrite(err, "the words");
@@ -303,7 +313,7 @@ int RunMapTool(int argc, const char* const* argv, std::ostream& out, std::ostrea
       return 0;
     case MapRequest::PICTURE: {
       const CPicture picture = DrawLevelMap(coeffs, request.z);
-      if (!WritePng(request.file, picture.width, picture.height, picture.pixels.data())) {
+      if (!WritePng(request.file, picture.width, picture.height, picture.pixels.data(), mirk::PngPacking::Quick)) {
         return CannotWrite(err, Quoted(request.file));
       }
       return 0;

@@ -43,7 +43,7 @@ CPicture DrawLevelMap(const DungeonCoeffs& coeffs, int32_t z);
 
 // What the arguments ask for.
 struct MapRequest {
-  enum Command { HELP, WORDS, PICTURE } command = HELP;
+  enum Command { HELP, VERSION, WORDS, PICTURE } command = HELP;
   int32_t z = 0, x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // WORDS: the level and the area; PICTURE: z
   std::string file;                              // PICTURE
 };

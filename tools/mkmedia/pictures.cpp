@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <initializer_list>
+#include <string>
+#include <vector>
 
 #include "procedural.h"
 #include "rules/monsters.h"
+#include "shell/key_table.h"
 #include "sound.h"
 #include "version.h"
 
@@ -310,28 +313,19 @@ Image Help(const Sources& s) {
     StoneBlock(img, 0, y, 6, 16, Pal(s, '3'), 902 + static_cast<uint32_t>(y));
     StoneBlock(img, 346, y, 6, 16, Pal(s, '3'), 903 + static_cast<uint32_t>(y));
   }
-  // At most 20 characters a line, inside the frame.
-  const char* lines[] = {
-      " ~ THE COMMANDS ~",
-      "w OR UP    NORTH",
-      "x OR DOWN  SOUTH",
-      "a OR LEFT  WEST",
-      "d OR RIGHT EAST",
-      "s          STAY",
-      "c          CAST",
-      "h          HELP",
-      "q OR esc   QUIT",
-      "",
-      "f1 SAVE",
-      "f2 SCROLL OF RESCUE",
-      "f3 HEALING POTION",
-      "f4 STRENGTH POTION",
-      "",
-      "LIT LETTERS ANSWER",
-      "A PROMPT: fIGHT",
-  };
+  // At most 20 characters a line, inside the frame: the commands and the
+  // items of the key table, then how a question is answered.
+  std::vector<std::string> lines = {" ~ THE COMMANDS ~"};
+  for (const HelpGroup group : {HelpGroup::Command, HelpGroup::Item}) {
+    for (const KeyBinding& row : kKeyBindings) {
+      if (row.helpGroup == group) lines.push_back(HelpLine(row));
+    }
+    lines.push_back("");
+  }
+  lines.push_back("LIT LETTERS ANSWER");
+  lines.push_back("A PROMPT: fIGHT");
   int y = 14;
-  for (const char* line : lines) {
+  for (const std::string& line : lines) {
     DrawText(img, s.plain, 16, y, line);
     y += 16;
   }

@@ -1,4 +1,5 @@
 // mirkholme-replay [--headless] [--speed N] [--partial] [--max-hours H] [--save DIR] FILE
+// mirkholme-replay --help | --version
 //
 // Plays a recording back in a window at the speed it was played (--speed N:
 // N times faster; Esc or closing the window stops), or with --headless as
@@ -28,8 +29,8 @@
 
 #include "files/files.h"
 #include "flow/game_folders.h"
-#include "flow/recording.h"
-#include "flow/replay_player.h"
+#include "replay/recording.h"
+#include "replay/replay_player.h"
 #include "rules/character_file.h"
 #include "shell/keys.h"
 #include "shell/platform.h"
@@ -39,11 +40,38 @@ namespace fs = std::filesystem;
 
 namespace {
 
+constexpr const char* kUsage =
+    "usage: mirkholme-replay [--headless] [--speed N] [--partial] [--max-hours H] [--save DIR] FILE\n"
+    "       mirkholme-replay --help | --version\n";
+
 int Usage(const char* why) {
   std::fprintf(stderr, "mirkholme-replay: %s\n", why);
-  std::fprintf(stderr,
-               "usage: mirkholme-replay [--headless] [--speed N] [--partial] [--max-hours H] [--save DIR] FILE\n");
+  std::fputs(kUsage, stderr);
   return 2;
+}
+
+// What --help prints: the usage and what each option does.
+int Help() {
+  std::fputs(kUsage, stdout);
+  std::fputs(
+      "\n"
+      "Plays a recording of a run (SAVE/RECORDINGS/*.mrec in the data folder) back\n"
+      "and prints the state the run ended in; when the recording holds the state\n"
+      "the real run ended in, the two are compared.\n"
+      "\n"
+      "  --headless     no window: as fast as the machine allows\n"
+      "  --speed N      in the window, N times faster than it was played\n"
+      "  --partial      also play a recording that was cut short (a run that died)\n"
+      "  --max-hours H  take recordings of up to H hours of play (default 2)\n"
+      "  --save DIR     keep the character files the replay saved in DIR; a file\n"
+      "                 already there is never replaced\n"
+      "\n"
+      "Esc or closing the window stops a replay. Exit status: 0 played (and ended\n"
+      "as recorded), 1 the game left the recorded path or ended elsewhere, 2 the\n"
+      "recording was refused, the files could not be kept, or the command line is\n"
+      "wrong.\n",
+      stdout);
+  return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
 }
 
 // A window that shows the replay at a chosen speed of real time.
@@ -161,6 +189,12 @@ int main(int argc, char** argv) {
   std::string keepFolder;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
+    if ((arg == "--help" || arg == "--version") && argc != 2) return Usage((arg + " takes no arguments").c_str());
+    if (arg == "--help") return Help();
+    if (arg == "--version") {
+      std::printf("mirkholme-replay %s\n", MIRK_VERSION);
+      return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
+    }
     if (arg == "--headless") {
       headless = true;
     } else if (arg == "--partial") {

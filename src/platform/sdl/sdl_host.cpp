@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "shell/display_kit.h"
+#include "shell/key_table.h"
 #include "shell/keys.h"
 #include "shell/presentation.h"
 
@@ -126,7 +127,8 @@ struct CSdlHost::State {
   bool doubleClicks = false;
   PresentScaling scaling = PresentScaling::Whole;
   PresentPath path = PresentPath::Automatic;
-  bool swallowEnterUp = false;
+  uint32_t swallowUp = 0;  // the key whose release goes with a full-screen switch
+  bool firstFrameShown = false;
 
   // Messages for the window thread: translated events and posted messages.
   std::mutex queueMutex;
@@ -240,6 +242,11 @@ struct CSdlHost::State {
       SDL_RenderCopy(renderer, texture, nullptr, &dst);
     }
     SDL_RenderPresent(renderer);
+    if (!firstFrameShown && !shownFrame.empty()) {
+      // The start-up benchmark times the program to this line.
+      firstFrameShown = true;
+      TraceHost("first frame shown");
+    }
   }
 
   void UpdateCursor() {
@@ -325,25 +332,20 @@ struct CSdlHost::State {
         break;
       case SDL_KEYDOWN:
       case SDL_KEYUP: {
-        SDL_Keycode sym = ev.key.keysym.sym;
-        bool enter = sym == SDLK_RETURN || sym == SDLK_KP_ENTER;
-        if (ev.type == SDL_KEYDOWN && enter && (ev.key.keysym.mod & KMOD_ALT)) {
-          // Alt+Enter belongs to the presentation, not to the game.
-          if (!ev.key.repeat) ToggleFullScreen();
-          swallowEnterUp = true;
-          break;
-        }
-        if (ev.type == SDL_KEYUP && enter && swallowEnterUp) {
-          swallowEnterUp = false;
-          break;
-        }
-        // F11 switches as Alt+Enter does (the game has no use for it).
-        if (sym == SDLK_F11) {
-          if (ev.type == SDL_KEYDOWN && !ev.key.repeat) ToggleFullScreen();
-          break;
-        }
-        uint32_t key = VirtualKeyOf(sym);
+        const uint32_t key = VirtualKeyOf(ev.key.keysym.sym);
         if (key == 0) break;
+        // The full-screen keys (the key table's) belong to the presentation,
+        // not to the game, and so does the release of the key that switched.
+        const uint32_t chord = (ev.key.keysym.mod & KMOD_ALT) ? key | KEY_WITH_ALT : key;
+        if (ev.type == SDL_KEYDOWN && IsFullScreenKey(chord)) {
+          if (!ev.key.repeat) ToggleFullScreen();
+          swallowUp = key;
+          break;
+        }
+        if (ev.type == SDL_KEYUP && (key == swallowUp || IsFullScreenKey(key))) {
+          if (key == swallowUp) swallowUp = 0;
+          break;
+        }
         if (ev.type == SDL_KEYDOWN) {
           Push(ShellMessage{MSG_KEYDOWN, key, ev.key.repeat ? KEY_REPEAT_BIT : 0});
         } else {

@@ -29,6 +29,17 @@ def main():
     rows = []
     bullets = []
 
+    paragraph = []
+
+    def end_paragraph():
+        if paragraph:
+            # What the developers' files say is not the player's business.
+            sentences = re.split(r"(?<=\.) ", " ".join(paragraph))
+            text = " ".join(x for x in sentences if "`src/" not in x)
+            if text:
+                body.append(f"<p>{inline(text)}</p>")
+            paragraph.clear()
+
     def flush():
         if rows:
             head, *rest = rows
@@ -46,6 +57,8 @@ def main():
             bullets.clear()
 
     for line in lines:
+        if line.startswith("|") or line.startswith("- "):
+            end_paragraph()
         if line.startswith("|"):
             cells = [c.strip() for c in line.strip().strip("|").split("|")]
             if not all(re.fullmatch(r":?-+:?", c) for c in cells):
@@ -55,11 +68,16 @@ def main():
         elif line.startswith("  ") and bullets:
             bullets[-1] += " " + line.strip()
         elif line.startswith("### "):
+            end_paragraph()
             flush()
             body.append(f"<h2>{inline(line[4:])}</h2>")
         elif line.strip():
-            flush()
-            body.append(f"<p>{inline(line)}</p>")
+            if rows or bullets:
+                flush()
+            paragraph.append(line.strip())
+        else:
+            end_paragraph()
+    end_paragraph()
     flush()
     page = f"""<!doctype html>
 <html lang="en">

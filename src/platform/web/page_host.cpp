@@ -9,6 +9,7 @@
 
 #include "platform/web/page_host.h"
 #include "shell/display_kit.h"
+#include "shell/key_table.h"
 #include "shell/presentation.h"
 
 // page_library.js; each runs on the page's thread.
@@ -162,6 +163,13 @@ EMSCRIPTEN_KEEPALIVE uint32_t mirk_web_key(const char* code, const char* key, in
     }
   });
   return vk;
+}
+
+// 1 when the key (Alt held or not) switches between full screen and the
+// page (the key table's full-screen keys): the page takes it, not the game.
+EMSCRIPTEN_KEEPALIVE int mirk_web_full_screen_key(const char* code, const char* key, int alt) {
+  const uint32_t vk = VirtualKeyOfBrowserKey(code, key);
+  return vk != 0 && IsFullScreenKey(alt ? vk | KEY_WITH_ALT : vk) ? 1 : 0;
 }
 
 EMSCRIPTEN_KEEPALIVE void mirk_web_post(uint32_t message, uint32_t wParam) {

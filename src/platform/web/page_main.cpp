@@ -15,8 +15,8 @@
 
 #include "files/files.h"
 #include "flow/game_folders.h"
-#include "flow/recording.h"
-#include "flow/replay_player.h"
+#include "replay/recording.h"
+#include "replay/replay_player.h"
 #include "shell/keys.h"
 #include "shell/platform.h"
 #include "version.h"

@@ -152,7 +152,6 @@ if (typeof document == 'object') (function() {
 
   // --- Keys ---
 
-  var swallowEnterUp = false;
   // A key on one of the page's own controls is the control's; Esc there
   // hands the keyboard back to the game.
   function onControl(event) {
@@ -161,16 +160,21 @@ if (typeof document == 'object') (function() {
     if (event.type == 'keydown' && event.code == 'Escape') target.blur();
     return true;
   }
+  // The full-screen keys are the key table's (mirk_web_full_screen_key);
+  // the release of the key that switched goes with it.
+  var swallowUpCode = null;
   function onKey(event, down) {
     if (onControl(event)) return;
-    if (down && ((event.altKey && (event.code == 'Enter' || event.code == 'NumpadEnter')) || event.code == 'F11')) {
+    if (down && page.ready &&
+        ccall('mirk_web_full_screen_key', 'number', ['string', 'string', 'number'],
+              [event.code, event.key, event.altKey ? 1 : 0])) {
       event.preventDefault();
       if (!event.repeat) toggleFullScreen();
-      swallowEnterUp = event.code != 'F11';
+      swallowUpCode = event.code;
       return;
     }
-    if (!down && swallowEnterUp && (event.code == 'Enter' || event.code == 'NumpadEnter')) {
-      swallowEnterUp = false;
+    if (!down && swallowUpCode !== null && event.code == swallowUpCode) {
+      swallowUpCode = null;
       return;
     }
     if (event.ctrlKey || event.metaKey) return;  // the browser's own shortcuts

@@ -13,6 +13,7 @@
 
 #include "platform/win32/win32_host.h"
 #include "shell/display_kit.h"
+#include "shell/key_table.h"
 #include "shell/keys.h"
 #include "shell/presentation.h"
 
@@ -88,7 +89,7 @@ struct CWin32Host::State {
   std::atomic<bool> fullScreen{false};
   std::atomic<bool> presenting{false};
   bool presenterOpen = false;
-  bool swallowEnterUp = false;
+  uint32_t swallowUp = 0;  // the key whose release goes with a full-screen switch
   HICON bigIcon = nullptr;
   HICON smallIcon = nullptr;
   RECT windowedRect{};
@@ -223,33 +224,33 @@ struct CWin32Host::State {
         // close box.
         return ToTarget(WM_SYSCOMMAND, SC_CLOSE, 0);
       case WM_SYSKEYDOWN:
-        if (wParam == VK_RETURN && (lParam & (LPARAM(1) << 29))) {
+      case WM_KEYDOWN: {
+        // The full-screen keys (the key table's) belong to the presentation,
+        // not to the game, and so does the release of the key that switched.
+        const bool alt = (lParam & (LPARAM(1) << 29)) != 0;
+        if (IsFullScreenKey(alt ? uint32_t(wParam) | KEY_WITH_ALT : uint32_t(wParam))) {
           if (!(lParam & (LPARAM(1) << 30))) owner->ToggleFullScreen();
-          swallowEnterUp = true;
+          swallowUp = uint32_t(wParam);
           return 0;
         }
-        // F10 comes as a system key without Alt; with Alt the keys are the
-        // desktop's (Alt+F4, Alt+Space).
-        if (wParam == VK_F10 && !(lParam & (LPARAM(1) << 29))) return ToTarget(WM_KEYDOWN, wParam, lParam);
-        return DefWindowProcW(window, message, wParam, lParam);
-      case WM_SYSKEYUP:
-      case WM_KEYUP:
-        if (wParam == VK_RETURN && swallowEnterUp) {
-          swallowEnterUp = false;
-          return 0;
-        }
-        if (wParam == VK_F11) return 0;
-        if (IsGameKey(uint32_t(wParam)) && (message == WM_KEYUP || wParam == VK_F10))
-          return ToTarget(WM_KEYUP, wParam, lParam);
-        return DefWindowProcW(window, message, wParam, lParam);
-      case WM_KEYDOWN:
-        // F11 switches as Alt+Enter does (the game has no use for it).
-        if (wParam == VK_F11) {
-          if (!(lParam & (LPARAM(1) << 30))) owner->ToggleFullScreen();
-          return 0;
+        if (message == WM_SYSKEYDOWN) {
+          // F10 comes as a system key without Alt; with Alt the keys are the
+          // desktop's (Alt+F4, Alt+Space).
+          if (wParam == VK_F10 && !alt) return ToTarget(WM_KEYDOWN, wParam, lParam);
+          return DefWindowProcW(window, message, wParam, lParam);
         }
         if (!IsGameKey(uint32_t(wParam))) return DefWindowProcW(window, message, wParam, lParam);
         return ToTarget(message, wParam, lParam);
+      }
+      case WM_SYSKEYUP:
+      case WM_KEYUP:
+        if (uint32_t(wParam) == swallowUp || IsFullScreenKey(uint32_t(wParam))) {
+          if (uint32_t(wParam) == swallowUp) swallowUp = 0;
+          return 0;
+        }
+        if (IsGameKey(uint32_t(wParam)) && (message == WM_KEYUP || wParam == VK_F10))
+          return ToTarget(WM_KEYUP, wParam, lParam);
+        return DefWindowProcW(window, message, wParam, lParam);
       case WM_NCDESTROY: {
         const LRESULT result = ToTarget(message, wParam, lParam);
         SetWindowLongPtrW(window, GWLP_USERDATA, 0);

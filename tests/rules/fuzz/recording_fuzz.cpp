@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "flow/recording.h"
+#include "replay/recording.h"
 #include "rules/character_file.h"
 
 namespace {

@@ -17,8 +17,12 @@ if ! command -v clang++ >/dev/null 2>&1; then
   echo "clang++ not found: fuzzing skipped"
   exit 77
 fi
+# Built without CMake: version.h, which CMake writes from project(), has a
+# stand-in version here.
+mkdir -p "$out/generated"
+echo '#define MIRK_VERSION "fuzz"' > "$out/generated/version.h"
 flags=(-std=c++20 -O1 -g -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=all -ffp-contract=off
-       -Wall -Wextra -Werror -I "$src/src")
+       -Wall -Wextra -Werror -I "$src/src" -I "$out/generated")
 
 for target in "${targets[@]}"; do
   corpus=$out/corpus/$target
@@ -27,15 +31,15 @@ for target in "${targets[@]}"; do
     character_file)
       clang++ "${flags[@]}" "$src/tests/rules/fuzz/character_file_fuzz.cpp" \
         "$src/src/rules/character_file.cpp" "$src/src/rules/character.cpp" \
-        "$src/src/files/files.cpp" "$src/src/files/files_posix.cpp" -o "$out/$target"
+        "$src/src/files/files.cpp" "$src/src/platform/posix/files_posix.cpp" -o "$out/$target"
       # One well-formed file to start from: name "AB", then 57 zero fields.
       printf '\x02\x00\x00\x00AB' > "$corpus/seed_ab"
       head -c 228 /dev/zero >> "$corpus/seed_ab"
       maxlen=512
       ;;
     recording)
-      clang++ "${flags[@]}" "$src/tests/rules/fuzz/recording_fuzz.cpp" "$src/src/flow/recording.cpp" \
-        "$src/src/flow/settings.cpp" "$src/src/files/files.cpp" "$src/src/files/files_posix.cpp" -o "$out/$target"
+      clang++ "${flags[@]}" "$src/tests/rules/fuzz/recording_fuzz.cpp" "$src/src/replay/recording.cpp" \
+        "$src/src/flow/settings.cpp" "$src/src/files/files.cpp" "$src/src/platform/posix/files_posix.cpp" -o "$out/$target"
       # A golden session, read whole and cut short, in small chunks; the
       # settings and pause ends of the newer format.
       { printf '\x03'; cat "$src/tests/replay/golden/newcomer.mrec"; } > "$corpus/seed_newcomer"
@@ -54,11 +58,12 @@ for target in "${targets[@]}"; do
       printf 'words\0001\00024\00013\00026\00014' > "$corpus/seed_words"
       printf 'png\0003\000level.png' > "$corpus/seed_png"
       printf -- '--help' > "$corpus/seed_help"
+      printf -- '--version' > "$corpus/seed_version"
       maxlen=128
       ;;
     settings)
       clang++ "${flags[@]}" "$src/tests/rules/fuzz/settings_fuzz.cpp" "$src/src/flow/settings.cpp" \
-        "$src/src/files/files.cpp" "$src/src/files/files_posix.cpp" -o "$out/$target"
+        "$src/src/files/files.cpp" "$src/src/platform/posix/files_posix.cpp" -o "$out/$target"
       # The file the game writes, and a few damaged and unknown lines.
       printf 'start = windowed\nscaling = fill\nmusic_volume = 40\nmute = yes\npatient = on\n' > "$corpus/seed_good"
       printf 'music_volume = 400\nsound_volume=-1\n# note\nwhat = ever\n=\n\r\n' > "$corpus/seed_bad"

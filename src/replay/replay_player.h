@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "flow/dungeon_app.h"
-#include "flow/recording.h"
+#include "replay/recording.h"
 #include "shell/clock.h"
 #include "shell/headless_host.h"
 #include "shell/sound_kit.h"

@@ -1,4 +1,4 @@
-#include "flow/recording.h"
+#include "replay/recording.h"
 
 #include <algorithm>
 

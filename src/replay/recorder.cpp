@@ -1,4 +1,4 @@
-#include "flow/recorder.h"
+#include "replay/recorder.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -8,7 +8,7 @@
 
 #include "files/files.h"
 #include "flow/local_time.h"
-#include "flow/recording.h"
+#include "replay/recording.h"
 #include "rules/character_file.h"
 #include "version.h"
 

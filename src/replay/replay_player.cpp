@@ -1,10 +1,10 @@
-#include "flow/replay_player.h"
+#include "replay/replay_player.h"
 
 #include <algorithm>
 
 #include "files/files.h"
 
-#include "flow/final_state.h"
+#include "replay/final_state.h"
 #include "rules/character_file.h"
 
 namespace {

@@ -1,0 +1,103 @@
+// CDungeonApp: the keys, from the window thread's queue to MapKey (see the
+// top of dungeon_app.h for when a key is handed over).
+
+#include "flow/dungeon_app.h"
+
+#include <mutex>
+
+#include "shell/key_table.h"
+
+// The play's commands are its flags, in the same order.
+static_assert(int(KeyCommand::North) == CMD_NORTH && int(KeyCommand::South) == CMD_SOUTH &&
+              int(KeyCommand::East) == CMD_EAST && int(KeyCommand::West) == CMD_WEST &&
+              int(KeyCommand::Stay) == CMD_STAY && int(KeyCommand::StrengthPotion) == CMD_F4 &&
+              int(KeyCommand::HealingPotion) == CMD_F3 && int(KeyCommand::RescueScroll) == CMD_F2 &&
+              int(KeyCommand::Cast) == CMD_CAST && int(KeyCommand::Quit) == CMD_QUIT &&
+              int(KeyCommand::Help) == CMD_HELP && int(KeyCommand::Save) == CMD_F1 &&
+              kPlayFlagCommands == CMD_COUNT);
+
+// --- Keys ---
+
+int32_t CDungeonApp::OnKeyDown(uint32_t key, const KeyList&) {
+  {
+    std::lock_guard<std::mutex> lock(keyMutex);
+    keyQueue.push_back(key);
+  }
+  keyArrived.Set();
+  return 0;
+}
+
+void CDungeonApp::DeliverAtFrameWait(uint32_t tick) {
+  // The game holds one key at a time. At the frame wait only one is handed
+  // over, the next ones wait for the following steps, so that letters typed
+  // faster than the frame rate all reach the name entry. Keys kept from a
+  // pause came before any still queued. Typed ahead, keys wait out the
+  // teleport sparkle too, unless a key is to end it.
+  if (options.typeAhead && !options.skipPauses && flowPhase.load() == PHASE_TELEPORT) return;
+  uint32_t key = 0;
+  if (!keptKeys.empty()) {
+    key = keptKeys.front();
+    keptKeys.pop_front();
+  } else if (!PopQueuedKey(key)) {
+    return;
+  }
+  recorder.Key(tick, key);
+  MapKey(key);
+}
+
+bool CDungeonApp::TakePauseKeys(uint32_t pause, uint32_t tick) {
+  bool came = false;
+  uint32_t key = 0;
+  while (PopQueuedKey(key)) {
+    came = true;
+    if (options.typeAhead) {
+      keptKeys.push_back(key);
+    } else if (options.skipPauses) {
+      // The key that ends the pause is the next input; as in the game as
+      // written, a later key of the same step replaces it.
+      keptKeys.assign(1, key);
+    } else {
+      // As if the player pressed it right here.
+      recorder.PauseKey(pause, tick, key);
+      MapKey(key);
+    }
+  }
+  return came;
+}
+
+bool CDungeonApp::PopQueuedKey(uint32_t& key) {
+  std::lock_guard<std::mutex> lock(keyMutex);
+  if (keyQueue.empty()) return false;
+  key = keyQueue.front();
+  keyQueue.pop_front();
+  return true;
+}
+
+void CDungeonApp::HandOverKeys() { DeliverAtFrameWait(clock.NowMs()); }
+
+int64_t CDungeonApp::WindowProc(IWindowHost* window, uint32_t message, uint64_t wParam, int64_t lParam) {
+  const bool wasActive = IsActive();
+  const int64_t result = CAppShell::WindowProc(window, message, wParam, lParam);
+  const bool nowActive = IsActive();
+  if (wasActive && !nowActive) recorder.Suspend(clock.NowMs());
+  if (!wasActive && nowActive) recorder.Resume(clock.NowMs());
+  return result;
+}
+
+void CDungeonApp::MapKey(uint32_t key) {
+  lastKey.store(key);
+  // With skip_pauses a key ends the sparkle, and then counts as in play.
+  if (options.skipPauses && flowPhase.load() == PHASE_TELEPORT) {
+    game.View().EndTeleportEffect();
+    flowPhase.store(PHASE_PLAY);
+  }
+  const int32_t phase = flowPhase.load();
+  if (phase == PHASE_MENU) {
+    const KeyBinding* menu = BindingOfKey(key, KEY_IN_MENUS);
+    if (menu != nullptr && menu->command == KeyCommand::EndGame) RequestQuit();
+    return;
+  }
+  if (phase != PHASE_PLAY) return;
+  const KeyBinding* row = BindingOfKey(key, KEY_IN_PLAY);
+  if (row != nullptr && int(row->command) < kPlayFlagCommands) character.commandFlags[int(row->command)].store(1);
+}

@@ -1,0 +1,213 @@
+#pragma once
+// The key bindings: every command a key gives, one row each, with its name,
+// where it is taken, its keys (best first) and the words the help picture
+// and the README's key table say of it. The flow's MapKey, the spell
+// direction question, the hosts' full-screen switch, the media generator's
+// help picture and the README all read this table, so a binding is changed,
+// and a command added, in one row.
+//
+// Header only and free of any platform header: the game, the hosts and the
+// media generator (which links none of the game's libraries) include it.
+//
+// The answers of the questions (the lit letters, Y/N, RET, digits) and the
+// name entry are not rows: each question takes its own keys.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "shell/keys.h"
+
+// Alt held with a key: a binding, never a key the game reads.
+inline constexpr uint32_t KEY_WITH_ALT = 1u << 16;
+
+// What a key asks for. The first twelve are the play's command flags, in
+// their order (rules/character.h: CMD_NORTH ... CMD_F1); the rest are the
+// flow's and the hosts' own.
+enum class KeyCommand : uint8_t {
+  North,
+  South,
+  East,
+  West,
+  Stay,
+  StrengthPotion,  // F4
+  HealingPotion,   // F3
+  RescueScroll,    // F2
+  Cast,
+  Quit,
+  Help,
+  Save,  // F1
+  EndGame,
+  FullScreen,
+};
+inline constexpr int kPlayFlagCommands = 12;
+
+// Where a binding is taken (a set of these).
+enum KeyPlace : uint8_t {
+  KEY_IN_PLAY = 1,       // exploring: sets the command's flag
+  KEY_IN_DIRECTION = 2,  // a spell's direction question
+  KEY_IN_MENUS = 4,      // the title, stat roll, name entry, death screen
+  KEY_IN_HOST = 8,       // the window itself, whatever the game shows
+};
+
+// How the help picture lists a row.
+enum class HelpGroup : uint8_t {
+  None,     // not on the picture
+  Command,  // "w OR UP    NORTH": the keys in a column of ten
+  Item,     // "f1 SAVE"
+};
+
+struct KeyBinding {
+  KeyCommand command;
+  const char* name;  // the binding's name, as settings will write it
+  uint8_t places;
+  uint32_t keys[3];  // 0 ends the list
+  HelpGroup helpGroup;
+  const char* help;    // the help picture's words (at most 20 characters a line)
+  const char* readme;  // what the README's key table says it does
+};
+
+// In the help picture's order.
+inline constexpr KeyBinding kKeyBindings[] = {
+    {KeyCommand::North, "north", KEY_IN_PLAY | KEY_IN_DIRECTION, {'W', KEY_UP}, HelpGroup::Command, "NORTH",
+     "north: a step, or a spell's direction"},
+    {KeyCommand::South, "south", KEY_IN_PLAY | KEY_IN_DIRECTION, {'X', KEY_DOWN}, HelpGroup::Command, "SOUTH",
+     "south: a step, or a spell's direction"},
+    {KeyCommand::West, "west", KEY_IN_PLAY | KEY_IN_DIRECTION, {'A', KEY_LEFT}, HelpGroup::Command, "WEST",
+     "west: a step, or a spell's direction"},
+    {KeyCommand::East, "east", KEY_IN_PLAY | KEY_IN_DIRECTION, {'D', KEY_RIGHT}, HelpGroup::Command, "EAST",
+     "east: a step, or a spell's direction"},
+    {KeyCommand::Stay, "stay", KEY_IN_PLAY, {'S'}, HelpGroup::Command, "STAY", "stay a turn"},
+    {KeyCommand::Cast, "cast", KEY_IN_PLAY, {'C'}, HelpGroup::Command, "CAST",
+     "cast a spell: its level (a digit), then its number; `=` or keypad `+` lists the spells of the level, RET "
+     "gives the cast up"},
+    {KeyCommand::Help, "help", KEY_IN_PLAY, {'H'}, HelpGroup::Command, "HELP",
+     "the help picture (any key leaves it)"},
+    {KeyCommand::Quit, "quit", KEY_IN_PLAY, {'Q', KEY_ESCAPE}, HelpGroup::Command, "QUIT",
+     "quit, asked with \"ARE YOU SURE?\": Y ends the hero (see below)"},
+    {KeyCommand::Save, "save", KEY_IN_PLAY, {KEY_F1}, HelpGroup::Item, "SAVE",
+     "save the character and return to the title, asked with \"ARE YOU SURE?\""},
+    {KeyCommand::RescueScroll, "scroll", KEY_IN_PLAY, {KEY_F2}, HelpGroup::Item, "SCROLL OF RESCUE",
+     "read a scroll of rescue"},
+    {KeyCommand::HealingPotion, "healing_potion", KEY_IN_PLAY, {KEY_F3}, HelpGroup::Item, "HEALING POTION",
+     "drink a healing potion"},
+    {KeyCommand::StrengthPotion, "strength_potion", KEY_IN_PLAY, {KEY_F4}, HelpGroup::Item, "STRENGTH POTION",
+     "drink a strength potion"},
+    {KeyCommand::EndGame, "end_game", KEY_IN_MENUS, {KEY_ESCAPE}, HelpGroup::None, "", "end the game"},
+    {KeyCommand::FullScreen, "full_screen", KEY_IN_HOST, {KEY_F11, KEY_WITH_ALT | KEY_RETURN}, HelpGroup::None, "",
+     "switch between full-screen and windowed presentation"},
+};
+
+// The row of a command; every command has one.
+constexpr const KeyBinding& BindingOf(KeyCommand command) {
+  for (const KeyBinding& row : kKeyBindings) {
+    if (row.command == command) return row;
+  }
+  return kKeyBindings[0];  // not reached: the test of the table sees every command
+}
+
+// The binding that `key` (with KEY_WITH_ALT when Alt is held) gives in
+// `place`, or null.
+constexpr const KeyBinding* BindingOfKey(uint32_t key, KeyPlace place) {
+  for (const KeyBinding& row : kKeyBindings) {
+    if (!(row.places & place)) continue;
+    for (uint32_t bound : row.keys) {
+      if (bound != 0 && bound == key) return &row;
+    }
+  }
+  return nullptr;
+}
+
+// True when `key` (with KEY_WITH_ALT when Alt is held) switches the
+// presentation between full screen and a window: the host takes it, and the
+// game never sees it. A binding without Alt is taken with Alt held too.
+constexpr bool IsFullScreenKey(uint32_t key) {
+  for (const uint32_t chord : {key, key & ~KEY_WITH_ALT}) {
+    const KeyBinding* row = BindingOfKey(chord, KEY_IN_HOST);
+    if (row != nullptr && row->command == KeyCommand::FullScreen) return true;
+  }
+  return false;
+}
+
+// A key's name ("W", "Up", "Esc", "F1", "Alt+Enter"): the README's and the
+// settings' spelling.
+inline std::string KeyName(uint32_t key) {
+  if (key & KEY_WITH_ALT) return "Alt+" + KeyName(key & ~KEY_WITH_ALT);
+  if (IsLetterKey(key) || IsDigitKey(key)) return std::string(1, char(key));
+  if (key >= KEY_F1 && key <= KEY_F12) return "F" + std::to_string(key - KEY_F1 + 1);
+  switch (key) {
+    case KEY_UP: return "Up";
+    case KEY_DOWN: return "Down";
+    case KEY_LEFT: return "Left";
+    case KEY_RIGHT: return "Right";
+    case KEY_ESCAPE: return "Esc";
+    case KEY_RETURN: return "Enter";
+    case KEY_BACKSPACE: return "Backspace";
+    case KEY_SPACE: return "Space";
+    default: return "key " + std::to_string(key);
+  }
+}
+
+// A key as the help picture writes it in the plain font, where lower case
+// is lit: letters and the keys typed by their letters lit ("w", "esc",
+// "f1"), the arrows by their words ("UP").
+inline std::string HelpKeyName(uint32_t key) {
+  switch (key) {
+    case KEY_UP: return "UP";
+    case KEY_DOWN: return "DOWN";
+    case KEY_LEFT: return "LEFT";
+    case KEY_RIGHT: return "RIGHT";
+    default: break;
+  }
+  std::string name = key == KEY_ESCAPE ? "esc" : KeyName(key);
+  for (char& c : name) {
+    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+  }
+  return name;
+}
+
+// A row's keys joined by `separator` (" OR " on the picture, " or " in the
+// README), each spelled by `spell`.
+template <typename Spell>
+std::string JoinKeys(const KeyBinding& row, std::string_view separator, Spell spell) {
+  std::string text;
+  for (uint32_t key : row.keys) {
+    if (key == 0) break;
+    if (!text.empty()) text += separator;
+    text += spell(key);
+  }
+  return text;
+}
+
+// The help picture's line for a row ("w OR UP    NORTH", "f1 SAVE"); empty
+// for a row the picture does not list.
+inline std::string HelpLine(const KeyBinding& row) {
+  std::string keys = JoinKeys(row, " OR ", HelpKeyName);
+  switch (row.helpGroup) {
+    case HelpGroup::Command:
+      if (keys.size() < 10) keys.resize(10, ' ');
+      return keys + " " + row.help;
+    case HelpGroup::Item:
+      return keys + " " + row.help;
+    case HelpGroup::None:
+      break;
+  }
+  return {};
+}
+
+// The README's "Where" for a set of places.
+inline std::string KeyPlaceWords(uint8_t places) {
+  std::string words;
+  const auto add = [&words](const char* part) { words += words.empty() ? part : std::string(", ") + part; };
+  if (places & KEY_IN_MENUS) add("Title, stat roll, name entry, death screen");
+  if (places & KEY_IN_PLAY) add("Exploring");
+  if (places & KEY_IN_DIRECTION) add("a spell's direction");
+  if (places & KEY_IN_HOST) add("Any time");
+  return words;
+}
+
+// The README key table's row for a binding: "| Where | keys | does |".
+inline std::string ReadmeKeyRow(const KeyBinding& row) {
+  return "| " + KeyPlaceWords(row.places) + " | " + JoinKeys(row, " or ", KeyName) + " | " + row.readme + " |";
+}
