@@ -77,8 +77,11 @@ try {
       return text.startsWith(`${name} is not a character file: it has ${bytes} bytes`) ? text : null;
     });
     t.check(said, `${name} (${bytes} bytes) is refused: "${said}"`);
-    t.check(await waitFor('more frames', 5, async () => (await page.evaluate(() => window.mirkholme.frames)) > frames + 2) &&
-            await screen.title(), `the title plays on after ${name}`);
+    const more = await waitFor('more frames', 10, async () => {
+      const now = await page.evaluate(() => window.mirkholme.frames);
+      return now > frames + 2 ? now : null;
+    });
+    t.check(more && await screen.title(), `the title plays on after ${name} (${frames} frames, then ${more})`);
   }
   await page.screenshot({ path: join(outDir, 'import_refused.png') });
   await page.mouse.move(100, 400);

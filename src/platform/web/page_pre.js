@@ -50,17 +50,27 @@ if (typeof document == 'object') (function() {
 
   // The largest whole-number scale that fits (the desktop's own sums, in
   // the game), in device pixels so that every pixel is whole.
-  // The bar of keys and tools goes under the picture when the page has
-  // room for both at the picture's own size; a smaller page gives the
-  // picture all of it, and the tools wait in a corner.
+  // The bar of keys and tools goes under the picture, or beside it, where
+  // the page has room for both at the picture's own size and the bar costs
+  // the picture no whole step of its scale; else the picture has all of the
+  // page and the tools wait in a corner.
   var bar = document.getElementById('bar');
+  var BESIDE = 220;  // the width of the bar beside the picture, CSS pixels
   function placeBar() {
     var ratio = window.devicePixelRatio || 1;
-    body.classList.remove('tight');
-    var height = bar.offsetHeight;
-    var tight = (window.innerHeight - height) * ratio < HEIGHT;
-    body.classList.toggle('tight', tight);
-    document.documentElement.style.setProperty('--bar', tight ? '0px' : height + 'px');
+    var w = window.innerWidth, h = window.innerHeight;
+    var scale = function(width, height) {
+      return Math.floor(Math.min(width * ratio / WIDTH, height * ratio / HEIGHT));
+    };
+    var root = document.documentElement.style;
+    body.classList.remove('tight', 'beside');
+    root.setProperty('--beside', BESIDE + 'px');
+    var below = scale(w, h - bar.offsetHeight), beside = scale(w - BESIDE, h), whole = scale(w, h);
+    var mode = below >= 1 && below >= whole ? 'below' : beside >= 1 && beside >= whole ? 'beside' : 'tight';
+    if (mode == 'below' && beside > below) mode = 'beside';
+    if (mode != 'below') body.classList.add(mode);
+    root.setProperty('--bar', mode == 'below' ? bar.offsetHeight + 'px' : '0px');
+    root.setProperty('--right', mode == 'beside' ? BESIDE + 'px' : '0px');
   }
   page.layout = function() {
     placeBar();
