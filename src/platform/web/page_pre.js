@@ -35,6 +35,7 @@ if (typeof document == 'object') (function() {
     place: [0, 0, WIDTH, HEIGHT],  // the canvas on the page, CSS pixels
     frames: 0,                     // frames put on the canvas
     firstFrameAt: 0,               // when the first one was (ms since the page's start)
+    marks: {},                     // when each part of the start was done, likewise
     ready: false,                  // the game's functions can be called
     audio: null,
     master: null,
@@ -262,6 +263,8 @@ if (typeof document == 'object') (function() {
     answer(at, 1, picture.width, picture.height, target);
   }
   page.decodePicture = function(bytes, at) {
+    page.marks.pictures = page.marks.pictures || performance.now();
+    page.marks.lastPicture = performance.now();
     var kept = decodedPictures.get(bytesKey(bytes));
     if (kept) return answerPicture(kept, at);
     pictureOf(bytes).then(function(picture) { answerPicture(picture, at); }, function() { answer(at, -1, 0, 0, 0); });
@@ -814,12 +817,16 @@ if (typeof document == 'object') (function() {
 
   Module['preRun'] = Module['preRun'] || [];
   Module['preRun'].push(function() {
+    page.marks.preRun = performance.now();
     // The game finds MEDIA in its working folder (a page has no program
     // file to look beside) and keeps its data where it is told.
     FS.mkdirTree(DATA);
     FS.chdir(ROOT);
     addRunDependency('mirk-media');
-    loadMedia().then(function() { removeRunDependency('mirk-media'); }, function(error) {
+    loadMedia().then(function() {
+      page.marks.media = performance.now();
+      removeRunDependency('mirk-media');
+    }, function(error) {
       page.showMessage('Error', 'The game\'s media could not be loaded: ' + error.message);
     });
     if (page.watching) {
@@ -842,12 +849,14 @@ if (typeof document == 'object') (function() {
     ENV['MIRKHOLME_DATA_DIR'] = DATA;
     addRunDependency('mirk-save');
     FS.syncfs(true, function(error) {
+      page.marks.saves = performance.now();
       if (error) console.warn('mirkholme: the saved characters could not be read', error);
       watchSaveFolder();
       removeRunDependency('mirk-save');
     });
   });
   Module['onRuntimeInitialized'] = function() {
+    page.marks.runtime = performance.now();
     page.ready = true;
     page.layout();
   };
