@@ -9,7 +9,8 @@ mergeInto(LibraryManager.library, {
   mirk_js_set_title__deps: ['$IDBFS', '$PATH_FS'],
   mirk_js_set_title__proxy: 'sync',
   mirk_js_set_title: function(title) {
-    Module['mirkPage'].marks.window = performance.now();
+    var marks = Module['mirkPage'].marks;
+    if (marks) marks.window = performance.now();
     document.title = UTF8ToString(title);
   },
 
