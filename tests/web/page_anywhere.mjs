@@ -32,6 +32,9 @@ const context = await launchWithProfile({ viewport: { width: 640, height: 480 } 
 let server = await staticServer(a);
 const port = server.port;
 const url = server.url;
+// A fixed seed: the new hero takes the same path, to his save, every run.
+const SEED = process.env.MIRK_PAGE_SEED || '1';
+const playUrl = `${url}?seed=${SEED}`;
 try {
   const page = context.pages()[0] || await context.newPage();
   const errors = [];
@@ -43,7 +46,7 @@ try {
   }));
 
   // --- No headers: the service worker isolates the page ---
-  await page.goto(url);
+  await page.goto(playUrl);
   const started = await waitFor('the game under the worker', 30, async () => {
     const s = await state();
     return s.isolated && s.controlled && s.frames > 0 ? s : null;

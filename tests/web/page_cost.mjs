@@ -12,12 +12,12 @@
 //   frames a second and loops the same music;
 // - quiet play: the page on the play screen with nothing happening, beside
 //   the desktop program (mirkholme-windowed under Xvfb) on the same screen.
-import { execFileSync, spawn } from 'node:child_process';
+import { execFileSync } from 'node:child_process';
 import { cpSync, readFileSync, readdirSync, statSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { gunzipSync } from 'node:zlib';
 import { startDesktop } from './desktop.mjs';
-import { copyPage, launch, newHero, screenOf, sleep, waitFor } from './page_lib.mjs';
+import { copyPage, launch, newHero, screenOf, servePage, sleep, waitFor } from './page_lib.mjs';
 
 const [pageDir, gameDir, roundsArg, secondsArg] = process.argv.slice(2);
 if (!pageDir || !gameDir) {
@@ -107,12 +107,7 @@ const ratio = (a, b) => (a / b).toFixed(2);
 const files = JSON.parse(/^const FILES = (.*);$/m.exec(readFileSync(join(pageDir, 'sw.js'), 'utf8'))[1]);
 const plain = files.reduce((sum, [path]) => sum + statSync(join(pageDir, path)).size, 0) + statSync(join(pageDir, 'sw.js')).size;
 
-const server = spawn('python3', [join(dir, 'serve.py'), '0'], { stdio: ['ignore', 'pipe', 'inherit'] });
-process.on('exit', () => server.kill('SIGKILL'));
-const url = await new Promise((resolve) => server.stdout.on('data', (d) => {
-  const m = /http:\/\/\S+/.exec(d.toString());
-  if (m) resolve(m[0]);
-}));
+const url = await servePage(dir);
 let gzipped = 0;
 for (const path of [...files.map(([p]) => p), 'sw.js']) {
   const response = await fetch(url + path, { headers: { 'Accept-Encoding': 'gzip' } });
@@ -134,7 +129,7 @@ try {
     const starts = {};
     for (const [what, address, probe] of [
       ['floor page', url + 'floor-start.html', () => window.firstFrameAt],
-      ['page', url, () => window.mirkholme && window.mirkholme.firstFrameAt],
+      ['page', url + '?seed=1', () => window.mirkholme && window.mirkholme.firstFrameAt],
     ]) {
       await page.goto(address);
       starts[what] = await waitFor(what, 30, () => page.evaluate(probe));
@@ -147,7 +142,7 @@ try {
     await waitFor('the floor title', 10, () => page.evaluate(() => window.playing));
     await sleep(2000);
     const floorTitle = await cpu(chromiumPid());
-    await page.goto(url);
+    await page.goto(url + '?seed=1');
     const screen = await screenOf(context, page, url);
     await waitFor('the title', 30, screen.title);
     await page.keyboard.press('Space');  // the music starts with the first key
@@ -192,5 +187,4 @@ try {
   console.log(`an empty page (every Chromium process): ${pct(await cpu(chromiumPid()))}`);
 } finally {
   await browser.close();
-  server.kill('SIGKILL');
 }

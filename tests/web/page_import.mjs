@@ -5,10 +5,9 @@
 // keeps or replaces that hero as the player answers.
 //
 //   node page_import.mjs PAGE_DIR OUT_DIR
-import { spawn } from 'node:child_process';
 import { closeSync, mkdirSync, openSync, ftruncateSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { launch, readHero, screenOf, tally, waitFor } from './page_lib.mjs';
+import { launch, readHero, screenOf, servePage, tally, waitFor } from './page_lib.mjs';
 
 const [pageDir, outDir] = process.argv.slice(2);
 if (!pageDir || !outDir) {
@@ -45,12 +44,7 @@ const fd = openSync(huge, 'r+');
 ftruncateSync(fd, 300 * 1024 * 1024);
 closeSync(fd);
 
-const server = spawn('python3', [join(pageDir, 'serve.py'), '0'], { stdio: ['ignore', 'pipe', 'inherit'] });
-process.on('exit', () => server.kill('SIGKILL'));
-const url = await new Promise((resolve) => server.stdout.on('data', (d) => {
-  const m = /http:\/\/\S+/.exec(d.toString());
-  if (m) resolve(m[0]);
-}));
+const url = await servePage(pageDir);
 const browser = await launch();
 try {
   const context = await browser.newContext({ viewport: { width: 640, height: 480 } });
@@ -122,6 +116,5 @@ try {
   t.fail(e);
 } finally {
   await browser.close();
-  server.kill('SIGKILL');
 }
 process.exit(t.end());

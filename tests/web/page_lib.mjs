@@ -1,11 +1,12 @@
 // What the page's own tests share: Debian's Chromium, a static server that
 // is stopped with the test, waits on what the player would see, and the
 // checks' tally ("N passed, N failed").
-import { execFileSync, spawn } from 'node:child_process';
+import { execFileSync } from 'node:child_process';
 import { cpSync, mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { chromium } from 'playwright-core';
+import { spawnTied } from './desktop.mjs';
 import { openReader } from './screen_text.mjs';
 
 export const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
@@ -69,8 +70,8 @@ for (const signal of ['SIGINT', 'SIGTERM']) process.on(signal, () => { stopAll()
 // any free one). Resolves to { url, port, stop() }.
 export function staticServer(folder, port = 0) {
   return new Promise((resolve, reject) => {
-    const server = spawn('python3', ['-u', '-m', 'http.server', String(port), '--bind', '127.0.0.1', '-d', folder],
-                         { stdio: ['ignore', 'pipe', 'ignore'] });
+    const server = spawnTied('python3', ['-u', '-m', 'http.server', String(port), '--bind', '127.0.0.1', '-d', folder],
+                             { stdio: ['ignore', 'pipe', 'ignore'] });
     servers.add(server);
     let said = '';
     server.stdout.on('data', (data) => {
@@ -90,6 +91,19 @@ export function staticServer(folder, port = 0) {
       }
     });
     server.on('exit', (code) => reject(new Error(`the server ended (${code})`)));
+  });
+}
+
+// The page's own server (serve.py) for `folder`. Resolves to its address.
+export function servePage(folder) {
+  return new Promise((resolve, reject) => {
+    const server = spawnTied('python3', [join(folder, 'serve.py'), '0'], { stdio: ['ignore', 'pipe', 'inherit'] });
+    servers.add(server);
+    server.stdout.on('data', (d) => {
+      const m = /http:\/\/\S+/.exec(d.toString());
+      if (m) resolve(m[0]);
+    });
+    server.on('exit', (code) => reject(new Error(`serve.py ended (${code})`)));
   });
 }
 

@@ -1,14 +1,14 @@
 // The page read out to a player who cannot see it: a stored hero (imported
-// through the page's tools) takes a few steps and fights, while the test
+// through the page's tools), on a fixed seed, takes a few steps and fights,
+// while the test
 // reads the message window off the screenshots, as a sighted player would;
 // the live region (aria-live) then holds every line the window showed, in
 // the order shown, with the open question and the status panel's changes.
 //
 //   node page_reader.mjs PAGE_DIR OUT_DIR
-import { spawn } from 'node:child_process';
 import { mkdirSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { launch, readHero, screenOf, sleep, tally, waitFor } from './page_lib.mjs';
+import { launch, readHero, screenOf, servePage, sleep, tally, waitFor } from './page_lib.mjs';
 
 const [pageDir, outDir] = process.argv.slice(2);
 if (!pageDir || !outDir) {
@@ -29,12 +29,7 @@ hero.write(NAME, 4, 'latin1');
 const heroFile = join(outDir, `${NAME}.svg`);
 writeFileSync(heroFile, hero);
 
-const server = spawn('python3', [join(pageDir, 'serve.py'), '0'], { stdio: ['ignore', 'pipe', 'inherit'] });
-process.on('exit', () => server.kill('SIGKILL'));
-const url = await new Promise((resolve) => server.stdout.on('data', (d) => {
-  const m = /http:\/\/\S+/.exec(d.toString());
-  if (m) resolve(m[0]);
-}));
+const url = await servePage(pageDir);
 const browser = await launch();
 try {
   const context = await browser.newContext({ viewport: { width: 640, height: 480 } });
@@ -42,7 +37,8 @@ try {
   const errors = [];
   page.on('pageerror', (e) => errors.push(e.message));
   page.on('console', (m) => { if (m.type() == 'error') errors.push(m.text()); });
-  await page.goto(url);
+  // A fixed seed: the stored hero meets the same cells on every run.
+  await page.goto(`${url}?seed=${process.env.MIRK_PAGE_SEED || '1'}`);
   const screen = await screenOf(context, page, url);
   t.check(await waitFor('the title', 30, screen.title), 'the title menu is on the canvas');
   const heard = () => page.evaluate(() => window.mirkholme.heard.slice());
@@ -129,6 +125,5 @@ try {
   t.fail(e);
 } finally {
   await browser.close();
-  server.kill('SIGKILL');
 }
 process.exit(t.end());

@@ -8,10 +8,9 @@
 //
 // GAME_MEDIA_DIR: the game's own MEDIA with the WAV sounds (the native
 // build's, build-web/host/game/MEDIA).
-import { spawn } from 'node:child_process';
 import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { launch, sleep, tally, waitFor } from './page_lib.mjs';
+import { launch, servePage, sleep, tally, waitFor } from './page_lib.mjs';
 
 const [pageDir, mediaDir] = process.argv.slice(2);
 if (!pageDir || !mediaDir) {
@@ -22,12 +21,7 @@ const t = tally();
 const compressed = readFileSync(join(pageDir, 'media.txt'), 'utf8').split('\n')
     .map((line) => line.split(' ')).filter((parts) => parts.length == 5);
 
-const server = spawn('python3', [join(pageDir, 'serve.py'), '0'], { stdio: ['ignore', 'pipe', 'inherit'] });
-process.on('exit', () => server.kill('SIGKILL'));
-const url = await new Promise((resolve) => server.stdout.on('data', (d) => {
-  const m = /http:\/\/\S+/.exec(d.toString());
-  if (m) resolve(m[0]);
-}));
+const url = await servePage(pageDir);
 const browser = await launch(['--autoplay-policy=no-user-gesture-required']);
 try {
   const page = await browser.newPage();
@@ -109,6 +103,5 @@ try {
   t.fail(e);
 } finally {
   await browser.close();
-  server.kill('SIGKILL');
 }
 process.exit(t.end());

@@ -8,10 +8,10 @@
 //
 // REPLAY_PROGRAM: mirkholme-replay (native), or tools/mirkholme-replay.js
 // of the web build (run with node).
-import { execFileSync, spawn } from 'node:child_process';
+import { execFileSync } from 'node:child_process';
 import { mkdirSync, readFileSync } from 'node:fs';
 import { basename, join } from 'node:path';
-import { launch, sleep, tally, waitFor } from './page_lib.mjs';
+import { launch, servePage, sleep, tally, waitFor } from './page_lib.mjs';
 
 const [pageDir, outDir, replay, ...recordings] = process.argv.slice(2);
 if (!pageDir || !outDir || !replay || !recordings.length) {
@@ -25,12 +25,7 @@ const headless = (file) => {
   return execFileSync(program, [...args, '--headless', file]).toString();
 };
 
-const server = spawn('python3', [join(pageDir, 'serve.py'), '0'], { stdio: ['ignore', 'pipe', 'inherit'] });
-process.on('exit', () => server.kill('SIGKILL'));
-const url = await new Promise((resolve) => server.stdout.on('data', (d) => {
-  const m = /http:\/\/\S+/.exec(d.toString());
-  if (m) resolve(m[0]);
-}));
+const url = await servePage(pageDir);
 const browser = await launch();
 try {
   const context = await browser.newContext({ viewport: { width: 1024, height: 768 } });
@@ -91,6 +86,5 @@ try {
   t.fail(e);
 } finally {
   await browser.close();
-  server.kill('SIGKILL');
 }
 process.exit(t.end());

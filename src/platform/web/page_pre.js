@@ -770,9 +770,12 @@ if (typeof document == 'object') (function() {
 
   // --- Start-up: the media and the save folder, then the game ---
 
-  // Every file of media.txt into the game's MEDIA folder, all at once; a
-  // line "PATH FILE SAMPLES SKIP LEVEL" is a sound the page fetches
-  // compressed as FILE. Pictures and sounds are decoded as they come.
+  // Every file of media.txt, all at once, from the moment the page starts
+  // (while the code compiles); a line "PATH FILE SAMPLES SKIP LEVEL" is a
+  // sound the page fetches compressed as FILE. Pictures and sounds are
+  // decoded as they come; the files go into the game's MEDIA folder once
+  // its file system is there (storeMedia).
+  var fetchedMedia = [];  // [path, bytes]
   function loadMedia() {
     return fetch(versioned('media.txt')).then(function(response) {
       if (!response.ok) throw new Error('media.txt: ' + response.status);
@@ -787,9 +790,7 @@ if (typeof document == 'object') (function() {
           return response.arrayBuffer();
         }).then(function(buffer) {
           var bytes = new Uint8Array(buffer);
-          var path = ROOT + '/MEDIA/' + name;
-          FS.mkdirTree(PATH.dirname(path));
-          FS.writeFile(path, bytes);
+          fetchedMedia.push([ROOT + '/MEDIA/' + name, bytes]);
           var key = bytesKey(bytes);
           // A file the browser cannot decode is the game's to report.
           if (/\.png$/.test(name)) {
@@ -804,6 +805,14 @@ if (typeof document == 'object') (function() {
       }));
     });
   }
+  function storeMedia() {
+    fetchedMedia.forEach(function(file) {
+      FS.mkdirTree(PATH.dirname(file[0]));
+      FS.writeFile(file[0], file[1]);
+    });
+    fetchedMedia = [];
+  }
+  var mediaLoaded = loadMedia();
 
   page.watching = query.has('watch');
   // The runtime takes this very list when main() starts: filled in below
@@ -823,8 +832,9 @@ if (typeof document == 'object') (function() {
     FS.mkdirTree(DATA);
     FS.chdir(ROOT);
     addRunDependency('mirk-media');
-    loadMedia().then(function() {
+    mediaLoaded.then(function() {
       page.marks.media = performance.now();
+      storeMedia();
       removeRunDependency('mirk-media');
     }, function(error) {
       page.showMessage('Error', 'The game\'s media could not be loaded: ' + error.message);
@@ -860,6 +870,16 @@ if (typeof document == 'object') (function() {
   });
   Module['onRuntimeInitialized'] = function() {
     page.marks.runtime = performance.now();
+    // The pictures decoded so far go to the game's memory, where its thread
+    // takes them without a word to this one.
+    decodedPictures.forEach(function(picture, key) {
+      var target = _malloc(picture.rgba.length);
+      if (!target) return;
+      HEAPU8.set(picture.rgba, target);
+      var parts = key.split(':');
+      Module['_mirk_web_keep_picture'](Number(parts[0]), Number(parts[1]), picture.width, picture.height, target);
+    });
+    decodedPictures.clear();
     page.ready = true;
     page.layout();
   };
