@@ -10,7 +10,9 @@
 #include <cstdio>
 #include <vector>
 
+#include "shell/answers.h"
 #include "shell/keys.h"
+#include "shell/screen_text.h"
 
 // Message codes the host translates its events into (the desktop's own
 // numbering, so the shell's message table reads as usual).
@@ -155,6 +157,14 @@ class IWindowHost {
   //   screen, restored, its drawing target lost), without waiting for a
   //   new frame.
   virtual void Present(const uint32_t* pixels, int width, int height) = 0;
+  // A host that reads the screen's text out (the page's live region) says
+  // so: the display then keeps the text of what it draws and hands it
+  // over with the frames whose text changed. Hosts that do not cost the
+  // game nothing for it.
+  virtual bool WantsScreenText() const { return false; }
+  // The text of the frame just handed over to Present, when it differs from
+  // the last text given; the frame thread.
+  virtual void PresentText(const std::vector<ScreenLine>& lines) { (void)lines; }
   // Stops and restarts presenting (the display kit's suspension).
   virtual void SetPresenting(bool presenting) = 0;
   virtual void ClosePresenter() = 0;
@@ -164,6 +174,12 @@ class IWindowHost {
   // The "Error" box: shown when a display exists, always written to stderr
   // (WriteErrorBoxLine).
   virtual void ShowErrorBox(const char* caption, const char* text) = 0;
+
+  // The answers the open question takes (shell/answers.h), from the frame
+  // thread whenever they change; none when nothing is asked. A host that
+  // offers choices of its own (touch buttons) shows them; a choice is then
+  // posted as MSG_CHOSEN_KEY. The set is the host's to copy.
+  virtual void OfferAnswers(const AnswerSet&) {}
 };
 
 // An error box's caption and text as every host shows them: no caption reads
