@@ -60,6 +60,7 @@ try {
     const chooser = page.waitForEvent('filechooser');
     await page.click('#import');
     await (await chooser).setFiles(path);
+    await page.mouse.move(100, 400);  // the tools in the corner hide again
   }
 
   // --- Too large: refused, and the game goes on ---

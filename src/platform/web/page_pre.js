@@ -408,8 +408,11 @@ if (typeof document == 'object') (function() {
   // --- The data folder on IndexedDB ---
 
   // Every change in the data folder is written through soon: a save at once, a
-  // recording (written a little every quarter second) every few seconds
-  // and when it is closed.
+  // recording (written a little every quarter second) every half minute
+  // and when it is closed or the page is hidden. Each write-through stores
+  // the whole growing file, so more often would cost the browser bursts of
+  // work all through a long evening.
+  var RECORDING_SYNC_MS = 30000;
   var syncing = false, syncAgain = false, syncTimer = null, syncDue = 0;
   var changes = 0, storedChanges = 0;  // changes other than a recording's
   function inSave(path) { return typeof path == 'string' && path.indexOf(DATA + '/') == 0; }
@@ -458,7 +461,7 @@ if (typeof document == 'object') (function() {
       var written = write.apply(FS, arguments);
       if (inSave(stream.path)) {
         stream.mirkWritten = true;
-        changed(stream.path, 3000);
+        changed(stream.path, RECORDING_SYNC_MS);
       }
       return written;
     };
@@ -476,7 +479,7 @@ if (typeof document == 'object') (function() {
     FS.unlink = function(path) {
       var result = unlink.apply(FS, arguments);
       var gone = PATH_FS.resolve(path);
-      if (inSave(gone)) changed(gone, 3000);
+      if (inSave(gone)) changed(gone, RECORDING_SYNC_MS);
       return result;
     };
   }
