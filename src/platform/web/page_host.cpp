@@ -20,6 +20,7 @@ void mirk_js_show_cursor(int visible);
 void mirk_js_show_error(const char* caption, const char* text);
 void mirk_js_letterbox(int* rect);
 void mirk_js_screen_text(char* lines);
+void mirk_js_offer_answers(char* lines);
 }
 
 namespace {
@@ -139,6 +140,29 @@ void CWebHost::PresentText(const std::vector<ScreenLine>& lines) {
   if (!copy) return;
   std::memcpy(copy, text.c_str(), text.size() + 1);
   mirk_js_screen_text(copy);
+}
+
+namespace {
+
+// Handed to the page (malloc'ed, the page frees it): "FORM ASKER", FORM
+// one of choices, directions, number, name, and ASKER play or menu (a menu's
+// question leaves the commands without meaning); then "KEY LABEL" a line.
+std::string AnswersText(const AnswerSet& answers) {
+  static constexpr const char* kForms[] = {"choices", "directions", "number", "name"};
+  const bool menu = answers.question != Question::None && !IsPlayQuestion(answers.question);
+  std::string text = std::string(kForms[int(answers.form)]) + (menu ? " menu\n" : " play\n");
+  for (const Answer& answer : answers) text += std::to_string(answer.key) + " " + answer.label + "\n";
+  return text;
+}
+
+}  // namespace
+
+void CWebHost::OfferAnswers(const AnswerSet& answers) {
+  const std::string text = AnswersText(answers);
+  char* copy = static_cast<char*>(std::malloc(text.size() + 1));
+  if (!copy) return;
+  std::memcpy(copy, text.c_str(), text.size() + 1);
+  mirk_js_offer_answers(copy);
 }
 
 void CWebHost::ShowErrorBox(const char* caption, const char* text) {
