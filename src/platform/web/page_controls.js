@@ -14,6 +14,10 @@ if (typeof document == 'object') (function() {
   var answersBox = document.getElementById('answers');
   var bar = document.getElementById('bar');
   var KEY_BACKSPACE = 8, KEY_RETURN = 13;
+  // The gamepad: polled or not, the buttons held, whether it is in use (its
+  // strip of answers shows), the answer it points at.
+  var pad = {polling: false, held: {}, inUse: false, lit: 0};
+  page.pad = pad;
 
   // --- Keys ---
 
@@ -84,21 +88,18 @@ if (typeof document == 'object') (function() {
     var portrait = h >= w;
     body.classList.toggle('portrait', portrait);
     body.classList.toggle('landscape', !portrait);
-    var width, height;
-    if (portrait) {
-      width = Math.min(w, Math.max(0, h - PORTRAIT_CONTROLS) * 4 / 3);
-      height = Math.floor(width * 3 / 4);
-    } else {
-      width = Math.min(h * 4 / 3, Math.max(0, w - 2 * SIDE));
-      height = h;
-    }
-    width = Math.floor(width);
+    // Upright the stage is the picture's own shape; sideways it is the
+    // page's height, the picture centred in it.
+    var width = Math.floor(portrait ? Math.min(w, Math.max(0, h - PORTRAIT_CONTROLS) * 4 / 3)
+                                    : Math.min(h * 4 / 3, Math.max(0, w - 2 * SIDE)));
+    var height = portrait ? width * 3 / 4 : h;
     var left = Math.floor((w - width) / 2);
     root.setProperty('--stage-left', left + 'px');
     root.setProperty('--stage-width', width + 'px');
     root.setProperty('--stage-height', height + 'px');
     root.setProperty('--controls-top', portrait ? height + 'px' : '0px');
-    var side = Math.max(SIDE, left);
+    // The columns beside the picture, less the panel's padding and gaps.
+    var side = Math.max(SIDE, left) - 12;
     root.setProperty('--side', portrait ? '0px' : side + 'px');
     // The pad's keys as large as the room allows, a thumb's width at least.
     var cell = portrait ? (w - 36) / 6.8 : (side - 16) / 3;
@@ -115,7 +116,6 @@ if (typeof document == 'object') (function() {
   // directions, number, name), whether a menu asks (the commands then have
   // no meaning), and each answer's key and label.
   var offered = {form: '', menu: false, answers: []};
-  var lit = 0;                 // the answer a gamepad points at
   var nameField = null, typed = '';
   page.offered = function() { return offered; };
   page.offerAnswers = function(text) {
@@ -125,7 +125,7 @@ if (typeof document == 'object') (function() {
       var space = line.indexOf(' ');
       return {key: Number(line.slice(0, space)), label: line.slice(space + 1)};
     })};
-    lit = 0;
+    pad.lit = 0;
     showAnswers();
   };
   function answerKey(label) {
@@ -226,8 +226,6 @@ if (typeof document == 'object') (function() {
   // goes down. The layout is the standard one the browser gives.
   var BUTTONS = ['a', 'b', 'x', 'y', 'lb', 'rb', 'lt', 'rt', 'back', 'start', 'ls', 'rs', 'up', 'down', 'left', 'right'];
   var STICK_ON = 0.6, STICK_OFF = 0.3;
-  var pad = {polling: false, held: {}, inUse: false};
-  page.pad = pad;
   // In play, each button presses a command's key (the key table's row).
   var PLAY = {up: 'north', down: 'south', left: 'west', right: 'east', a: 'stay', x: 'cast', y: 'help',
               start: 'save', lb: 'scroll', rb: 'healing_potion', lt: 'strength_potion', rt: 'strength_potion'};
@@ -291,10 +289,10 @@ if (typeof document == 'object') (function() {
       var step = {left: -1, right: 1, up: -columns, down: columns}[name];
       if (columns == 1 && step) step = step > 0 ? 1 : -1;
       if (step) {
-        lit = (lit + step + list.length) % list.length;
+        pad.lit = (pad.lit + step + list.length) % list.length;
         showLit();
       } else if (name == 'a') {
-        choose(list[lit]);
+        choose(list[pad.lit]);
       }
       return;
     }
@@ -304,7 +302,7 @@ if (typeof document == 'object') (function() {
   function showLit() {
     var buttons = answersBox.querySelectorAll('button');
     Array.prototype.forEach.call(buttons, function(button, index) {
-      button.classList.toggle('lit', pad.inUse && index == lit);
+      button.classList.toggle('lit', pad.inUse && index == pad.lit);
     });
   }
   // A key of the keyboard: the pad is put down, its strip goes.
