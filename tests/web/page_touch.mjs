@@ -136,6 +136,15 @@ try {
           'turned sideways in play, the screen is as it was');
   await photo('touch_play_sideways.png');
 
+  // --- The page's tools, behind a button of their own ---
+  await page.tap('#show-tools');
+  const tools = await box('#tools');
+  t.check(tools && await page.isVisible('#export') && tools.y + tools.height <= SIDEWAYS.height,
+          'TOOLS shows the page\'s tools (export, import, recordings)');
+  await photo('touch_tools.png');
+  await page.tap('#show-tools');
+  t.check(await waitFor('the tools hidden', 5, () => page.isHidden('#tools')), 'TOOLS again hides them');
+
   // --- No touch: none of it, the page as it always was ---
   const desk = await browser.newContext({ viewport: { width: 640, height: 480 } });
   const deskPage = await desk.newPage();
