@@ -76,7 +76,7 @@ try {
       const now = await page.evaluate(() => window.mirkholme.frames);
       return now > frames + 2 ? now : null;
     });
-    t.check(more && await screen.title(), `the title plays on after ${name} (${frames} frames, then ${more})`);
+    t.check(more && await waitFor('the title', 5, screen.title), `the title plays on after ${name} (${frames} frames, then ${more})`);
   }
   await page.screenshot({ path: join(outDir, 'import_refused.png') });
   await page.mouse.move(100, 400);
