@@ -3,8 +3,9 @@
 // named on the device's keyboard (text put in as a phone's keyboard puts it,
 // a letter taken back with its backspace) while the phone is turned
 // sideways and back; "DUNGEON LEVEL 1" and the name read off the canvas; the
-// stairway's question answered by a button (up to the inn, back down), saved
-// with SAVE and YES, and read back with READ. The picture fills the width
+// stairway's question answered by a button (up to the inn, back down), a
+// spell's level and number as digits, saved with SAVE and YES, and read back
+// with READ. The picture fills the width
 // upright and the height sideways, the controls outside it; a mouse click
 // on them works too; a page without touch shows none of them. A fixed seed
 // (?seed=1) takes the same path every time; every wait is for what the
@@ -103,6 +104,16 @@ try {
   await waitFor('play to settle', 10, async () => (await answers()) == '' || (await offered('UP,STAY')));
   if (await offered('UP,STAY')) await tap('STAY');
   await waitFor('no question', 10, async () => (await answers()) == '');
+  // CAST: the spell's level and number as digits, and BACK.
+  await command('cast');
+  const levels = await waitFor('the spell levels', 10, async () => /^1(,\d)*,BACK$/.test(await answers()) && await answers());
+  t.check(levels, `CAST asks the spell's level with a button for each (${levels})`);
+  await photo('touch_spell_level.png');
+  await tap('1');
+  const numbers = await waitFor('the spell numbers', 10, async () => /^\d(,\d)*,LIST,BACK$/.test(await answers()) && await answers());
+  t.check(numbers, `1 asks the spell's number with a button for each (${numbers})`);
+  await tap('BACK');
+  t.check(await waitFor('the cast given up', 10, async () => (await answers()) == ''), 'BACK gives the cast up');
   await page.click('#touch [data-command=help]');
   t.check(await waitFor('the help picture', 10, () => offered('CONTINUE')), 'a mouse click on HELP shows the help picture');
   await page.click('#answers button:text-is("CONTINUE")');

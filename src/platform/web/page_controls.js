@@ -1,10 +1,9 @@
 // The page's controls besides the keyboard. On a touch screen: the picture
 // as large as it fits, and around it (below it upright, at its sides held
 // sideways) a direction pad, the commands, and the open question's answers
-// as buttons; a name is typed on the device's own keyboard. A gamepad plays
-// through the browser's Gamepad API and picks the answers from the same
-// buttons. Every control presses the key the game reads; a mouse click on
-// them does the same. Runs on the page's thread, after page_pre.js.
+// as buttons; a name is typed on the device's own keyboard. Every control
+// presses the key the game reads; a mouse click on them does the same. Runs
+// on the page's thread, after page_pre.js.
 
 if (typeof document == 'object') (function() {
   var page = Module['mirkPage'];
@@ -12,12 +11,7 @@ if (typeof document == 'object') (function() {
   var root = document.documentElement.style;
   var panel = document.getElementById('touch');
   var answersBox = document.getElementById('answers');
-  var bar = document.getElementById('bar');
   var KEY_BACKSPACE = 8, KEY_RETURN = 13;
-  // The gamepad: polled or not, the buttons held, whether it is in use (its
-  // strip of answers shows), the answer it points at.
-  var pad = {polling: false, held: {}, inUse: false, lit: 0};
-  page.pad = pad;
 
   // --- Keys ---
 
@@ -125,7 +119,6 @@ if (typeof document == 'object') (function() {
       var space = line.indexOf(' ');
       return {key: Number(line.slice(0, space)), label: line.slice(space + 1)};
     })};
-    pad.lit = 0;
     showAnswers();
   };
   function answerKey(label) {
@@ -133,12 +126,10 @@ if (typeof document == 'object') (function() {
     return 0;
   }
 
-  // The answers live in the touch controls, or under the picture while a
-  // gamepad is in use; with neither they are not shown at all.
+  // The answers live in the touch controls; without touch they are not
+  // shown at all.
   function placeAnswers(touch) {
-    var home = touch ? panel : bar;
-    if (answersBox.parentNode != home) home.insertBefore(answersBox, home.firstChild);
-    answersBox.hidden = !(touch || pad.inUse);
+    answersBox.hidden = !touch;
   }
 
   function answerButton(answer) {
@@ -165,17 +156,13 @@ if (typeof document == 'object') (function() {
     nameField = null;
     typed = '';
     Array.prototype.forEach.call(commands, function(button) { button.disabled = offered.menu; });
-    var list = offered.answers;
-    if (offered.form == 'name' && !pad.inUse) {
+    if (offered.form == 'name') {
       showNameField();
     } else {
-      if (offered.form == 'number' || offered.form == 'name') {
-        answersBox.classList.add(offered.form == 'number' ? 'number' : 'name-grid');
-        answersBox.style.setProperty('--columns', offered.form == 'number' ? '3' : '8');
-      }
-      list.forEach(answerButton);
+      // A number's keypad: 1 2 3 / 4 5 6 / 7 8 9 / DEL 0 OK.
+      answersBox.classList.toggle('number', offered.form == 'number');
+      offered.answers.forEach(answerButton);
     }
-    showLit();
     page.layout();
   }
 
@@ -219,98 +206,6 @@ if (typeof document == 'object') (function() {
     // Browsers open their keyboard only for a tap, yet some do for this.
     if (page.touch) field.focus({preventScroll: true});
   }
-
-  // --- The gamepad ---
-
-  // Polled each frame while a pad is there; a button counts once, when it
-  // goes down. The layout is the standard one the browser gives.
-  var BUTTONS = ['a', 'b', 'x', 'y', 'lb', 'rb', 'lt', 'rt', 'back', 'start', 'ls', 'rs', 'up', 'down', 'left', 'right'];
-  var STICK_ON = 0.6, STICK_OFF = 0.3;
-  // In play, each button presses a command's key (the key table's row).
-  var PLAY = {up: 'north', down: 'south', left: 'west', right: 'east', a: 'stay', x: 'cast', y: 'help',
-              start: 'save', lb: 'scroll', rb: 'healing_potion', lt: 'strength_potion', rt: 'strength_potion'};
-
-  function padState(gamepad) {
-    var down = {};
-    BUTTONS.forEach(function(name, index) {
-      var button = gamepad.buttons[index];
-      if (button && (button.pressed || button.value > 0.5)) down[name] = true;
-    });
-    // The left stick is the d-pad too, with a dead zone that holds.
-    var x = gamepad.axes[0] || 0, y = gamepad.axes[1] || 0;
-    var was = pad.held;
-    function stick(name, value) {
-      if (value > STICK_ON || (was[name] && value > STICK_OFF)) down[name] = true;
-    }
-    stick('left', -x);
-    stick('right', x);
-    stick('up', -y);
-    stick('down', y);
-    return down;
-  }
-
-  function poll() {
-    var gamepads = navigator.getGamepads ? navigator.getGamepads() : [];
-    var down = {}, any = false;
-    for (var i = 0; i < gamepads.length; ++i) {
-      var gamepad = gamepads[i];
-      if (!gamepad || gamepad.connected === false) continue;
-      any = true;
-      var state = padState(gamepad);
-      for (var name in state) down[name] = true;
-    }
-    var went = [];
-    for (var button in down) if (!pad.held[button]) went.push(button);
-    pad.held = down;
-    went.forEach(padButton);
-    pad.polling = any;
-    if (any) requestAnimationFrame(poll);
-  }
-  function startPolling() {
-    if (pad.polling) return;
-    pad.polling = true;
-    requestAnimationFrame(poll);
-  }
-  window.addEventListener('gamepadconnected', startPolling);
-  startPolling();
-
-  // The pad's button: with a question open, the d-pad points at an answer
-  // and A takes it (a spell's direction is the d-pad's own); else the
-  // command of its row in PLAY.
-  function padButton(name) {
-    page.resumeAudio();
-    if (!pad.inUse) {
-      pad.inUse = true;
-      showAnswers();
-    }
-    var list = offered.answers;
-    if (list.length && offered.form != 'directions') {
-      var columns = offered.form == 'number' ? 3 : offered.form == 'name' ? 8 : 1;
-      var step = {left: -1, right: 1, up: -columns, down: columns}[name];
-      if (columns == 1 && step) step = step > 0 ? 1 : -1;
-      if (step) {
-        pad.lit = (pad.lit + step + list.length) % list.length;
-        showLit();
-      } else if (name == 'a') {
-        choose(list[pad.lit]);
-      }
-      return;
-    }
-    if (offered.menu) return;
-    if (PLAY[name]) press(commandKey(PLAY[name]));
-  }
-  function showLit() {
-    var buttons = answersBox.querySelectorAll('button');
-    Array.prototype.forEach.call(buttons, function(button, index) {
-      button.classList.toggle('lit', pad.inUse && index == pad.lit);
-    });
-  }
-  // A key of the keyboard: the pad is put down, its strip goes.
-  document.addEventListener('keydown', function() {
-    if (!pad.inUse) return;
-    pad.inUse = false;
-    showAnswers();
-  }, true);
 
   page.layout();
 })();

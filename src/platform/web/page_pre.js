@@ -69,9 +69,6 @@ if (typeof document == 'object') (function() {
     var below = scale(w, h - bar.offsetHeight), beside = scale(w - BESIDE, h), whole = scale(w, h);
     var mode = below >= 1 && below >= whole ? 'below' : beside >= 1 && beside >= whole ? 'beside' : 'tight';
     if (mode == 'below' && beside > below) mode = 'beside';
-    // A gamepad's strip of answers goes under the picture, whatever it costs
-    // the picture: it must not cover it.
-    if (page.pad && page.pad.inUse) mode = 'below';
     if (mode != 'below') body.classList.add(mode);
     root.setProperty('--bar', mode == 'below' ? bar.offsetHeight + 'px' : '0px');
     root.setProperty('--right', mode == 'beside' ? BESIDE + 'px' : '0px');
