@@ -56,6 +56,7 @@ self.addEventListener('activate', (event) => {
     for (const name of await caches.keys()) {
       if (name.startsWith(PREFIX) && name != CACHE) await caches.delete(name);
     }
+    opened.clear();
     await self.clients.claim();
   })());
 });
@@ -64,6 +65,17 @@ self.addEventListener('activate', (event) => {
 self.addEventListener('message', (event) => {
   if (event.data == 'take-over') self.skipWaiting();
 });
+
+// Each version's cache, opened once: the page asks for some seventy files
+// at its start, and every one is answered from here.
+const opened = new Map();
+function cacheOf(version) {
+  if (!opened.has(version)) {
+    const name = PREFIX + version;
+    opened.set(version, caches.has(name).then((there) => (there ? caches.open(name) : null)));
+  }
+  return opened.get(version);
+}
 
 self.addEventListener('fetch', (event) => {
   const request = event.request;
@@ -76,8 +88,8 @@ self.addEventListener('fetch', (event) => {
   path = decodeURIComponent(path);
   const wanted = url.searchParams.get('v');
   event.respondWith((async () => {
-    const name = wanted ? PREFIX + wanted : CACHE;
-    const kept = (await caches.has(name)) ? await (await caches.open(name)).match(path) : undefined;
+    const cache = await cacheOf(wanted || VERSION);
+    const kept = cache ? await cache.match(path) : undefined;
     if (kept) return isolated(kept);
     // Another version's file would mix two versions: refuse instead (the
     // page that asked is an old one and reloads).
