@@ -226,6 +226,10 @@ int32_t CDungeonApp::StepFrame(CSurface& target, uint32_t) {
 
 void CDungeonApp::StepPlay() {
   const uint32_t key = lastKey.load();
+  if (StepPage(key)) {
+    lastKey.store(0);
+    return;
+  }
   if (key != 0) game.HandlePromptKey(key);
   lastKey.store(0);
   if (flowPhase.load() == PHASE_PLAY) {

@@ -136,6 +136,15 @@ class CDungeonApp : public CAppShell, public IPlayFlow {
   // Pauses made so far.
   uint32_t Pauses() const { return pauseCount; }
 
+  // --- Pages over play (dungeon_app_pages.cpp) ---
+  // Shown on a key that sets no command flag, with no question open; each
+  // takes every key for itself and holds the idle timer. None changes a
+  // rule, so a run plays the same whatever was looked at.
+  enum class PlayPage : uint8_t { None, Log, Map };
+  PlayPage ShownPage() const { return page; }
+  // The message log's first row on its page.
+  int32_t LogTop() const { return logTop; }
+
   CDungeonGame& Game() { return game; }
   uint32_t LastKey() const { return lastKey.load(); }
   // The frame time the last frame step handed on.
@@ -158,6 +167,14 @@ class CDungeonApp : public CAppShell, public IPlayFlow {
 
  private:
   void StepPlay();
+  // The frame of a page over play: the key opens one, moves it or leaves it
+  // (used up either way). True when a page took the frame.
+  bool StepPage(uint32_t key);
+  void ScrollLog(int32_t rows);
+  void LeavePage();
+  // Page Up and Page Down mean something only on the message log: anywhere
+  // else they are dropped before the game sees them.
+  bool DropsKey(uint32_t key) const;
   void StepTitle(uint32_t key);
   void StepStatRoll(uint32_t key);
   void StepNewName(uint32_t key);
@@ -223,6 +240,10 @@ class CDungeonApp : public CAppShell, public IPlayFlow {
   std::string recordProgram;
   std::string recordPath;
   bool recordWanted = false;
+  PlayPage page = PlayPage::None;
+  int32_t logTop = 0;
+  // The picture the log covers, given back when it leaves.
+  CSurface pictureUnderLog;
   CCharacter character;
   CDungeonGame game;
 };

@@ -35,12 +35,14 @@ void CDungeonApp::DeliverAtFrameWait(uint32_t tick) {
   // teleport sparkle too, unless a key is to end it.
   if (options.typeAhead && !options.skipPauses && flowPhase.load() == PHASE_TELEPORT) return;
   uint32_t key = 0;
-  if (!keptKeys.empty()) {
-    key = keptKeys.front();
-    keptKeys.pop_front();
-  } else if (!PopQueuedKey(key)) {
-    return;
-  }
+  do {
+    if (!keptKeys.empty()) {
+      key = keptKeys.front();
+      keptKeys.pop_front();
+    } else if (!PopQueuedKey(key)) {
+      return;
+    }
+  } while (DropsKey(key));
   recorder.Key(tick, key);
   MapKey(key);
 }
@@ -49,6 +51,8 @@ bool CDungeonApp::TakePauseKeys(uint32_t pause, uint32_t tick) {
   bool came = false;
   uint32_t key = 0;
   while (PopQueuedKey(key)) {
+    // No page is open in a pause: Page Up and Page Down go unseen.
+    if (DropsKey(key)) continue;
     came = true;
     if (options.typeAhead) {
       keptKeys.push_back(key);
@@ -97,7 +101,8 @@ void CDungeonApp::MapKey(uint32_t key) {
     if (menu != nullptr && menu->command == KeyCommand::EndGame) RequestQuit();
     return;
   }
-  if (phase != PHASE_PLAY) return;
+  // A page over play takes its keys for itself: none of them is a command.
+  if (phase != PHASE_PLAY || page != PlayPage::None) return;
   const KeyBinding* row = BindingOfKey(key, KEY_IN_PLAY);
   if (row != nullptr && int(row->command) < kPlayFlagCommands) character.commandFlags[int(row->command)].store(1);
 }

@@ -19,10 +19,15 @@
 #include "shell/sound_kit.h"
 #include "view/anim_strip.h"
 #include "view/media_folder.h"
+#include "view/message_log.h"
 #include "view/play_view.h"
 #include "view/view_flow.h"
 
 class CCharacter;
+
+// The level line under the panel, in the inverted font: "DUNGEON'LEVEL'12",
+// or "AT'AN'INN" at the inn (level 0).
+std::string LevelLine(int32_t z);
 
 // Screen regions (right and bottom exclusive).
 inline constexpr CRect ViewRect{0, 0, 352, 304};
@@ -122,6 +127,17 @@ class CGameView : public IPlayView {
   // What the five message lines show now (the text shadow), for tests and
   // tools: line 1..5.
   const std::string& MessageText(int line) const;
+  // Every line the window has shown, the last CMessageLog::kCapacity of them.
+  const CMessageLog& Log() const { return log; }
+
+  // --- Pages over play (log_page.cpp) ---
+  // The message log over the whole picture: a row a line, the newest at the
+  // bottom, the level named above each run of lines on one level. The
+  // rows from `top` on fill the page; LogRows() says how many there are, and
+  // LogPageRows() how many a page shows.
+  int32_t LogRows() const;
+  static constexpr int32_t LogPageRows() { return kLogPageRows; }
+  void DrawLogPage(int32_t top);
 
   // One wall of `code` (0, 1 open; 2 with a door) across or along from the
   // tile (column, row).
@@ -190,6 +206,8 @@ class CGameView : public IPlayView {
   Shown shown;
   Sparkle sparkle;
   MessageWindow messages;
+  CMessageLog log;
+  static constexpr int32_t kLogPageRows = 27;
 
   std::string mediaFolder = kMediaFolder;
   std::set<std::string> reportedMedia;

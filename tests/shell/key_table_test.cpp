@@ -23,14 +23,14 @@ TEST(KeyTable, EveryCommandHasOneRowAndEveryKeyOneMeaningInEachPlace) {
     EXPECT_EQ(&BindingOf(row.command), &row) << row.name;
     for (uint32_t key : row.keys) {
       if (key == 0) continue;
-      for (const uint8_t place : {KEY_IN_PLAY, KEY_IN_DIRECTION, KEY_IN_MENUS, KEY_IN_HOST}) {
+      for (const uint8_t place : {KEY_IN_PLAY, KEY_IN_DIRECTION, KEY_IN_MENUS, KEY_IN_HOST, KEY_IN_LOG}) {
         if (row.places & place) {
           EXPECT_EQ(BindingOfKey(key, KeyPlace(place)), &row) << KeyName(key) << " twice";
         }
       }
     }
   }
-  EXPECT_EQ(commands.size(), size_t(KeyCommand::FullScreen) + 1);
+  EXPECT_EQ(commands.size(), size_t(KeyCommand::PageDown) + 1);
 }
 
 TEST(KeyTable, FullScreenKeysAreTheHostsWithAltOrWithout) {
