@@ -146,10 +146,12 @@ void CDungeonApp::EnterDeathScreen() {
 
 void CDungeonApp::HeroDied(const HeroEnd& end) {
   HeroFell(end);
+  StoreMap();
   EnterDeathScreen();
 }
 
 void CDungeonApp::LeaveForTitle() {
+  StoreMap();
   flowPhase.store(PHASE_MENU);
   menuStep.store(MENU_TITLE);
 }

@@ -29,6 +29,7 @@
 #include "play/play_options.h"
 #include "replay/recorder.h"
 #include "rules/character.h"
+#include "rules/known_cells.h"
 #include "rules/random.h"
 #include "shell/app_shell.h"
 #include "shell/sound_kit.h"
@@ -71,6 +72,8 @@ class CDungeonApp : public CAppShell, public IPlayFlow {
   int32_t OnMouseDown(int, int) override { return 0; }
   int32_t OnMouseUp(int, int) override { return 0; }
   int32_t OnMouseMove(int, int) override { return 0; }
+  // The map of a hero still in play is written before the program ends.
+  int32_t OnShutdown() override;
 
   // --- What play tells the flow (play/play_flow.h) ---
   void PauseMs(uint32_t ms) override;
@@ -144,6 +147,8 @@ class CDungeonApp : public CAppShell, public IPlayFlow {
   PlayPage ShownPage() const { return page; }
   // The message log's first row on its page.
   int32_t LogTop() const { return logTop; }
+  // With automap: the cells the hero of this game has seen (empty off).
+  const CKnownCells& KnownCells() const { return knownCells; }
 
   CDungeonGame& Game() { return game; }
   uint32_t LastKey() const { return lastKey.load(); }
@@ -172,6 +177,12 @@ class CDungeonApp : public CAppShell, public IPlayFlow {
   bool StepPage(uint32_t key);
   void ScrollLog(int32_t rows);
   void LeavePage();
+  // A hero enters play: with automap its map, read from beside the character
+  // (`stored`) or begun empty (a new hero), and the view marks what it shows.
+  void BeginMap(bool stored);
+  // With automap, the map written beside the character when it holds cells
+  // the file has not; a failure is said on standard error, play goes on.
+  void StoreMap();
   // Page Up and Page Down mean something only on the message log: anywhere
   // else they are dropped before the game sees them.
   bool DropsKey(uint32_t key) const;
@@ -244,6 +255,9 @@ class CDungeonApp : public CAppShell, public IPlayFlow {
   int32_t logTop = 0;
   // The picture the log covers, given back when it leaves.
   CSurface pictureUnderLog;
+  CKnownCells knownCells;
+  // Shown on the map page while the hero's old map could not be read.
+  std::string mapNote;
   CCharacter character;
   CDungeonGame game;
 };

@@ -1,5 +1,6 @@
 // CDungeonApp: the pages shown over play on keys the game leaves without
-// meaning there: the message log (L) and, with automap, the map (M).
+// meaning there: the message log (L) and, with automap, the map of where
+// the hero has been (M).
 
 #include "flow/dungeon_app.h"
 
@@ -16,6 +17,11 @@ bool CDungeonApp::StepPage(uint32_t key) {
     // Only where a key would be a command: no question open.
     if (key == 0 || !game.NoPromptPending()) return false;
     const KeyBinding* row = BindingOfKey(key, KEY_IN_PLAY);
+    if (row != nullptr && row->command == KeyCommand::Map && options.automap) {
+      page = PlayPage::Map;
+      game.View().DrawMapPage(knownCells, character.posX, character.posY, character.posZ, mapNote);
+      return true;
+    }
     if (row == nullptr || row->command != KeyCommand::MessageLog) return false;
     page = PlayPage::Log;
     pictureUnderLog = screen;
@@ -23,7 +29,10 @@ bool CDungeonApp::StepPage(uint32_t key) {
     game.View().DrawLogPage(logTop);
     return true;
   }
-  if (key != 0) {
+  if (key != 0 && page == PlayPage::Map) {
+    // Any key: the next frame draws the view again.
+    LeavePage();
+  } else if (key != 0) {
     const KeyBinding* row = BindingOfKey(key, KEY_IN_LOG);
     const int32_t pageRows = CGameView::LogPageRows();
     switch (row != nullptr ? row->command : KeyCommand::EndGame) {
