@@ -142,12 +142,13 @@ class CGameView : public IPlayView {
   // (null: none is), as far as the view's sight reaches.
   void SetKnownCells(CKnownCells* cells) { knownCells = cells; }
   // The known cells of level z around (x, y) in the view's place, drawn as
-  // mirkholme-map draws a level, with a ring on the hero's cell; `note`, when
-  // not empty, on the view's first row.
+  // mirkholme-map draws a level and shown at twice its size (a cell is 12
+  // pixels square), with a ring on the hero's cell; `note`, when not empty,
+  // on the view's first row.
   void DrawMapPage(const CKnownCells& cells, int32_t x, int32_t y, int32_t z, const std::string& note);
   // Where the map page puts the hero's cell: its top-left pixel.
-  static constexpr int32_t kMapHeroLeft = 176;
-  static constexpr int32_t kMapHeroTop = 152;
+  static constexpr int32_t kMapHeroLeft = 170;
+  static constexpr int32_t kMapHeroTop = 146;
 
   // --- Pages over play (log_page.cpp) ---
   // The message log over the whole picture: a row a line, the newest at the

@@ -16,10 +16,8 @@ need_tools Xvfb xdotool xwd convert openbox wmctrl python3
 start_desktop
 prepare_game "$GAME_DIR"
 store_hero SCRIBE 30 20 1 "18 18 18 18 18 18 30000 30000 40 40 0 0 0 1" ""
-# The dice fixed where the game can fix them.
-seed=()
-(run_game mirkholme-windowed --help) 2>/dev/null | grep -q -- '--seed' && seed=(--seed 26)
-start_game "${seed[@]}"
+steady_play
+start_game --seed 26
 read_hero SCRIBE
 
 quiet() { [ "$(message 1)" = "->" ] && [ -z "$(message 2)" ]; }

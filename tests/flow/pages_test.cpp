@@ -191,19 +191,20 @@ TEST(Automap, OnTheMapShowsExactlyTheCellsTheViewShowedAndIsKeptBesideTheHero) {
   PressAndStep(h, 'M');
   ASSERT_EQ(h.app.ShownPage(), Page::Map);
   // Every cell in the view's place: the floor where known, nothing elsewhere.
-  const int32_t x0 = h.ch().posX - 29, y0 = h.ch().posY - 25;
+  // 29 by 25 cells of 12 pixels, the hero's the 15th across, the 13th down.
+  const int32_t x0 = h.ch().posX - 14, y0 = h.ch().posY - 12;
   int drawn = 0;
-  for (int32_t row = 0; row < 50; ++row) {
-    for (int32_t column = 0; column < 58; ++column) {
-      if (row == 25 && column == 29) continue;  // the hero's ring
+  for (int32_t row = 0; row < 25; ++row) {
+    for (int32_t column = 0; column < 29; ++column) {
+      if (row == 12 && column == 14) continue;  // the hero's ring
       const bool knows = known.Knows(x0 + column, y0 + row, h.ch().posZ);
       drawn += knows;
-      EXPECT_EQ(h.Pixel(2 + 6 * column + 5, 2 + 6 * row + 5), knows ? kMapFloor : kMapBackground)
+      EXPECT_EQ(h.Pixel(2 * (1 + 6 * column + 5), 2 * (1 + 6 * row + 5)), knows ? kMapFloor : kMapBackground)
           << "cell " << x0 + column << ", " << y0 + row;
     }
   }
   EXPECT_GE(drawn, 4);
-  EXPECT_NE(h.Pixel(CGameView::kMapHeroLeft + 1, CGameView::kMapHeroTop + 1), kMapFloor);
+  EXPECT_EQ(h.Pixel(CGameView::kMapHeroLeft + 2, CGameView::kMapHeroTop + 2), 0xFF60B0u);
   // Any key leaves, used up: no step.
   const int32_t x = h.ch().posX, y = h.ch().posY;
   PressAndStep(h, 'D');
