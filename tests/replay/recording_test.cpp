@@ -132,6 +132,32 @@ TEST(Recording, ARunWithTheModernPlaySettingsReplaysToTheSameEnd) {
   }
 }
 
+// The log and the map change no rule: a run that opened and paged them
+// replays to the same end, and so does one that never did.
+TEST(Recording, ARunThatOpenedTheLogAndTheMapReplaysToTheSameEnd) {
+  for (bool automap : {false, true}) {
+    SCOPED_TRACE(automap ? "automap" : "no automap");
+    SessionPlan plan = ShortLivePlan();
+    plan.pages = true;
+    plan.seed = 13;
+    plan.framesOfPlay = 1500;
+    plan.settings.play.automap = automap;
+    const std::string save = Folder("pages");
+    const std::string file = save + "/run.mrec";
+    std::vector<std::string> live;
+    {
+      SessionBot bot(plan, save, file);
+      ASSERT_TRUE(bot.Run());
+      bot.App().FinishRecording();
+      live = DescribeFinalState(bot.App());
+    }
+    const std::string text = ReadText(file);
+    EXPECT_NE(text.find(" 76\n"), std::string::npos) << "L was pressed";
+    EXPECT_EQ(Replay(text, "pages_replay"), live);
+    fs::remove_all(save);
+  }
+}
+
 // A pause ended by a key holds in the replay as long as it held in the run,
 // and the replay plays with the recorded settings; an old recording plays as
 // one of all the defaults.
