@@ -67,7 +67,10 @@ class CDungeonApp : public CAppShell, public IPlayFlow {
   int32_t StepFrame(CSurface& target, uint32_t flags) override;
   // Queues the key for the frame thread (see the top of this file).
   int32_t OnKeyDown(uint32_t key, const KeyList& keyList) override;
-  // Notes suspend and resume in the recording.
+  // Notes suspend and resume in the recording. With save_on_close a close
+  // of the window is queued for the frame thread like a key
+  // (KEY_CLOSE_REQUEST), a minimised game woken for it, instead of ending
+  // the frame thread at once.
   int64_t WindowProc(IWindowHost* window, uint32_t message, uint64_t wParam, int64_t lParam) override;
   int32_t OnKeyUp(uint32_t, const KeyList&) override { return 0; }
   int32_t OnMouseDown(int, int) override { return 0; }
@@ -150,6 +153,11 @@ class CDungeonApp : public CAppShell, public IPlayFlow {
   // Pauses made so far.
   uint32_t Pauses() const { return pauseCount; }
 
+  // With save_on_close: a close of the window waits for the moment F1 would
+  // be taken (no question open, or the inn's), the hero is saved there and
+  // the game ends; a save that fails says so and play goes on.
+  bool CloseWaits() const { return closeWanted; }
+
   // --- Pages over play (dungeon_app_pages.cpp) ---
   // Shown on a key that sets no command flag, with no question open; each
   // takes every key for itself and holds the idle timer. None changes a
@@ -183,6 +191,8 @@ class CDungeonApp : public CAppShell, public IPlayFlow {
 
  private:
   void StepPlay();
+  // The close that waited, taken where it may be: true when it ended the frame.
+  bool TakeWaitingClose();
   // The frame of a page over play: the key opens one, moves it or leaves it
   // (used up either way). True when a page took the frame.
   bool StepPage(uint32_t key);
@@ -270,6 +280,9 @@ class CDungeonApp : public CAppShell, public IPlayFlow {
   // The picture the log covers, given back when it leaves.
   CSurface pictureUnderLog;
   CKnownCells knownCells;
+  bool closeWanted = false;
+  // save_on_close for the window thread, which must not read `options`.
+  std::atomic<bool> closeSaves{false};
   // Shown on the map page while the hero's old map could not be read.
   std::string mapNote;
   CCharacter character;

@@ -54,7 +54,11 @@ bool CDungeonApp::TakePauseKeys(uint32_t pause, uint32_t tick) {
     // No page is open in a pause: Page Up and Page Down go unseen.
     if (DropsKey(key)) continue;
     came = true;
-    if (options.typeAhead) {
+    if (key == KEY_CLOSE_REQUEST) {
+      // Taken at once, never kept nor ending the pause: it only waits.
+      recorder.PauseKey(pause, tick, key);
+      MapKey(key);
+    } else if (options.typeAhead) {
       keptKeys.push_back(key);
     } else if (options.skipPauses) {
       // The key that ends the pause is the next input; as in the game as
@@ -80,6 +84,12 @@ bool CDungeonApp::PopQueuedKey(uint32_t& key) {
 void CDungeonApp::HandOverKeys() { DeliverAtFrameWait(clock.NowMs()); }
 
 int64_t CDungeonApp::WindowProc(IWindowHost* window, uint32_t message, uint64_t wParam, int64_t lParam) {
+  if (message == MSG_SYSCOMMAND && (uint32_t(wParam) & 0xFFF0) == SC_CLOSE && closeSaves.load()) {
+    // The frame thread decides, where the hero is: it must run to save him.
+    if (!IsActive()) WindowProc(window, MSG_ACTIVATE, 1, 0);
+    OnKeyDown(KEY_CLOSE_REQUEST, KeyList{});
+    return 0;
+  }
   const bool wasActive = IsActive();
   const int64_t result = CAppShell::WindowProc(window, message, wParam, lParam);
   const bool nowActive = IsActive();
@@ -89,6 +99,15 @@ int64_t CDungeonApp::WindowProc(IWindowHost* window, uint32_t message, uint64_t 
 }
 
 void CDungeonApp::MapKey(uint32_t key) {
+  if (key == KEY_CLOSE_REQUEST) {
+    // Off play nothing is at stake: the close ends the game as ever.
+    if (flowPhase.load() == PHASE_MENU) {
+      RequestQuit();
+    } else {
+      closeWanted = true;
+    }
+    return;
+  }
   lastKey.store(key);
   // With skip_pauses a key ends the sparkle, and then counts as in play.
   if (options.skipPauses && flowPhase.load() == PHASE_TELEPORT) {

@@ -187,6 +187,12 @@ const SettingRow kSettings[] = {
         "level, in <NAME>.map beside the character, and M in play shows the map\n"
         "of the level you are on (any key goes back). false: M does nothing and\n"
         "no map is kept."),
+    PlayFlagRow<&PlayOptions::saveOnClose>(
+        "save_on_close",
+        "true: closing the window in play saves the hero first, as F1 and YES\n"
+        "would, and then the game ends; during a fight or an open question the\n"
+        "close waits until it is over. false: closing ends the game at once, and\n"
+        "what happened since the last save is lost."),
 };
 
 constexpr const char* kFileHeader =
@@ -197,9 +203,9 @@ constexpr const char* kFileHeader =
     "# keeps its default. Delete this file to have it written anew with the\n"
     "# defaults. The first settings change how the game looks and sounds; the\n"
     "# next four change only how it waits for you, and with all four false it\n"
-    "# plays exactly as it was written; the last adds a map of where you have\n"
-    "# been. Each recording keeps the settings it was played with, so a replay\n"
-    "# plays as the run did.\n";
+    "# plays exactly as it was written; the last two add a map of where you\n"
+    "# have been and a save when the window is closed. Each recording keeps the\n"
+    "# settings it was played with, so a replay plays as the run did.\n";
 
 const SettingRow* FindSetting(const std::string& name) {
   for (const SettingRow& row : kSettings)

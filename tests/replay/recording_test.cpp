@@ -158,6 +158,30 @@ TEST(Recording, ARunThatOpenedTheLogAndTheMapReplaysToTheSameEnd) {
   }
 }
 
+// A close of the window with save_on_close is an input like a key: the run
+// that waited for its moment, saved and ended replays to the same end.
+TEST(Recording, ACloseThatSavedTheHeroReplaysToTheSameEnd) {
+  SessionPlan plan = ShortLivePlan();
+  plan.seed = 13;
+  plan.settings.play.saveOnClose = true;
+  plan.closeAtFrame = 200;
+  const std::string save = Folder("close");
+  const std::string file = save + "/run.mrec";
+  std::vector<std::string> live;
+  {
+    SessionBot bot(plan, save, file);
+    ASSERT_TRUE(bot.Run());
+    EXPECT_LT(bot.Coverage().frames, plan.framesOfPlay) << "the close ended the run";
+    bot.App().FinishRecording();
+    live = DescribeFinalState(bot.App());
+  }
+  const std::string text = ReadText(file);
+  EXPECT_NE(text.find(" " + std::to_string(KEY_CLOSE_REQUEST) + "\n"), std::string::npos);
+  EXPECT_NE(text.find("\nW 1\n"), std::string::npos) << "the hero was saved";
+  EXPECT_EQ(Replay(text, "close_replay"), live);
+  fs::remove_all(save);
+}
+
 // A pause ended by a key holds in the replay as long as it held in the run,
 // and the replay plays with the recorded settings; an old recording plays as
 // one of all the defaults.

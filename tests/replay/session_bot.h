@@ -37,6 +37,8 @@ struct SessionPlan {
   Settings settings;
   // Now and then the message log or the map is opened (and paged) in play.
   bool pages = false;
+  // The window's close box at this frame of the run (-1: never).
+  int closeAtFrame = -1;
 };
 
 // What a session went through, for its description.
@@ -83,6 +85,7 @@ class SessionBot {
     for (int frame = 0; frame < maxFrames; ++frame) {
       if (app.IsQuitRequested()) return true;
       if (frame >= plan.framesOfPlay) ending = true;
+      if (frame == plan.closeAtFrame) app.WindowProc(&host, MSG_SYSCOMMAND, SC_CLOSE, 0);
       if (chooser.Mod(100) < plan.keyOdds || Waiting()) {
         const uint32_t key = ChooseKey();
         if (key != 0) Press(key);
