@@ -59,30 +59,12 @@ store_hero WALKER "$START_X" "$START_Y" 1 "18 18 18 18 18 18 30000 30000 40 40 0
 start_game --seed 27
 read_hero WALKER
 
-quiet() { [ "$(message 1)" = "->" ] && [ -z "$(message 2)" ]; }
-# Whatever the arrival brought is fought or left, until play is quiet.
-settle() {
-  local try before
-  for try in $(seq 60); do
-    game_running || fail "the game ended"
-    wait_for 30 eval 'shot && { on_death_screen || asks_key; }' || fail "the game did not wait for a key"
-    on_death_screen && fail "the hero died"
-    quiet && return 0
-    before=$(last_message)
-    case "$before" in
-      "fIGHT, cAST, OR eVADE:") press f ;;
-      *) press n ;;
-    esac
-    wait_for 10 eval 'shot && [ "$(last_message)" != "$before" ]'
-  done
-  fail "play did not come to rest"
-}
 
-settle
+settle_play
 for key in $(echo "$KEYS" | fold -w1); do
   press "$key"
   wait_for 10 eval 'shot && message 1 | grep -qE "^->(NORTH|SOUTH|EAST|WEST)$"' || fail "the step $key was not taken"
-  settle
+  settle_play
 done
 ring_shown() { [ "$(convert "$LOGICAL" -format '%[hex:u.p{172,148}]' info:)" = "FF60B0" ]; }
 press m
@@ -147,7 +129,7 @@ print("automap_e2e: %d cells drawn, the %d walked among them" % (len(drawn), len
 PY
 
 press Return
-wait_for 5 eval 'shot && ! ring_shown && level_line && quiet' || fail "RET did not leave the map"
+wait_for 5 eval 'shot && ! ring_shown && level_line && quiet_play' || fail "RET did not leave the map"
 press F1
 wait_for 10 eval 'shot && last_message | grep -q "ARE YOU SURE?$"' || fail "F1 did not ask"
 press y

@@ -20,35 +20,17 @@ steady_play
 start_game --seed 26
 read_hero SCRIBE
 
-quiet() { [ "$(message 1)" = "->" ] && [ -z "$(message 2)" ]; }
 log_shown() { [ "$(text row0)" = "MESSAGES" ] && ! level_line; }
-# Whatever the arrival brought is fought or left, until play is quiet.
-settle() {
-  local try before
-  for try in $(seq 60); do
-    game_running || fail "the game ended"
-    wait_for 30 eval 'shot && { on_death_screen || asks_key; }' || fail "the game did not wait for a key"
-    on_death_screen && fail "the hero died"
-    quiet && return 0
-    before=$(last_message)
-    case "$before" in
-      "fIGHT, cAST, OR eVADE:") press f ;;
-      *) press n ;;
-    esac
-    wait_for 10 eval 'shot && [ "$(last_message)" != "$before" ]'
-  done
-  fail "play did not come to rest"
-}
 
 # Until an answer has left the window while play is quiet, L shows the log.
 opened=0
 for round in $(seq 10); do
-  settle
+  settle_play
   press q
   wait_for 10 eval 'shot && last_message | grep -q "ARE YOU SURE?$"' || continue
   press n
-  wait_for 10 eval 'shot && { quiet || asks_key; }' || continue
-  wait_for 10 eval 'shot && quiet' || continue
+  wait_for 10 eval 'shot && { quiet_play || asks_key; }' || continue
+  wait_for 10 eval 'shot && quiet_play' || continue
   press l
   if wait_for 5 eval 'shot && log_shown'; then opened=1; break; fi
 done

@@ -37,38 +37,21 @@ n = struct.unpack("<i", data[:4])[0]
 print(struct.unpack("<i", data[4 + n + 10 * 4:4 + n + 11 * 4])[0])
 PY
 }
-quiet() { [ "$(message 1)" = "->" ] && [ -z "$(message 2)" ]; }
-fight_asked() { [ "$(last_message)" = "fIGHT, cAST, OR eVADE:" ]; }
-# Until play is quiet, or (with `fight`) a fight asks: other questions are left.
-settle() {
-  local try before
-  for try in $(seq 60); do
-    game_running || fail "the game ended"
-    wait_for 30 eval 'shot && { on_death_screen || asks_key; }' || fail "the game did not wait for a key"
-    on_death_screen && fail "the hero died"
-    quiet && return 0
-    fight_asked && [ "${1:-}" = fight ] && return 0
-    before=$(last_message)
-    if fight_asked; then press f; else press n; fi
-    wait_for 10 eval 'shot && [ "$(last_message)" != "$before" ]'
-  done
-  fail "play did not come to rest"
-}
 close_window() { wmctrl -i -c "$WID"; }
 
 # A quiet cell, a step away from where the hero was stored.
 start_game --seed 31
 read_hero CLOSER
-settle
+settle_play
 moved=""
 for key in d x a w; do
   press "$key"
   wait_for 10 eval 'shot && message 1 | grep -qE "^->(NORTH|SOUTH|EAST|WEST|NO)$"' || fail "the step $key was not answered"
   if message 1 | grep -qE "^->(NORTH|SOUTH|EAST|WEST)$"; then moved=$key; break; fi
-  settle
+  settle_play
 done
 [ -n "$moved" ] || fail "no step could be taken"
-settle
+settle_play
 before=$(stored_cell)
 close_window
 wait_for 20 eval '! game_running' || fail "the close did not end the game"
@@ -83,9 +66,9 @@ start_game --seed 32
 read_hero CLOSER
 fights=0
 for turn in $(seq 40); do
-  settle fight
+  settle_play fight
   fight_asked && break
-  for key in d x a w; do press "$key"; wait_for 10 eval 'shot && ! quiet' && break; done
+  for key in d x a w; do press "$key"; wait_for 10 eval 'shot && ! quiet_play' && break; done
 done
 fight_asked || fail "no fight came"
 keep_shot save_on_close_e2e_fight.png
