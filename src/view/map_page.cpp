@@ -40,6 +40,8 @@ void CGameView::DrawMapPage(const CKnownCells& cells, int32_t x, int32_t y, int3
   pixels.Fill(hx + 1, hy + 5, 5, 1, kHeroRing);
   pixels.Fill(hx + 1, hy + 2, 1, 3, kHeroRing);
   pixels.Fill(hx + 5, hy + 2, 1, 3, kHeroRing);
+  // What stood in the view's place, its text too, is covered first.
+  screen.FillRect(&ViewRect, kMapBackground);
   for (int py = 0; py < kHeight * kZoom; ++py) {
     for (int px = 0; px < kWidth * kZoom; ++px) {
       screen.SetPixel(ViewRect.left + px, ViewRect.top + py, block[size_t(py / kZoom) * kWidth + size_t(px / kZoom)]);
