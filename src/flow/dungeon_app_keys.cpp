@@ -27,6 +27,11 @@ int32_t CDungeonApp::OnKeyDown(uint32_t key, const KeyList&) {
   return 0;
 }
 
+uint32_t CDungeonApp::GameKeyOf(uint32_t key) const {
+  if (key & KEY_CHOSEN) return key & ~KEY_CHOSEN;
+  return bindings.GameKey(OpenQuestion().question, key);
+}
+
 void CDungeonApp::DeliverAtFrameWait(uint32_t tick) {
   // The game holds one key at a time. At the frame wait only one is handed
   // over, the next ones wait for the following steps, so that letters typed
@@ -42,6 +47,7 @@ void CDungeonApp::DeliverAtFrameWait(uint32_t tick) {
     } else if (!PopQueuedKey(key)) {
       return;
     }
+    key = GameKeyOf(key);
   } while (DropsKey(key));
   recorder.Key(tick, key);
   MapKey(key);
@@ -52,13 +58,15 @@ bool CDungeonApp::TakePauseKeys(uint32_t pause, uint32_t tick) {
   uint32_t key = 0;
   while (PopQueuedKey(key)) {
     // No page is open in a pause: Page Up and Page Down go unseen.
-    if (DropsKey(key)) continue;
-    came = true;
+    if (DropsKey(GameKeyOf(key))) continue;
     if (key == KEY_CLOSE_REQUEST) {
       // Taken at once, never kept nor ending the pause: it only waits.
       recorder.PauseKey(pause, tick, key);
       MapKey(key);
-    } else if (options.typeAhead) {
+      continue;
+    }
+    came = true;
+    if (options.typeAhead) {
       keptKeys.push_back(key);
     } else if (options.skipPauses) {
       // The key that ends the pause is the next input; as in the game as
@@ -66,6 +74,7 @@ bool CDungeonApp::TakePauseKeys(uint32_t pause, uint32_t tick) {
       keptKeys.assign(1, key);
     } else {
       // As if the player pressed it right here.
+      key = GameKeyOf(key);
       recorder.PauseKey(pause, tick, key);
       MapKey(key);
     }
@@ -89,6 +98,10 @@ int64_t CDungeonApp::WindowProc(IWindowHost* window, uint32_t message, uint64_t 
     if (!IsActive()) WindowProc(window, MSG_ACTIVATE, 1, 0);
     OnKeyDown(KEY_CLOSE_REQUEST, KeyList{});
     return 0;
+  }
+  if (message == MSG_CHOSEN_KEY) {
+    // A choice of the touch screen: the game's own key, past the bindings.
+    return OnKeyDown((uint32_t(wParam) & 0xFFFF) | KEY_CHOSEN, KeyList{});
   }
   const bool wasActive = IsActive();
   const int64_t result = CAppShell::WindowProc(window, message, wParam, lParam);

@@ -38,7 +38,7 @@ inline constexpr uint32_t KEY_OEM_MINUS = 189;  // the '-' key of the main block
 
 // No key: the window's close, handed to the game like a key where it is to
 // save the hero first (save_on_close), so that a recording holds it too.
-inline constexpr uint32_t KEY_CLOSE_REQUEST = 1u << 17;
+inline constexpr uint32_t KEY_CLOSE_REQUEST = 1u << 18;
 
 // The digit row, '0'..'9'.
 inline constexpr bool IsDigitKey(uint32_t key) { return key >= '0' && key <= '9'; }
