@@ -155,4 +155,38 @@ TEST(SaveOnClose, ASaveThatFailsSaysSoAndPlayGoesOn) {
   std::filesystem::remove_all(dir);
 }
 
+// A close that comes while a picture is held is taken at once and waits:
+// it neither ends the hold (skip_pauses) nor waits among the kept keys
+// (type_ahead), and the hero is saved at the next frame.
+TEST(SaveOnClose, ACloseInAHoldNeitherEndsItNorIsLost) {
+  for (bool PlayOptions::*option : {&PlayOptions::skipPauses, &PlayOptions::typeAhead}) {
+    SCOPED_TRACE(option == &PlayOptions::skipPauses ? "skip_pauses" : "type_ahead");
+    GameHarness h(6);
+    Settings settings = SaveOnClose(true);
+    settings.play.*option = true;
+    h.app.UseSettings(settings);
+    h.NewCharacter("ODO");
+    h.game().ResetView();
+    h.Frame();
+    bool closed = false;
+    h.clock.duringPause = [&] {
+      if (closed) return false;
+      closed = true;
+      h.app.WindowProc(&h.host, MSG_SYSCOMMAND, SC_CLOSE, 0);
+      return true;
+    };
+    h.Key('S');  // a stay: "->STAY" held, then the answer's 1.5 s
+    const uint32_t before = h.clock.NowMs();
+    h.Frame(0);
+    ASSERT_TRUE(closed);
+    EXPECT_GE(h.clock.NowMs() - before, 1500u) << "the holds ran their length";
+    EXPECT_TRUE(h.app.CloseWaits());
+    // Whatever the stay's arrival brought is sent away: then F1 would be taken.
+    if (!h.game().NoPromptPending()) h.game().ResetView();
+    h.FramesUntil([&] { return h.Quit(); }, 40);
+    EXPECT_TRUE(h.Quit());
+    EXPECT_TRUE(Saved(h));
+  }
+}
+
 }  // namespace
