@@ -108,7 +108,9 @@ echo "windows_e2e: HERO saved in %APPDATA%\\Mirkholme; the Linux replay ends the
 # With save_on_close a close in play saves the hero first: a sturdy hero
 # stored in %APPDATA%, read in, a step taken, the window closed; the file
 # then holds the cell he stepped to.
-printf '%s\n' "save_on_close = true" "patient = true" >>"$DATA/settings.ini"
+# The settings the first run wrote, those two turned on (the [keys] part after them stays).
+sed -i -e 's/^save_on_close = false/save_on_close = true/' -e 's/^patient = false/patient = true/' "$DATA/settings.ini"
+grep -q "^save_on_close = true" "$DATA/settings.ini" || fail "settings.ini has no save_on_close line to turn on"
 SAVE_DIR="$DATA/SAVE" store_hero CLOSER 30 20 1 "18 18 18 18 18 18 30000 30000 40 40 0 0 0 1" ""
 start_program wine "$GAME_COPY/mirkholme-windowed.exe"
 read_hero CLOSER
