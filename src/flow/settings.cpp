@@ -142,7 +142,8 @@ const SettingRow kSettings[] = {
     {"scaling",
      "How the 640x480 picture is enlarged: whole (by whole numbers only: crisp,\n"
      "even pixels, with black borders where the screen is larger) or fill (as\n"
-     "large as the window or the screen allows, keeping its shape).",
+     "large as the window or the screen allows, keeping its shape; the pixels\n"
+     "stay even, each edge softened by one screen pixel at most).",
      "whole or fill",
      [](std::string_view v, Settings& s) { return ReadChoice(v, kScalingNames, s.scaling); },
      [](const Settings& s) { return ChoiceText(kScalingNames, s.scaling); }},

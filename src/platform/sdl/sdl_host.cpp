@@ -139,6 +139,12 @@ struct CSdlHost::State {
   std::mutex frameMutex;  // the sizes and the mouse position below
   std::vector<uint32_t> shownFrame;
   PresentRect shownRect{0, 0, WIDTH, HEIGHT};
+  // Fill at a size that is no whole multiple: the frame filled sharply at
+  // the picture's size, copied one to one (`filled` holds the shown frame).
+  CSharpFill sharpFill;
+  SDL_Texture* fillTexture = nullptr;
+  int fillW = 0, fillH = 0;
+  bool filled = false;
   int outW = WIDTH, outH = HEIGHT;  // renderer output in pixels
   int winW = WIDTH, winH = HEIGHT;  // window in its own coordinates
   int mouseX = WIDTH / 2, mouseY = HEIGHT / 2;  // last seen over the window
@@ -191,6 +197,7 @@ struct CSdlHost::State {
   void Reset(bool device) {
     if (texture) SDL_DestroyTexture(texture);
     texture = nullptr;
+    DropFillTexture();
     if (device && renderer) {
       SDL_DestroyRenderer(renderer);
       renderer = nullptr;
@@ -204,12 +211,39 @@ struct CSdlHost::State {
     if (frames.Stranded() && presenting.load()) Render();
   }
 
+  void DropFillTexture() {
+    if (fillTexture) SDL_DestroyTexture(fillTexture);
+    fillTexture = nullptr;
+    fillW = fillH = 0;
+    filled = false;
+  }
+
+  // The shown frame filled sharply at the picture's size; null when the
+  // texture cannot be made (then the frame is stretched as it is).
+  SDL_Texture* SharplyFilled(const PresentRect& r) {
+    if (!fillTexture || fillW != r.w || fillH != r.h) {
+      DropFillTexture();
+      fillTexture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, r.w, r.h);
+      if (!fillTexture) return nullptr;
+      SDL_SetTextureBlendMode(fillTexture, SDL_BLENDMODE_NONE);
+      fillW = r.w;
+      fillH = r.h;
+    }
+    if (!filled) {
+      void* pixels = nullptr;
+      int pitch = 0;
+      if (SDL_LockTexture(fillTexture, nullptr, &pixels, &pitch) != 0) return nullptr;
+      sharpFill.Scale(shownFrame.data(), r.w, r.h, static_cast<uint32_t*>(pixels), size_t(pitch) / sizeof(uint32_t));
+      SDL_UnlockTexture(fillTexture);
+      filled = true;
+    }
+    return fillTexture;
+  }
+
   void Render() {
     if (!renderer || !texture) return;
-    frames.Take(shownFrame);
-    if (shownFrame.size() == size_t(WIDTH) * HEIGHT) {
-      SDL_UpdateTexture(texture, nullptr, shownFrame.data(), WIDTH * int(sizeof(uint32_t)));
-    }
+    if (frames.Take(shownFrame)) filled = false;
+    const bool haveFrame = shownFrame.size() == size_t(WIDTH) * HEIGHT;
     int ow = WIDTH, oh = HEIGHT, ww = WIDTH, wh = HEIGHT;
     SDL_GetRendererOutputSize(renderer, &ow, &oh);
     SDL_GetWindowSize(window, &ww, &wh);
@@ -222,6 +256,11 @@ struct CSdlHost::State {
       winH = wh;
     }
     shownRect = LetterboxRect(outW, outH, scaling);
+    SDL_Texture* shown = haveFrame && NeedsSharpFill(scaling, shownRect) ? SharplyFilled(shownRect) : nullptr;
+    if (haveFrame && !shown) {
+      shown = texture;
+      SDL_UpdateTexture(texture, nullptr, shownFrame.data(), WIDTH * int(sizeof(uint32_t)));
+    }
     SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
     if (shownFrame.empty()) {
       SDL_RenderClear(renderer);
@@ -238,7 +277,7 @@ struct CSdlHost::State {
       for (const SDL_Rect& bar : bars) {
         if (bar.w > 0 && bar.h > 0) SDL_RenderFillRect(renderer, &bar);
       }
-      SDL_RenderCopy(renderer, texture, nullptr, &dst);
+      SDL_RenderCopy(renderer, shown ? shown : texture, nullptr, &dst);
     }
     SDL_RenderPresent(renderer);
   }
@@ -551,6 +590,7 @@ void CSdlHost::SetPresenting(bool presenting) {
 void CSdlHost::ClosePresenter() {
   State& s = *state;
   s.presenting.store(false);
+  s.DropFillTexture();
   if (s.texture) SDL_DestroyTexture(s.texture);
   if (s.renderer) SDL_DestroyRenderer(s.renderer);
   s.texture = nullptr;

@@ -105,6 +105,12 @@ struct CWin32Host::State {
   // thread only), kept for every repaint.
   CFrameMailbox frames;
   std::vector<uint32_t> shownFrame;
+  // Fill at a size that is no whole multiple: the shown frame filled
+  // sharply at the picture's size (`filled` holds it), painted one to one.
+  CSharpFill sharpFill;
+  std::vector<uint32_t> fillPixels;
+  int fillW = 0, fillH = 0;
+  bool filled = false;
 
   PresentRect ClientRect() const {
     RECT client{};
@@ -129,19 +135,29 @@ struct CWin32Host::State {
     for (const RECT& bar : bars) {
       if (bar.right > bar.left && bar.bottom > bar.top) FillRect(dc, &bar, black);
     }
+    const bool sharp = NeedsSharpFill(scaling, r);
+    if (sharp && (!filled || fillW != r.w || fillH != r.h)) {
+      fillPixels.resize(size_t(r.w) * size_t(r.h));
+      sharpFill.Scale(shownFrame.data(), r.w, r.h, fillPixels.data(), size_t(r.w));
+      fillW = r.w;
+      fillH = r.h;
+      filled = true;
+    }
+    const int sourceW = sharp ? r.w : WIDTH, sourceH = sharp ? r.h : HEIGHT;
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = WIDTH;
-    info.bmiHeader.biHeight = -HEIGHT;  // top row first
+    info.bmiHeader.biWidth = sourceW;
+    info.bmiHeader.biHeight = -sourceH;  // top row first
     info.bmiHeader.biPlanes = 1;
     info.bmiHeader.biBitCount = 32;     // 0x00RRGGBB is blue, green, red, unused in memory
     info.bmiHeader.biCompression = BI_RGB;
     SetStretchBltMode(dc, COLORONCOLOR);  // nearest pixel
-    StretchDIBits(dc, r.x, r.y, r.w, r.h, 0, 0, WIDTH, HEIGHT, shownFrame.data(), &info, DIB_RGB_COLORS, SRCCOPY);
+    StretchDIBits(dc, r.x, r.y, r.w, r.h, 0, 0, sourceW, sourceH, sharp ? fillPixels.data() : shownFrame.data(),
+                  &info, DIB_RGB_COLORS, SRCCOPY);
   }
 
   void ShowNewest() {
-    frames.Take(shownFrame);
+    if (frames.Take(shownFrame)) filled = false;
     if (!window || !presenterOpen || !presenting.load()) return;
     if (HDC dc = GetDC(window)) {
       Paint(dc);
