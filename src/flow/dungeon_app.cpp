@@ -160,9 +160,11 @@ void CDungeonApp::HeroFell(const HeroEnd& end) {
   if (!AppendFallen(fallenPath, hero)) std::fprintf(stderr, "mirkholme: cannot add to %s\n", fallenPath.c_str());
 }
 
-void CDungeonApp::UseSettings(const Settings& settings) {
-  options = settings.play;
-  recorder.SetSettings(DescribeSettings(settings));
+void CDungeonApp::UseSettings(const Settings& chosen) {
+  settings = chosen;
+  options = chosen.play;
+  sound.SetVolume(chosen.mute ? 0 : chosen.musicVolume, chosen.mute ? 0 : chosen.soundVolume);
+  recorder.SetSettings(DescribeSettings(chosen));
 }
 
 void CDungeonApp::PlayGong() { sound.PlaySound(SOUND_FREE, gongSample); }
@@ -194,6 +196,7 @@ int32_t CDungeonApp::StepFrame(CSurface& target, uint32_t) {
         case MENU_OLD_NAME: StepOldName(key); break;
         case MENU_DEATH: StepDeath(); break;
         case MENU_TRY_AGAIN: result = StepTryAgain(key); break;
+        case MENU_SETTINGS: StepSettings(key); break;
         default: break;
       }
       break;

@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "rules/character_file.h"
+#include "shell/key_table.h"
 #include "shell/keys.h"
 
 // --- Title menu ---
@@ -46,6 +47,8 @@ void CDungeonApp::StepTitle(uint32_t key) {
     menuStep.store(MENU_OLD_NAME);
     DrawOldNamePrompt();
     rollTimer = 0;
+  } else if (const KeyBinding* row = BindingOfKey(key, KEY_IN_TITLE); row && row->command == KeyCommand::Settings) {
+    OpenSettings();
   }
   lastKey.store(0);
 }

@@ -40,6 +40,8 @@ class CHeadlessHost : public IWindowHost {
   void SetPresenting(bool presenting) override;
   void ClosePresenter() override;
   void DeviceToLogical(int& x, int& y) override;
+  void SetScaling(PresentScaling scaling) override;
+  void SetFullScreen(bool fullScreen) override;
   void ShowErrorBox(const char* caption, const char* text) override;
 
   // What the shell did; safe to read from the test thread at any time.
@@ -55,6 +57,8 @@ class CHeadlessHost : public IWindowHost {
   int ErrorBoxes() const;
   std::string ClassName() const;
   WindowDesc CreatedWith() const;
+  // The scaling in force: the window's first, or the last one set.
+  PresentScaling Scaling() const;
   bool WasDestroyed() const;
   // Blocks up to `ms` real milliseconds until at least `count` frames were
   // presented; false on timeout.
@@ -68,6 +72,7 @@ class CHeadlessHost : public IWindowHost {
   bool window = false;
   bool destroyed = false;
   bool fullScreen = false;
+  PresentScaling scaling = PresentScaling::Whole;
   bool cursorVisible = true;
   bool presenting = false;
   int resumes = 0;

@@ -40,7 +40,10 @@ enum class KeyCommand : uint8_t {
   Save,  // F1
   EndGame,
   FullScreen,
+  Settings,       // the title's settings page
+  LeaveSettings,  // from the settings page back to the title
 };
+inline constexpr KeyCommand kLastKeyCommand = KeyCommand::LeaveSettings;
 inline constexpr int kPlayFlagCommands = 12;
 
 // Where a binding is taken (a set of these).
@@ -49,6 +52,8 @@ enum KeyPlace : uint8_t {
   KEY_IN_DIRECTION = 2,  // a spell's direction question
   KEY_IN_MENUS = 4,      // the title, stat roll, name entry, death screen
   KEY_IN_HOST = 8,       // the window itself, whatever the game shows
+  KEY_IN_TITLE = 16,     // the title alone
+  KEY_IN_SETTINGS = 32,  // the settings page: up and down a setting, its values back and on
 };
 
 // How the help picture lists a row.
@@ -70,14 +75,14 @@ struct KeyBinding {
 
 // In the help picture's order.
 inline constexpr KeyBinding kKeyBindings[] = {
-    {KeyCommand::North, "north", KEY_IN_PLAY | KEY_IN_DIRECTION, {'W', KEY_UP}, HelpGroup::Command, "NORTH",
-     "north: a step, or a spell's direction"},
-    {KeyCommand::South, "south", KEY_IN_PLAY | KEY_IN_DIRECTION, {'X', KEY_DOWN}, HelpGroup::Command, "SOUTH",
-     "south: a step, or a spell's direction"},
-    {KeyCommand::West, "west", KEY_IN_PLAY | KEY_IN_DIRECTION, {'A', KEY_LEFT}, HelpGroup::Command, "WEST",
-     "west: a step, or a spell's direction"},
-    {KeyCommand::East, "east", KEY_IN_PLAY | KEY_IN_DIRECTION, {'D', KEY_RIGHT}, HelpGroup::Command, "EAST",
-     "east: a step, or a spell's direction"},
+    {KeyCommand::North, "north", KEY_IN_PLAY | KEY_IN_DIRECTION | KEY_IN_SETTINGS, {'W', KEY_UP}, HelpGroup::Command,
+     "NORTH", "north: a step, or a spell's direction; the setting above"},
+    {KeyCommand::South, "south", KEY_IN_PLAY | KEY_IN_DIRECTION | KEY_IN_SETTINGS, {'X', KEY_DOWN},
+     HelpGroup::Command, "SOUTH", "south: a step, or a spell's direction; the setting below"},
+    {KeyCommand::West, "west", KEY_IN_PLAY | KEY_IN_DIRECTION | KEY_IN_SETTINGS, {'A', KEY_LEFT}, HelpGroup::Command,
+     "WEST", "west: a step, or a spell's direction; the setting's value before"},
+    {KeyCommand::East, "east", KEY_IN_PLAY | KEY_IN_DIRECTION | KEY_IN_SETTINGS, {'D', KEY_RIGHT}, HelpGroup::Command,
+     "EAST", "east: a step, or a spell's direction; the setting's next value (RET too)"},
     {KeyCommand::Stay, "stay", KEY_IN_PLAY, {'S'}, HelpGroup::Command, "STAY", "stay a turn"},
     {KeyCommand::Cast, "cast", KEY_IN_PLAY, {'C'}, HelpGroup::Command, "CAST",
      "cast a spell: its level (a digit), then its number; `=` or keypad `+` lists the spells of the level, RET "
@@ -97,6 +102,10 @@ inline constexpr KeyBinding kKeyBindings[] = {
     {KeyCommand::EndGame, "end_game", KEY_IN_MENUS, {KEY_ESCAPE}, HelpGroup::None, "", "end the game"},
     {KeyCommand::FullScreen, "full_screen", KEY_IN_HOST, {KEY_F11, KEY_WITH_ALT | KEY_RETURN}, HelpGroup::None, "",
      "switch between full-screen and windowed presentation"},
+    {KeyCommand::Settings, "settings", KEY_IN_TITLE, {'O'}, HelpGroup::None, "",
+     "the settings page: each change is in force at once and written to settings.ini"},
+    {KeyCommand::LeaveSettings, "leave_settings", KEY_IN_SETTINGS, {'O', KEY_ESCAPE}, HelpGroup::None, "",
+     "back to the title"},
 };
 
 // The row of a command; every command has one.
@@ -201,8 +210,10 @@ inline std::string KeyPlaceWords(uint8_t places) {
   std::string words;
   const auto add = [&words](const char* part) { words += words.empty() ? part : std::string(", ") + part; };
   if (places & KEY_IN_MENUS) add("Title, stat roll, name entry, death screen");
+  if (places & KEY_IN_TITLE) add("Title");
   if (places & KEY_IN_PLAY) add("Exploring");
   if (places & KEY_IN_DIRECTION) add("a spell's direction");
+  if (places & KEY_IN_SETTINGS) add(places == KEY_IN_SETTINGS ? "Settings page" : "the settings page");
   if (places & KEY_IN_HOST) add("Any time");
   return words;
 }

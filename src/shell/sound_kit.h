@@ -64,6 +64,8 @@ class CSoundKit {
   void StopSound(int channel);
   // Closes the output and frees the samples; later calls are silent.
   void Close();
+  // The player's loudness (ISoundBackend::SetVolume), at once.
+  void SetVolume(int musicPercent, int soundPercent) { backend.SetVolume(musicPercent, soundPercent); }
 
  private:
   ISoundBackend& backend;

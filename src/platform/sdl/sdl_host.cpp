@@ -122,11 +122,15 @@ struct CSdlHost::State {
   IWindowTarget* target = nullptr;
   uint32_t wakeEvent = 0;   // a posted message waits
   uint32_t frameEvent = 0;  // a frame waits to be shown
+  uint32_t presentEvent = 0;  // the settings page chose another presentation
   std::atomic<bool> fullScreen{false};
   std::atomic<bool> presenting{false};
   bool doubleClicks = false;
   PresentScaling scaling = PresentScaling::Whole;
   PresentPath path = PresentPath::Automatic;
+  // What the settings page asked for, taken by the window thread.
+  std::atomic<PresentScaling> wantedScaling{PresentScaling::Whole};
+  std::atomic<int> wantedFullScreen{-1};  // -1: no change asked
   uint32_t swallowUp = 0;  // the key whose release goes with a full-screen switch
 
   // Messages for the window thread: translated events and posted messages.
@@ -312,8 +316,22 @@ struct CSdlHost::State {
     Render();
   }
 
+  void TakePresentation() {
+    scaling = wantedScaling.load();
+    const int full = wantedFullScreen.exchange(-1);
+    if (full >= 0 && (full != 0) != fullScreen.load()) {
+      ToggleFullScreen();  // shows the frame again itself
+      return;
+    }
+    Render();
+  }
+
   void Translate(const SDL_Event& ev) {
     if (ev.type == wakeEvent) return;
+    if (ev.type == presentEvent) {
+      TakePresentation();
+      return;
+    }
     if (ev.type == frameEvent) {
       // The newest frame is kept either way, and drawn while presenting.
       if (presenting.load()) {
@@ -434,10 +452,11 @@ bool CSdlHost::CreateMainWindow(const WindowDesc& desc, IWindowTarget* target) {
     s.videoReady = true;
     if (FallbackDriver(SDL_GetCurrentVideoDriver()) && !EnvSet("SDL_VIDEODRIVER"))
       return RefuseWindow("only an invisible fallback display is available");
-    uint32_t first = SDL_RegisterEvents(2);
+    uint32_t first = SDL_RegisterEvents(3);
     if (first == uint32_t(-1)) return RefuseWindow(SDL_GetError());
     s.wakeEvent = first;
     s.frameEvent = first + 1;
+    s.presentEvent = first + 2;
   }
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
   bool full = (desc.flags & WINDOW_FULLSCREEN) != 0;
@@ -469,6 +488,7 @@ bool CSdlHost::CreateMainWindow(const WindowDesc& desc, IWindowTarget* target) {
   s.fullScreen.store(full);
   s.doubleClicks = (desc.flags & WINDOW_DOUBLECLICKS) != 0;
   s.scaling = desc.scaling;
+  s.wantedScaling.store(desc.scaling);
   s.path = desc.path;
   s.target = target;
   if (target) target->HandleWindowMessage(MSG_CREATE, 0, 0);
@@ -585,6 +605,24 @@ void CSdlHost::Present(const uint32_t* pixels, int width, int height) {
 void CSdlHost::SetPresenting(bool presenting) {
   bool was = state->presenting.exchange(presenting);
   if (was != presenting) TraceHost(presenting ? "display resumed" : "display suspended");
+}
+
+void CSdlHost::SetScaling(PresentScaling scaling) {
+  state->wantedScaling.store(scaling);
+  PostPresentation();
+}
+
+void CSdlHost::SetFullScreen(bool fullScreen) {
+  state->wantedFullScreen.store(fullScreen ? 1 : 0);
+  PostPresentation();
+}
+
+void CSdlHost::PostPresentation() {
+  if (!state->videoReady) return;
+  SDL_Event ev;
+  SDL_zero(ev);
+  ev.type = state->presentEvent;
+  SDL_PushEvent(&ev);
 }
 
 void CSdlHost::ClosePresenter() {

@@ -34,6 +34,9 @@ class CWebHost : public CHeadlessHost {
   void DeviceToLogical(int& x, int& y) override;
   void Present(const uint32_t* pixels, int width, int height) override;
   void ShowErrorBox(const char* caption, const char* text) override;
+  // The page lays the canvas out anew, or goes full screen or back.
+  void SetScaling(PresentScaling scaling) override;
+  void SetFullScreen(bool fullScreen) override;
 
   // The page's thread: the newest frame as RGBA bytes (640x480), null when
   // none came since the last call. The bytes stay until the next call.
@@ -64,6 +67,7 @@ class CWebAudioBackend : public ISoundBackend {
   int Play(int sample) override;
   void Stop(int channel) override;
   void Close() override;
+  void SetVolume(int musicPercent, int soundPercent) override;
 
  private:
   std::mutex mutex;

@@ -14,15 +14,27 @@ if (typeof document == 'object') (function() {
   var stage = document.getElementById('stage');
   var canvas = document.getElementById('screen');
   var context = canvas.getContext('2d', {alpha: false});
-  var image = context.createImageData(WIDTH, HEIGHT);
+  var image = context.createImageData(WIDTH, HEIGHT);  // the newest frame
+  // Sharp filling: the frame, enlarged by the next whole number with nearest
+  // pixels, then brought down to the canvas with linear filtering.
+  var source = document.createElement('canvas');
+  source.width = WIDTH;
+  source.height = HEIGHT;
+  var sourceContext = source.getContext('2d', {alpha: false});
+  var enlarged = document.createElement('canvas');
+  var enlargedContext = enlarged.getContext('2d', {alpha: false});
   var message = document.getElementById('message');
 
   var page = {
     place: [0, 0, WIDTH, HEIGHT],  // the canvas on the page, CSS pixels
+    sharp: false,                  // the picture is filled sharply at the canvas's size
     frames: 0,                     // frames put on the canvas
     ready: false,                  // the game's functions can be called
     audio: null,
     master: null,
+    musicGain: null,               // the looping samples' loudness, and the others'
+    soundGain: null,
+    volume: [100, 100],            // the player's, in percent
     analyser: null,
     samples: [],
     channels: new Array(CHANNELS),
@@ -34,25 +46,52 @@ if (typeof document == 'object') (function() {
   // --- The canvas ---
 
   // The largest whole-number scale that fits (the desktop's own sums, in
-  // the game), in device pixels so that every pixel is whole.
+  // the game), in device pixels so that every pixel is whole; with fill
+  // scaling as large as fits, the canvas as many device pixels as it covers.
   page.layout = function() {
     if (!page.ready) return;
     var ratio = window.devicePixelRatio || 1;
     var w = Math.round(stage.clientWidth * ratio), h = Math.round(stage.clientHeight * ratio);
-    var r = [0, 1, 2, 3].map(function(part) { return Module['_mirk_web_letterbox'](w, h, part) / ratio; });
+    var device = [0, 1, 2, 3, 4].map(function(part) { return Module['_mirk_web_letterbox'](w, h, part); });
+    var r = device.slice(0, 4).map(function(v) { return v / ratio; });
     page.place = r.map(Math.round);
     canvas.style.left = r[0] + 'px';
     canvas.style.top = r[1] + 'px';
     canvas.style.width = r[2] + 'px';
     canvas.style.height = r[3] + 'px';
+    var sharp = device[4] == 1;
+    var cw = sharp ? device[2] : WIDTH, ch = sharp ? device[3] : HEIGHT;
+    if (sharp == page.sharp && canvas.width == cw && canvas.height == ch) return;
+    page.sharp = sharp;
+    canvas.width = cw;  // which clears it: the newest frame again
+    canvas.height = ch;
+    if (page.frames > 0) present();
   };
   window.addEventListener('resize', page.layout);
+
+  function present() {
+    if (!page.sharp) {
+      context.putImageData(image, 0, 0);
+      return;
+    }
+    sourceContext.putImageData(image, 0, 0);
+    var kx = Math.ceil(canvas.width / WIDTH), ky = Math.ceil(canvas.height / HEIGHT);
+    if (enlarged.width != WIDTH * kx || enlarged.height != HEIGHT * ky) {
+      enlarged.width = WIDTH * kx;
+      enlarged.height = HEIGHT * ky;
+    }
+    enlargedContext.imageSmoothingEnabled = false;
+    enlargedContext.drawImage(source, 0, 0, enlarged.width, enlarged.height);
+    context.imageSmoothingEnabled = true;
+    context.imageSmoothingQuality = 'low';  // linear, between two pixels at most
+    context.drawImage(enlarged, 0, 0, canvas.width, canvas.height);
+  }
 
   page.drawFrame = function() {
     var frame = Module['_mirk_web_take_frame']();
     if (!frame) return;
     image.data.set(HEAPU8.subarray(frame, frame + WIDTH * HEIGHT * 4));
-    context.putImageData(image, 0, 0);
+    present();
     page.frames++;
   };
 
@@ -72,12 +111,17 @@ if (typeof document == 'object') (function() {
   // --- Full screen (Alt+Enter or F11, as on the desktop) ---
 
   function toggleFullScreen() {
-    if (document.fullscreenElement) {
+    page.fullScreen(!document.fullscreenElement);
+  }
+  // The settings page's choice too: the browser allows it while the key
+  // that asked is fresh.
+  page.fullScreen = function(on) {
+    if (!on && document.fullscreenElement) {
       document.exitFullscreen();
-    } else if (stage.requestFullscreen) {
+    } else if (on && !document.fullscreenElement && stage.requestFullscreen) {
       stage.requestFullscreen().catch(function() {});
     }
-  }
+  };
   document.addEventListener('fullscreenchange', function() {
     page.layout();
     if (page.ready) Module['_mirk_web_full_screen'](document.fullscreenElement ? 1 : 0);
@@ -171,10 +215,23 @@ if (typeof document == 'object') (function() {
       return false;
     }
     page.master = page.audio.createGain();
+    page.musicGain = page.audio.createGain();
+    page.soundGain = page.audio.createGain();
+    page.musicGain.connect(page.master);
+    page.soundGain.connect(page.master);
+    page.setVolume(page.volume[0], page.volume[1]);
     page.analyser = page.audio.createAnalyser();
     page.master.connect(page.analyser);
     page.analyser.connect(page.audio.destination);
     return true;
+  };
+
+  // Loudness is heard roughly as the square of the amplitude: 50 sounds
+  // about half as loud as 100 (as on the desktop).
+  page.setVolume = function(music, sound) {
+    page.volume = [music, sound];
+    if (page.musicGain) page.musicGain.gain.value = Math.pow(music / 100, 2);
+    if (page.soundGain) page.soundGain.gain.value = Math.pow(sound / 100, 2);
   };
 
   page.resumeAudio = function() {
@@ -198,7 +255,7 @@ if (typeof document == 'object') (function() {
       var source = page.audio.createBufferSource();
       source.buffer = s.buffer;
       source.loop = s.loop;
-      source.connect(page.master);
+      source.connect(s.loop ? page.musicGain : page.soundGain);
       source.onended = function(c, src) {
         return function() { if (page.channels[c] === src) page.channels[c] = null; };
       }(channel, source);
@@ -423,6 +480,9 @@ if (typeof document == 'object') (function() {
     FS.mount(IDBFS, {}, DATA);
     FS.chdir(ROOT);
     ENV['MIRKHOLME_DATA_DIR'] = DATA;
+    // settings.ini with the characters, on IndexedDB: the settings page's
+    // changes are there at the next visit.
+    ENV['XDG_CONFIG_HOME'] = DATA;
     addRunDependency('mirk-save');
     FS.syncfs(true, function(error) {
       if (error) console.warn('mirkholme: the saved characters could not be read', error);

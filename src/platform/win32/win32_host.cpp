@@ -32,6 +32,9 @@ constexpr int HEIGHT = LOGICAL_HEIGHT;
 constexpr UINT FRAME_WAITING_MESSAGE = WM_APP + 1;
 // Posted when full screen lost its place: the window covers the monitor again.
 constexpr UINT COVER_MONITOR_MESSAGE = WM_APP + 2;
+// Posted by the settings page's choices: wParam 0 a scaling (lParam), 1 full
+// screen (lParam 1) or a window (0).
+constexpr UINT PRESENTATION_MESSAGE = WM_APP + 3;
 // How often a full-screen window takes its place back after one switch.
 constexpr int COVER_TRIES = 3;
 // The windowed styles: caption, system menu and minimise box, and the
@@ -210,6 +213,14 @@ struct CWin32Host::State {
       }
       case COVER_MONITOR_MESSAGE:
         if (fullScreen.load()) PlaceFullScreen();
+        return 0;
+      case PRESENTATION_MESSAGE:
+        if (wParam == 0) {
+          scaling = PresentScaling(lParam);
+          InvalidateRect(window, nullptr, FALSE);
+        } else if ((lParam != 0) != fullScreen.load()) {
+          owner->ToggleFullScreen();
+        }
         return 0;
       case WM_WINDOWPOSCHANGED: {
         // A window manager may still apply an older size after the switch
@@ -496,6 +507,14 @@ void CWin32Host::DeviceToLogical(int& x, int& y) {
   if (r.w <= 0 || r.h <= 0) return;
   x = int(int64_t(x - r.x) * WIDTH / r.w);
   y = int(int64_t(y - r.y) * HEIGHT / r.h);
+}
+
+void CWin32Host::SetScaling(PresentScaling scaling) {
+  if (HWND window = state->window) PostMessageW(window, PRESENTATION_MESSAGE, 0, LPARAM(scaling));
+}
+
+void CWin32Host::SetFullScreen(bool fullScreen) {
+  if (HWND window = state->window) PostMessageW(window, PRESENTATION_MESSAGE, 1, fullScreen ? 1 : 0);
 }
 
 void CWin32Host::ShowErrorBox(const char* caption, const char* text) {

@@ -237,6 +237,30 @@ TEST_F(Win32Host, TheFillScalingTakesTheWholeHeightSharply) {
   EXPECT_EQ(ScreenPixel(r.x + r.w, 0), 0u);
 }
 
+// The settings page's choices, from the frame thread: the next paint fills,
+// and full screen comes and goes.
+TEST_F(Win32Host, TheSettingsPageChangesScalingAndFullScreenAtOnce) {
+  Open(WINDOW_RESIZABLE);
+  SetClient(1400, 980);
+  std::vector<uint32_t> frame(size_t(LOGICAL_WIDTH) * LOGICAL_HEIGHT, 0x102030);
+  host.Present(frame.data(), LOGICAL_WIDTH, LOGICAL_HEIGHT);
+  Pump();
+  EXPECT_EQ(ScreenPixel(LetterboxRect(1400, 980).x - 1, 0), 0u) << "whole: a bar at the left";
+  std::thread([&] { host.SetScaling(PresentScaling::Fill); }).join();
+  Pump();
+  const PresentRect r = LetterboxRect(int(Client().cx), int(Client().cy), PresentScaling::Fill);
+  EXPECT_EQ(ScreenPixel(r.x + 1, 0), 0x102030u) << "filled up to the top";
+  std::thread([&] { host.SetFullScreen(true); }).join();
+  Pump();
+  EXPECT_TRUE(host.IsFullScreen());
+  host.SetFullScreen(true);
+  Pump();
+  EXPECT_TRUE(host.IsFullScreen()) << "asked again: it stays";
+  host.SetFullScreen(false);
+  Pump();
+  EXPECT_FALSE(host.IsFullScreen());
+}
+
 TEST_F(Win32Host, PostedMessagesWakeTheWindowThread) {
   Open(WINDOW_RESIZABLE);
   EXPECT_EQ(host.WaitMessage(10), WaitResult::Timeout);
