@@ -2,9 +2,10 @@
 // the same bytes at the same places: black fills of the view and the whole
 // screen, opaque copies of a whole picture and of a view-sized one, keyed
 // copies of a view-sized picture with holes and of a sprite, and a line of
-// text (forty keyed glyph copies); and the sharp filling of a frame at the
-// full-screen sizes of 1920x1080 and 1366x768, against memcpy of the filled
-// picture's bytes (what a host copies to the screen anyway).
+// text (forty keyed glyph copies); each keyed-row routine this processor
+// runs on its own, on the view and the sprite; and the sharp filling of a
+// frame at the full-screen sizes of 1920x1080 and 1366x768, against memcpy of
+// the filled picture's bytes (what a host copies to the screen anyway).
 
 #include <benchmark/benchmark.h>
 
@@ -15,6 +16,7 @@
 
 #include "bench/floor.h"
 #include "shell/display_kit.h"
+#include "shell/keyed_rows.h"
 #include "shell/presentation.h"
 
 namespace {
@@ -99,6 +101,40 @@ const bool kRegistered = [] {
   for (const Case& c : kCases) {
     benchmark::RegisterBenchmark((std::string("BM_") + c.name).c_str(), [&c](benchmark::State& s) { Run(s, c); })
         ->Unit(benchmark::kMicrosecond);
+  }
+  return true;
+}();
+
+// One keyed-row routine, called as BltFast calls the one it picked, on the
+// view-sized picture or the sprite, against memcpy of the same rows.
+void RunRoutine(benchmark::State& state, const KeyedRowsChoice& choice, const Case& c) {
+  CSurface screen;
+  screen.CreateSurface(LOGICAL_WIDTH, LOGICAL_HEIGHT);
+  const CSurface source = Holed(c.sourceW, c.sourceH);
+  uint32_t* to = screen.Pixels() + size_t(c.target.top) * LOGICAL_WIDTH + size_t(c.target.left);
+  const uint32_t* from = source.Pixels();
+  const auto op = [&] {
+    choice.rows(to, LOGICAL_WIDTH, from, size_t(c.sourceW), c.sourceW, c.sourceH, source.GetColorKey());
+    benchmark::ClobberMemory();
+  };
+  const auto floor = [&] {
+    benchmark::DoNotOptimize(to);
+    for (int row = 0; row < c.sourceH; ++row)
+      std::memcpy(to + size_t(row) * LOGICAL_WIDTH, from + size_t(row) * size_t(c.sourceW), size_t(c.sourceW) * 4);
+    benchmark::ClobberMemory();
+  };
+  for (auto _ : state) op();
+  bench::ReportAgainst(state, "memcpy", op, floor);
+}
+
+const bool kRoutinesRegistered = [] {
+  for (const KeyedRowsChoice& choice : KeyedRowsChoices()) {
+    for (const Case& c : kCases) {
+      if (c.fill || c.flags != BLT_KEYED) continue;
+      const std::string name = std::string("BM_KeyedRows_") + choice.name + "_" + (c.name + 9);
+      benchmark::RegisterBenchmark(name.c_str(), [choice, &c](benchmark::State& s) { RunRoutine(s, choice, c); })
+          ->Unit(benchmark::kMicrosecond);
+    }
   }
   return true;
 }();

@@ -12,7 +12,8 @@
 #
 # PRESENT_ENV holds environment settings for both programs, for instance
 # "SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0" for SDL's
-# framebuffer path.
+# framebuffer path (the default where no graphics card is reachable, since
+# the game takes that path there; PRESENT_ENV= keeps SDL's own choice).
 set -uo pipefail
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 BUILD=$(cd "${1:-$ROOT/build}" && pwd) || exit 1
@@ -23,6 +24,12 @@ WARM=2
 export E2E_SCREEN=1600x1200x24
 . "$ROOT/tests/e2e/lib.sh"
 need_tools Xvfb xdotool xwd convert openbox wmctrl python3 cc pkg-config
+# Without a graphics card the game presents through SDL's software renderer
+# into the window's own framebuffer (sdl_host.cpp); the floor takes the same
+# path unless told otherwise.
+if [ -z "${PRESENT_ENV+set}" ] && ! compgen -G "/dev/dri/renderD*" >/dev/null; then
+  PRESENT_ENV="SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0"
+fi
 for setting in ${PRESENT_ENV:-}; do export "${setting?}"; done
 
 BARE="$BUILD/bench/bare_present"

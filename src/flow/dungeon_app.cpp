@@ -28,8 +28,7 @@ CDungeonApp::CDungeonApp(const AppConfig& config, IWindowHost& host, IClock& clo
     : CAppShell(config, host, clock),
       sound(soundBackend),
       saveFolder(std::move(saveFolder)),
-      game(*this),
-      character(&game) {
+      game(*this, character, random, sound, screen, options) {
   screen.CreateSurface(LOGICAL_WIDTH, LOGICAL_HEIGHT);
   // The game draws where the display takes its frames from: no copy a step.
   display.AdoptBackBuffer(screen);
@@ -49,7 +48,7 @@ constexpr const char* kTitlePath = "MEDIA/IMAGES/TITLE/image.png";
 }  // namespace
 
 int CDungeonApp::LoadSample(const char* path, int mode) {
-  game.NoteMediaProblem(path, SoundFileProblem(path));
+  game.View().NoteMediaProblem(path, SoundFileProblem(path));
   return sound.SampleLoad(SOUND_FREE, path, mode, 0);
 }
 
@@ -88,16 +87,16 @@ int32_t CDungeonApp::InitInstance(CDisplay&, uint32_t) {
   gongSample = LoadSample(MediaFile(mediaFolder, "MEDIA/SOUNDS/GONG/sound.wav").c_str(), SOUND_MODE_SAMPLE);
   const std::string titlePath = MediaFile(mediaFolder, kTitlePath);
   const bool titleLoaded = Succeeded(titleImage.CreateSurface(titlePath.c_str()));
-  if (!titleLoaded) game.NoteMediaProblem(titlePath, PictureFileProblem(titlePath));
+  if (!titleLoaded) game.View().NoteMediaProblem(titlePath, PictureFileProblem(titlePath));
 
-  game.LoadMedia(mediaFolder);
+  game.View().LoadMedia(mediaFolder);
   // Without the title or a font no screen of the game can be drawn.
-  const std::string essential = !titleLoaded ? titlePath : game.MissingFont();
+  const std::string essential = !titleLoaded ? titlePath : game.View().MissingFont();
   if (!essential.empty()) {
     SetError(MissingMediaFileText(essential).c_str(), 0);
     return E_FAIL;
   }
-  game.ShowAdventurer();
+  game.View().ShowAdventurer();
   random.Seed(clock.NowMs());
   recorder.SetOrigin(random.State(), frameClock);
   return 0;
@@ -135,7 +134,7 @@ void CDungeonApp::Flip() {
   display.Flip();
 }
 
-void CDungeonApp::DrawPlain(int x, int y, const char* text) { screen.DrawText(x, y, text, game.ScreenFonts().plain); }
+void CDungeonApp::DrawPlain(int x, int y, const char* text) { screen.DrawText(x, y, text, game.View().ScreenFonts().plain); }
 
 void CDungeonApp::FillScreen() { screen.FillRect(nullptr, 0); }
 
@@ -143,6 +142,16 @@ void CDungeonApp::EnterDeathScreen() {
   flowPhase.store(PHASE_MENU);
   menuStep.store(MENU_DEATH);
   deathTimer = 0;
+}
+
+void CDungeonApp::HeroDied(const HeroEnd& end) {
+  HeroFell(end);
+  EnterDeathScreen();
+}
+
+void CDungeonApp::LeaveForTitle() {
+  flowPhase.store(PHASE_MENU);
+  menuStep.store(MENU_TITLE);
 }
 
 void CDungeonApp::HeroFell(const HeroEnd& end) {
@@ -185,7 +194,7 @@ int32_t CDungeonApp::StepFrame(CSurface& target, uint32_t) {
       StepPlay();
       break;
     case PHASE_TELEPORT:
-      game.StepTeleportEffect(frameTime);
+      if (game.View().StepTeleportEffect(frameTime)) flowPhase.store(PHASE_PLAY);
       break;
     case PHASE_MENU: {
       const uint32_t key = lastKey.load();
@@ -222,7 +231,10 @@ void CDungeonApp::StepPlay() {
   const uint32_t key = lastKey.load();
   if (key != 0) game.HandlePromptKey(key);
   lastKey.store(0);
-  if (flowPhase.load() == PHASE_PLAY) game.RunCommands(frameTime);
-  if (flowPhase.load() == PHASE_PLAY) game.DrawView(frameTime, character.posX, character.posY, character.posZ);
+  if (flowPhase.load() == PHASE_PLAY) {
+    // Time's answer to an open question is a key like any other.
+    if (const uint32_t idleKey = game.RunCommands(frameTime)) MapKey(idleKey);
+  }
+  if (flowPhase.load() == PHASE_PLAY) game.View().DrawView(frameTime, character.posX, character.posY, character.posZ);
 }
 

@@ -12,7 +12,7 @@ void CDungeonApp::OpenSettings() {
 }
 
 void CDungeonApp::DrawSettings() {
-  settingsPage.Draw(screen, game.ScreenFonts().plain, game.ScreenFonts().invert, settings);
+  settingsPage.Draw(screen, game.View().ScreenFonts().plain, game.View().ScreenFonts().invert, settings);
 }
 
 void CDungeonApp::StepSettings(uint32_t key) {

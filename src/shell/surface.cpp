@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "shell/display_kit.h"
+#include "shell/keyed_rows.h"
 
 namespace {
 
@@ -19,52 +20,6 @@ CRect ClipTo(CRect r, int w, int h) {
 }
 
 bool IsEmptyRect(const CRect& r) { return r.right <= r.left || r.bottom <= r.top; }
-
-// Rows are worked in blocks of a fixed number of pixels with a short tail, so
-// that the compiler makes vector code of a block at the usual optimisation
-// level. Source and target never overlap (a copy onto itself reads from a
-// snapshot), which the block tells the compiler.
-constexpr int64_t BLOCK = 8;
-
-// Where the toolchain can pick code by processor at load time, the keyed
-// rows are also made for AVX2, eight pixels to a vector; elsewhere the plain
-// build's vectors serve. The picking runs while the program is loaded,
-// before a sanitizer's runtime is up, so sanitized builds keep one routine.
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-#define SANITIZED_BUILD 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-#define SANITIZED_BUILD 1
-#endif
-#endif
-#if defined(__x86_64__) && defined(__ELF__) && (defined(__GNUC__) || defined(__clang__)) && !defined(SANITIZED_BUILD)
-#define VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
-#else
-#define VECTOR_CLONES
-#endif
-
-void CopyKeyedBlock(uint32_t* __restrict out, const uint32_t* __restrict in, uint32_t key) {
-  for (int64_t k = 0; k < BLOCK; ++k) {
-    const uint32_t p = in[k];
-    out[k] = (p & RGB_MASK) != key ? p : out[k];
-  }
-}
-
-// The pixels of `in` that are not the key, over `out`: `h` rows of `w`,
-// each `inStride` and `outStride` pixels after the one before.
-VECTOR_CLONES void CopyKeyedRows(uint32_t* out, size_t outStride, const uint32_t* in, size_t inStride, int64_t w,
-                                 int64_t h, uint32_t key) {
-  for (int64_t row = 0; row < h; ++row) {
-    uint32_t* to = out + size_t(row) * outStride;
-    const uint32_t* from = in + size_t(row) * inStride;
-    int64_t col = 0;
-    for (; col + BLOCK <= w; col += BLOCK) CopyKeyedBlock(to + col, from + col, key);
-    for (; col < w; ++col) {
-      const uint32_t p = from[col];
-      if ((p & RGB_MASK) != key) to[col] = p;
-    }
-  }
-}
 
 void FillRow(uint32_t* out, int64_t w, uint32_t colour) {
   // Black, the game's only fill, is all zero bytes.
@@ -144,7 +99,7 @@ int32_t CSurface::BltFast(int x, int y, const CSurface& src, const CRect* srcRec
   const auto in = [&](int64_t row) { return from_pixels + size_t(sy + row) * size_t(src.width) + size_t(sx); };
   const auto out = [&](int64_t row) { return pixels.data() + size_t(dy + row) * size_t(width) + size_t(dx); };
   if ((flags & BLT_KEYED) != 0) {
-    CopyKeyedRows(out(0), size_t(width), in(0), size_t(src.width), w, h, src.colorKey);
+    KeyedRows()(out(0), size_t(width), in(0), size_t(src.width), w, h, src.colorKey);
   } else if (w == width && w == src.width) {
     // Whole rows of both: one block of memory (the title picture, the help).
     std::memcpy(out(0), in(0), size_t(w) * size_t(h) * sizeof(uint32_t));
@@ -170,13 +125,26 @@ int32_t CSurface::FillRect(const CRect* rect, uint32_t colour) {
 
 int32_t CSurface::DrawText(int x, int y, const char* text, const CBitmapFont& font) {
   if (!text || !font.IsFont()) return E_INVALIDARG;
+  // The rows of the line that land on this surface, the same for every glyph.
+  const int64_t top = std::max<int64_t>(y, 0);
+  const int64_t bottom = std::min<int64_t>(int64_t(y) + FONT_CELL, height);
+  if (top >= bottom) return RESULT_OK;
+  const CSurface& glyphs = font;
+  const KeyedRowsRoutine rows = KeyedRows();
   int64_t penX = x;
   for (const char* c = text; *c; ++c) {
     CRect glyph;
     if (!CBitmapFont::GlyphRect(static_cast<unsigned char>(*c), glyph)) continue;
     // Stop once the pen has left the surface on the right: nothing more shows.
     if (penX >= width) break;
-    if (penX > -FONT_CELL) BltFast(int(penX), y, font, &glyph, BLT_KEYED);
+    if (penX >= 0 && penX + FONT_CELL <= width && &glyphs != this) {
+      // A whole glyph across: no clipping left to do but the rows above.
+      rows(pixels.data() + size_t(top) * size_t(width) + size_t(penX), size_t(width),
+           glyphs.pixels.data() + size_t(glyph.top + top - y) * size_t(glyphs.width) + size_t(glyph.left),
+           size_t(glyphs.width), FONT_CELL, bottom - top, glyphs.colorKey);
+    } else if (penX > -FONT_CELL) {
+      BltFast(int(penX), y, font, &glyph, BLT_KEYED);
+    }
     penX += FONT_CELL;
   }
   return RESULT_OK;

@@ -77,7 +77,7 @@ TEST_F(ExploreTest, StartCellHasTheStairwayToTheLight) {
   EXPECT_EQ(game.PromptState(), PS_STAIRS);
   EXPECT_EQ(Inside(game).found.stairsUpOffered, 1);
   EXPECT_EQ(Inside(game).found.stairsDownOffered, 0);
-  EXPECT_EQ(Inside(game).shown.sprite, Inside(game).sprites[SPRITE_STAIRS].get());
+  EXPECT_EQ(Inside(view).shown.sprite, Inside(view).sprites[SPRITE_STAIRS].get());
   EXPECT_EQ(ch.effects[EFFECT_LIGHT], 2);
   EXPECT_EQ(ch.dangerLevel, 1);
 }
@@ -105,7 +105,7 @@ TEST_F(ExploreTest, FeaturesOpenTheirPrompts) {
     Inside(game).prompt.state = PS_NONE;
     game.FindFeature(x, y, 3);
     EXPECT_EQ(game.PromptState(), c.state);
-    EXPECT_EQ(game.MessageText(1), c.firstLine);
+    EXPECT_EQ(view.MessageText(1), c.firstLine);
     EXPECT_EQ(Inside(game).found.featureCode, c.code);
   }
 
@@ -135,7 +135,7 @@ TEST_F(ExploreTest, FeaturesOpenTheirPrompts) {
         underSeen = true;
         PlaceAt(x, y, z);
         Inside(game).prompt.state = PS_NONE;
-        game.ClearMessages();
+        view.ClearMessages();
         game.FindFeature(x, y, z);
         EXPECT_EQ(game.PromptState(), PS_STAIRS);
         EXPECT_EQ(Inside(game).found.stairsUpOffered, 1);
@@ -158,7 +158,7 @@ TEST_F(ExploreTest, FeaturesOpenTheirPrompts) {
         PlaceAt(x, y, z);
         Inside(game).prompt.state = PS_NONE;
         game.FindFeature(x, y, z);
-        EXPECT_EQ(game.MessageText(2), "DO YOU WANT TO GO uP, GO dOWN");
+        EXPECT_EQ(view.MessageText(2), "DO YOU WANT TO GO uP, GO dOWN");
         EXPECT_EQ(Inside(game).found.stairsUpOffered, 1);
         EXPECT_EQ(Inside(game).found.stairsDownOffered, 1);
       }
@@ -172,7 +172,7 @@ TEST_F(ExploreTest, LevelFiftyPitLiftsAndHasNoStairsDown) {
   int32_t x = 0, y = 0;
   ASSERT_TRUE(FindCell(4, 50, x, y));
   PlaceAt(x, y, 50);
-  game.ClearMessages();
+  view.ClearMessages();
   game.FindFeature(x, y, 50);
   EXPECT_EQ(game.PromptState(), PS_NONE);
   EXPECT_EQ(Messages(), "\n\n\n\n");
@@ -181,12 +181,12 @@ TEST_F(ExploreTest, LevelFiftyPitLiftsAndHasNoStairsDown) {
   PlaceAt(x, y, 50);
   const uint64_t pausedBefore = app.pausedMs;
   game.FindFeature(x, y, 50);
-  EXPECT_EQ(game.MessageText(1), "YOU FEEL HEAVY FOR A MOMENT");
+  EXPECT_EQ(view.MessageText(1), "YOU FEEL HEAVY FOR A MOMENT");
   EXPECT_EQ(ch.posZ, 49);
   EXPECT_EQ(ch.posX, x);
   EXPECT_EQ(ch.posY, y);
   EXPECT_EQ(game.PromptState(), PS_NONE);
-  EXPECT_EQ(Inside(game).shown.adventurer, 1);
+  EXPECT_EQ(Inside(view).shown.adventurer, 1);
   EXPECT_EQ(app.pausedMs - pausedBefore, 1000u + 200u * 10u) << "the 200-step rise";
 }
 
@@ -288,10 +288,10 @@ TEST_F(ExploreTest, TeleporterStartsTheSparkleAtTheDestination) {
   ASSERT_TRUE(FindCell(3, 2, x, y));
   PlaceAt(x, y, 2);
   game.FindFeature(x, y, 2);
-  EXPECT_EQ(game.MessageText(1), "ZZAP!! YOU'VE BEEN TELEPORTED...");
-  EXPECT_EQ(Inside(game).sparkle.origin[0], x);
-  EXPECT_EQ(Inside(game).sparkle.origin[1], y);
-  EXPECT_EQ(Inside(game).sparkle.origin[2], 2);
+  EXPECT_EQ(view.MessageText(1), "ZZAP!! YOU'VE BEEN TELEPORTED...");
+  EXPECT_EQ(Inside(view).sparkle.origin[0], x);
+  EXPECT_EQ(Inside(view).sparkle.origin[1], y);
+  EXPECT_EQ(Inside(view).sparkle.origin[2], 2);
   // The same teleporter always leads to the same place.
   const int32_t toX = ch.posX, toY = ch.posY, toZ = ch.posZ;
   ch.posX = x, ch.posY = y, ch.posZ = 2;

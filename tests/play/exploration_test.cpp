@@ -103,7 +103,7 @@ TEST_F(ExploreTest, DrunkStayBecomesARandomStep) {
 TEST_F(ExploreTest, ConfusionDuringAPromptIsShownAndDropped) {
   ch.effects[EFFECT_DRUNK] = 20;
   Inside(game).prompt.state = PS_QUIT_CONFIRM;
-  game.ClearMessages();
+  view.ClearMessages();
   ch.commandFlags[CMD_NORTH] = 1;
   Frame();
   EXPECT_TRUE(Shows("YOU'RE CONFUSED ->"));
@@ -115,8 +115,8 @@ TEST_F(ExploreTest, ConfusionDuringAPromptIsShownAndDropped) {
 // After 1.5 s the window is cleared to the arrow; after 5 s without a key
 // time passes on its own: a stay, or the answer 'S' to the open question.
 TEST_F(ExploreTest, IdleTimerClearsThenStays) {
-  game.ClearMessages();
-  game.PrintLine("SOMETHING HAPPENED");
+  view.ClearMessages();
+  view.PrintLine("SOMETHING HAPPENED");
   Frame(1.0f);
   EXPECT_TRUE(Shows("SOMETHING HAPPENED"));
   Frame(0.6f);
@@ -148,14 +148,14 @@ TEST_F(ExploreTest, IdleAnswerAtAStairwayIsStay) {
 TEST_F(ExploreTest, HelpPictureWaitsForAnyKeyAndNeverTimesOut) {
   Press('H');
   EXPECT_EQ(game.PromptState(), PS_HELP);
-  EXPECT_EQ(Inside(game).shown.help, 1);
+  EXPECT_EQ(Inside(view).shown.help, 1);
   EXPECT_TRUE(Shows("HIT ANY KEY TO CONTINUE..."));
   Frame(4.0f);
   Frame(4.0f);
   EXPECT_TRUE(app.mappedKeys.size() == 1) << "no idle answer while the help is shown";
   Press('Z');
   EXPECT_EQ(game.PromptState(), PS_NONE);
-  EXPECT_EQ(Inside(game).shown.help, 0);
+  EXPECT_EQ(Inside(view).shown.help, 0);
   EXPECT_EQ(Messages(), "->\n\n\n\n");
 }
 

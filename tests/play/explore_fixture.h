@@ -19,7 +19,7 @@ class CExploreApp : public CTestApp {
     std::string all;
     for (int line = 1; line <= 5; ++line) {
       if (line > 1) all += '\n';
-      all += game.MessageText(line);
+      all += game.View().MessageText(line);
     }
     shown.push_back(all);
   }
@@ -66,23 +66,25 @@ class CExploreApp : public CTestApp {
 class ExploreTest : public GameTestBase<CExploreApp> {
  protected:
   void SetUp() override {
-    game.LoadMedia();
-    game.ShowAdventurer();
-    game.DrawView(0, ch.posX, ch.posY, ch.posZ);
+    view.LoadMedia();
+    view.ShowAdventurer();
+    view.DrawView(0, ch.posX, ch.posY, ch.posZ);
   }
 
   // One frame step of play (or of the teleport sparkle).
   void Frame(float frameTime = 0.025f) {
     if (app.flowPhase == PHASE_TELEPORT) {
-      game.StepTeleportEffect(frameTime);
+      if (view.StepTeleportEffect(frameTime)) app.flowPhase = PHASE_PLAY;
       return;
     }
     if (app.flowPhase != PHASE_PLAY) return;
     const uint32_t key = app.lastKey;
     app.lastKey = 0;
     if (key != 0) game.HandlePromptKey(key);
-    if (app.flowPhase == PHASE_PLAY) game.RunCommands(frameTime);
-    if (app.flowPhase == PHASE_PLAY) game.DrawView(frameTime, ch.posX, ch.posY, ch.posZ);
+    if (app.flowPhase == PHASE_PLAY) {
+      if (const uint32_t idleKey = game.RunCommands(frameTime)) app.MapKey(idleKey);
+    }
+    if (app.flowPhase == PHASE_PLAY) view.DrawView(frameTime, ch.posX, ch.posY, ch.posZ);
   }
 
   // A key press followed by the frame that takes it.

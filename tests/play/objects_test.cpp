@@ -19,8 +19,8 @@ class ObjectTest : public ExploreTest {
     ch.hitPoints = ch.hitPointsMax = 100;
   }
   void Ask(int32_t state, const char* question) {
-    game.ClearMessages();
-    game.PrintLine(question);
+    view.ClearMessages();
+    view.PrintLine(question);
     Inside(game).prompt.state = state;
     app.shown.clear();
   }
@@ -74,7 +74,7 @@ TEST_F(ObjectTest, BoxOpensOnTheFourthCorrectPush) {
     PlaceAt(24, 13, 3);
     ch.gold = 5;
     SetCode(c.code);
-    game.ShowSprite(Inside(game).sprites[SPRITE_BOX].get(), -4, 4);
+    view.ShowSprite(SPRITE_BOX, -4, 4);
     Ask(PS_BOX, "LIGHTS. pUSH BUTTONS OR iGNORE:");
     game.HandlePromptKey('p');
     ASSERT_EQ(game.PromptState(), PS_BOX_BUTTON);
@@ -97,7 +97,7 @@ TEST_F(ObjectTest, BoxOpensOnTheFourthCorrectPush) {
     EXPECT_TRUE(ShowedLine(worth));
     EXPECT_EQ(ch.gold, 5 + 9001);  // 3 x 3 x 1000 + 1
     EXPECT_EQ(game.PromptState(), PS_NONE);
-    EXPECT_EQ(Inside(game).shown.sprite, nullptr);
+    EXPECT_EQ(Inside(view).shown.sprite, nullptr);
     EXPECT_NE(Code(), c.code);
 
     // The next box: the old pushes end in a bolt somewhere.
@@ -135,7 +135,7 @@ TEST_F(ObjectTest, WrongButtonKeepsTheCombination) {
     EXPECT_EQ(Code(), (std::array<int32_t, 4>{0, 1, 2, 3}));
     EXPECT_EQ(game.PromptState(), PS_NONE);
     ASSERT_EQ(app.soundBackend.Plays().size(), 1u);
-    EXPECT_EQ(app.soundBackend.Plays()[0].sample, Inside(game).sounds.bolt);
+    EXPECT_EQ(app.soundBackend.Plays()[0].sample, Inside(view).sounds.bolt);
 
     Ask(PS_BOX, "LIGHTS. pUSH BUTTONS OR iGNORE:");
     game.HandlePromptKey('P');
@@ -256,14 +256,14 @@ TEST_F(ObjectTest, TreasureWorth) {
 TEST_F(ObjectTest, CobwebsEndTheArrival) {
   ch.dangerLevel = 2;
   Inside(game).found.trapFlag = 0;
-  game.ShowSprite(Inside(game).sprites[SPRITE_CHEST].get(), 0, 5);
+  view.ShowSprite(SPRITE_CHEST, 0, 5);
   SeedWhere([](CRandom& r) { return r.Mod(1000) == 900; });
   uint32_t state = app.random.State();
   Ask(PS_CHEST, "<RET> TO OPEN IT:");
   game.HandlePromptKey(KEY_RETURN);
   EXPECT_TRUE(app.Showed("INSIDE THERE ARE ONLY COBWEBS..."));
   EXPECT_EQ(game.PromptState(), PS_NONE);
-  EXPECT_EQ(Inside(game).shown.sprite, Inside(game).sprites[SPRITE_CHEST].get());
+  EXPECT_EQ(Inside(view).shown.sprite, Inside(view).sprites[SPRITE_CHEST].get());
   EXPECT_EQ(DrawsSince(state, app.random), 1);
   EXPECT_EQ(Messages(), "->\n\n\n\n");
 

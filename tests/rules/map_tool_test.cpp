@@ -9,6 +9,7 @@
 #include "full_sink.h"
 #include "level_map.h"
 #include "save_folder.h"
+#include "shell/platform.h"
 #include "version.h"
 
 namespace {
@@ -120,7 +121,15 @@ TEST(MapTool, PictureFile) {
   const std::string file = dir.path + "/level1.png";
   const ToolRun run = RunTool({"png", "1", file.c_str()});
   EXPECT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(ReadBytes(file).substr(0, 8), "\x89PNG\r\n\x1a\n");
+  // The platform's own decoder reads back the very pixels of the level.
+  const std::string bytes = ReadBytes(file);
+  DecodedPicture decoded;
+  std::string why;
+  ASSERT_TRUE(DecodePicture(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), decoded, why)) << why;
+  const CPicture drawn = DrawLevelMap(DungeonCoeffs{}, 1);
+  ASSERT_EQ(decoded.width, drawn.width);
+  ASSERT_EQ(decoded.height, drawn.height);
+  for (size_t i = 0; i < drawn.pixels.size(); ++i) ASSERT_EQ(decoded.pixels[i], drawn.pixels[i] & 0xFFFFFFu) << i;
   const ToolRun unwritable = RunTool({"png", "1", (dir.path + "/no/such/folder.png").c_str()});
   EXPECT_EQ(unwritable.status, 1);
   EXPECT_NE(unwritable.err.find("cannot write"), std::string::npos);

@@ -10,6 +10,7 @@
 
 #include "png/png_writer.h"
 #include "shell/display_kit.h"
+#include "shell/keyed_rows.h"
 
 namespace {
 
@@ -185,6 +186,36 @@ TEST(Surface, EveryRowWidthCopiesAndFillsPixelForPixel) {
   EXPECT_EQ(same.GetPixel(39, 0), NumberOf(39, 0));
   EXPECT_EQ(same.GetPixel(0, 1), 0u);
   EXPECT_EQ(same.GetPixel(39, 2), 0u);
+}
+
+// Every keyed-row routine this processor runs gives the plain rule's pixels,
+// for every width over a few of the widest vectors and the tails between, at
+// places that are not aligned; the key hides whatever bits lie above it.
+TEST(Surface, EveryKeyedRowRoutineGivesThePlainRulesPixels) {
+  constexpr uint32_t key = 0xFF00FF;
+  constexpr uint32_t background = 0x0A0B0C;
+  constexpr int kSourceW = 70, kTargetW = 80, kRows = 3;
+  std::vector<uint32_t> source(kSourceW * kRows);
+  for (size_t i = 0; i < source.size(); ++i) {
+    const uint32_t high = uint32_t(i % 5) << 24;
+    source[i] = high | ((i % 3 == 0 || i % 7 == 1) ? key : uint32_t(0x10000 * i + 1));
+  }
+  for (const KeyedRowsChoice& choice : KeyedRowsChoices()) {
+    for (int w = 0; w <= 66; ++w) {
+      for (int at : {0, 1, 7, 13}) {
+        SCOPED_TRACE(testing::Message() << choice.name << " width " << w << " at " << at);
+        std::vector<uint32_t> target(kTargetW * kRows, background);
+        choice.rows(target.data() + at, kTargetW, source.data() + 2, kSourceW, w, kRows, key);
+        for (int y = 0; y < kRows; ++y) {
+          for (int x = 0; x < kTargetW; ++x) {
+            const bool inside = x >= at && x < at + w;
+            const uint32_t p = inside ? source[size_t(y * kSourceW + x - at + 2)] : background;
+            ASSERT_EQ(target[size_t(y * kTargetW + x)], (p & 0xFFFFFF) == key ? background : p) << x << "," << y;
+          }
+        }
+      }
+    }
+  }
 }
 
 TEST(Surface, CopyOntoItselfOverlapping) {

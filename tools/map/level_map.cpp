@@ -313,7 +313,7 @@ int RunMapTool(int argc, const char* const* argv, std::ostream& out, std::ostrea
       return 0;
     case MapRequest::PICTURE: {
       const CPicture picture = DrawLevelMap(coeffs, request.z);
-      if (!WritePng(request.file, picture.width, picture.height, picture.pixels.data())) {
+      if (!WritePng(request.file, picture.width, picture.height, picture.pixels.data(), mirk::PngPacking::Quick)) {
         return CannotWrite(err, Quoted(request.file));
       }
       return 0;

@@ -132,6 +132,7 @@ struct CSdlHost::State {
   std::atomic<PresentScaling> wantedScaling{PresentScaling::Whole};
   std::atomic<int> wantedFullScreen{-1};  // -1: no change asked
   uint32_t swallowUp = 0;  // the key whose release goes with a full-screen switch
+  bool firstFrameShown = false;
 
   // Messages for the window thread: translated events and posted messages.
   std::mutex queueMutex;
@@ -284,6 +285,11 @@ struct CSdlHost::State {
       SDL_RenderCopy(renderer, shown ? shown : texture, nullptr, &dst);
     }
     SDL_RenderPresent(renderer);
+    if (!firstFrameShown && !shownFrame.empty()) {
+      // The start-up benchmark times the program to this line.
+      firstFrameShown = true;
+      TraceHost("first frame shown");
+    }
   }
 
   void UpdateCursor() {
