@@ -329,14 +329,21 @@ std::string SettingLine(const Settings& settings, size_t row) {
   return std::string(kSettings[row].name) + " = " + kSettings[row].write(settings);
 }
 
-void StepSetting(Settings& settings, size_t row, int step) {
+void StepSetting(Settings& settings, size_t row, int step, bool round) {
   const SettingRow& r = kSettings[row];
   const std::string now = r.write(settings);
   if (r.values == nullptr) {
     // A loudness: to the next whole ten that way, within 0..100.
     int value = 0;
     ReadPercent(now, value);
-    value = step > 0 ? (value / kPercentStep + 1) * kPercentStep : ((value + kPercentStep - 1) / kPercentStep - 1) * kPercentStep;
+    if (round && step > 0 && value == 100) {
+      value = 0;
+    } else if (round && step < 0 && value == 0) {
+      value = 100;
+    } else {
+      value = step > 0 ? (value / kPercentStep + 1) * kPercentStep
+                       : ((value + kPercentStep - 1) / kPercentStep - 1) * kPercentStep;
+    }
     r.read(std::to_string(std::clamp(value, 0, 100)), settings);
     return;
   }
@@ -409,7 +416,10 @@ std::string WithSetting(std::string_view text, size_t row, const Settings& setti
       insertAt = out.size();
     }
     std::string body(line.body);
-    if (!inSection && NameOfLine(line.body) == r.name) {
+    // An editor's byte order mark is no part of the first line's name.
+    std::string_view named = line.body;
+    if (i == 0 && named.substr(0, 3) == "\xEF\xBB\xBF") named.remove_prefix(3);
+    if (!inSection && NameOfLine(named) == r.name) {
       // The name as the player wrote it, the new value, the player's note.
       const size_t equals = line.body.find('=');
       const std::string_view rest = line.body.substr(equals + 1);

@@ -66,8 +66,9 @@ bool SettingIsFlag(size_t row);
 bool SettingAtStart(size_t row);
 // Row `row` of `settings` one step on (`step` > 0) or back: a switch turns,
 // a choice goes round to the next or the one before, a loudness goes to the
-// next whole ten within 0 to 100.
-void StepSetting(Settings& settings, size_t row, int step);
+// next whole ten within 0 to 100, and with `round` from 100 on to 0 (RET
+// goes round every value; east and west stop a loudness at its ends).
+void StepSetting(Settings& settings, size_t row, int step, bool round = false);
 
 // --- One setting written into the player's file ---
 

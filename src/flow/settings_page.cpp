@@ -80,6 +80,7 @@ void CSettingsPage::Open() {
 
 CSettingsPage::Outcome CSettingsPage::Key(uint32_t key, Settings& settings) {
   const KeyBinding* row = BindingOfKey(key, KEY_IN_SETTINGS);
+  // RET is the next value, round and round.
   const KeyCommand command = row ? row->command : key == KEY_RETURN ? KeyCommand::East : KeyCommand::Stay;
   switch (command) {
     case KeyCommand::LeaveSettings:
@@ -95,11 +96,15 @@ CSettingsPage::Outcome CSettingsPage::Key(uint32_t key, Settings& settings) {
       return Outcome::Moved;
     }
     case KeyCommand::East:
-    case KeyCommand::West:
+    case KeyCommand::West: {
       if (!IsSetting(chosen)) return Outcome::Nothing;
-      StepSetting(settings, chosen, command == KeyCommand::East ? 1 : -1);
+      const std::string was = SettingValue(settings, chosen);
+      StepSetting(settings, chosen, command == KeyCommand::East ? 1 : -1, key == KEY_RETURN);
+      // A loudness at its end: nothing to write.
+      if (SettingValue(settings, chosen) == was) return Outcome::Nothing;
       changed = chosen;
       return Outcome::Changed;
+    }
     default:
       return Outcome::Nothing;
   }
