@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # scaling = fill on the desktops players have, 1920x1080 and 1366x768, through
 # both ways frames reach the screen (the graphics driver and plain copies
-# into the window): the picture in a window at a whole multiple is read back
-# as the game drew it, then F11 fills the screen, and the full-screen
-# picture must show it sharply (sharp_check.py: every picture pixel a solid
-# core as wide as its neighbours' within one screen pixel, at most one
-# blended screen pixel at each edge).
+# into the window): fill is chosen on the settings page, whose picture in a
+# window at a whole multiple is read back as the game drew it; then F11
+# fills the screen, and the full-screen picture must show it sharply
+# (sharp_check.py: every picture pixel a solid core as wide as its
+# neighbours' within one screen pixel, at most one blended screen pixel at
+# each edge).
 # Usage: fill_e2e.sh GAME_DIR OUT_DIR (the screenshots are
 # OUT_DIR/fill_<screen>_<renderer>.png)
 set -u
@@ -25,13 +26,16 @@ need_tools Xvfb xdotool xwd convert openbox wmctrl python3
 start_desktop
 prepare_game "$GAME_DIR"
 for renderer in software accelerated; do
-  # The stats stay until a key: a picture that holds still.
   mkdir -p "$XDG_CONFIG_HOME/mirkholme"
-  printf 'scaling = fill\nrenderer = %s\nhold_stat_roll = true\n' "$renderer" >"$XDG_CONFIG_HOME/mirkholme/settings.ini"
+  printf 'renderer = %s\n' "$renderer" >"$XDG_CONFIG_HOME/mirkholme/settings.ini"
   : >"$E2E_WORK/game.err"
   MIRK_TRACE=1 start_game
   grep -q "presenting through" "$E2E_WORK/game.err" || fail "no renderer named"
-  press_until 5 3 '[ "$(text row0)" = "<RET> TO USE STATS" ]' s || fail "the stats were not shown"
+  # The settings page holds still: its scaling row to fill.
+  press_until 5 3 '[ "$(text row0)" = "SETTINGS" ]' o || fail "O did not open the settings page"
+  press Down Return
+  wait_for 5 eval 'shot && [ "$(text row25)" = "IN FORCE, WRITTEN TO SETTINGS.INI" ]' || fail "fill was not chosen"
+  grep -qx "scaling = fill" "$XDG_CONFIG_HOME/mirkholme/settings.ini" || fail "fill was not written"
   # In the window the scale is whole: the shot is the picture itself.
   cp "$LOGICAL" "$E2E_WORK/picture.ppm"
   press F11
@@ -47,6 +51,7 @@ for renderer in software accelerated; do
   wait_for 10 sharp || fail "$renderer at $3 is not sharp: $(cat "$E2E_WORK/sharp.txt")"
   convert "$E2E_WORK/full.ppm" "$OUT_DIR/$name.png"
   echo "$name: $(grep "presenting through" "$E2E_WORK/game.err" | head -n1): $(cat "$E2E_WORK/sharp.txt")"
-  press Escape
+  # Back to the title, and Esc there ends the game (the keys wait their turn).
+  press Escape Escape
   wait_for 10 eval '! game_running' || fail "Esc did not end the game"
 done
