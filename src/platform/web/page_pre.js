@@ -330,6 +330,11 @@ if (typeof document == 'object') (function() {
   // True once every save (every change but a growing recording's) is on
   // IndexedDB.
   page.savesStored = function() { return storedChanges == changes; };
+  // The settings file as the game keeps it ('' when there is none).
+  page.settingsText = function() {
+    var path = DATA + '/mirkholme/settings.ini';
+    return FS.analyzePath(path).exists ? FS.readFile(path, {encoding: 'utf8'}) : '';
+  };
   function changed(path, recordingDelay) {
     if (isRecording(path)) return syncSoon(recordingDelay);
     ++changes;
