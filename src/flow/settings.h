@@ -86,8 +86,8 @@ std::string WithSetting(std::string_view text, size_t row, const Settings& setti
 // file): that one is left as it is.
 bool StoreSetting(const std::string& path, const Settings& settings, size_t row);
 
-// Reads the settings file at `path`. When nothing is there and
-// `writeWhenMissing`, the documented file of the defaults is written (its
-// folder made, owner-only). Problems come back as whole lines for standard
+// Reads the settings file at `path`. When nothing is there (or an empty
+// file) and `writeWhenMissing`, the documented file of the defaults is
+// written, whole or not at all (its folder made, owner-only). Problems come back as whole lines for standard
 // error, each naming the file; a file that cannot be read gives the defaults.
 Settings LoadSettings(const std::string& path, bool writeWhenMissing, std::vector<std::string>& problems);

@@ -171,7 +171,8 @@ class CDungeonGame {
   // Opens `state` only when no prompt is pending.
   void OpenPrompt(int32_t prompt);
   // The question is answered: its closing beat (EndPrompt), and no prompt
-  // pending.
+  // pending. The beat reads no prompt state, nor does anything a key in its
+  // pause reaches, so a handler closes the state before or after it alike.
   void ClosePrompt();
   // 'Y' goes down the pit a level (the chase queue is left behind).
   void HandlePit(uint32_t key);

@@ -142,9 +142,8 @@ void CDungeonGame::MonsterHeals(int32_t, int32_t, int32_t) {
   view.PrintLine("HE HEALS YOU TO FULL STRENGTH");
   ch.hitPoints = ch.hitPointsMax;
   state.monster.type = -1;
-  state.prompt.state = PS_NONE;
   DrawStatusPanel();
-  EndPrompt();
+  ClosePrompt();
   view.HideSprite();
 }
 
@@ -174,8 +173,7 @@ void CDungeonGame::MonsterSteals(int32_t, int32_t, int32_t) {
     DrawStatusPanel();
   }
   state.monster.type = -1;
-  state.prompt.state = PS_NONE;
-  EndPrompt();
+  ClosePrompt();
   view.HideSprite();
 }
 
@@ -191,8 +189,7 @@ bool CDungeonGame::MonsterGives(int32_t, int32_t, int32_t) {
   DrawStatusPanel();
   view.FlipPause(800);
   state.monster.type = -1;
-  state.prompt.state = PS_NONE;
-  EndPrompt();
+  ClosePrompt();
   view.HideSprite();
   DrawStatusPanel();
   return true;
@@ -257,8 +254,7 @@ void CDungeonGame::HandleApproach(uint32_t key) {
   }
   view.PrintMore(" LEAVE");
   view.HideSprite();
-  state.prompt.state = PS_NONE;
-  EndPrompt();
+  ClosePrompt();
 }
 
 void CDungeonGame::FinishTurn() {

@@ -223,8 +223,7 @@ void CDungeonGame::HandleQuitConfirm(uint32_t key) {
     Character().ClearCommandFlags();
   } else {
     view.PrintMore("NO");
-    EndPrompt();
-    state.prompt.state = PS_NONE;
+    ClosePrompt();
   }
 }
 
@@ -232,15 +231,13 @@ void CDungeonGame::HandleHelp(uint32_t) {
   CCharacter& ch = Character();
   view.HideHelpScreen();
   RedrawAll(0, ch.posX, ch.posY, ch.posZ);
-  EndPrompt();
-  state.prompt.state = PS_NONE;
+  ClosePrompt();
 }
 
 void CDungeonGame::HandleSaveConfirm(uint32_t key) {
   if (!IsLetter(key, 'Y')) {
     view.PrintMore("NO");
-    EndPrompt();
-    state.prompt.state = PS_NONE;
+    ClosePrompt();
     return;
   }
   CCharacter& ch = Character();
@@ -256,8 +253,7 @@ void CDungeonGame::HandleSaveConfirm(uint32_t key) {
   if (!flow.SaveCharacter()) {
     std::copy(std::begin(effectsBefore), std::end(effectsBefore), ch.effects);
     view.PrintLineF("%s COULD NOT BE SAVED", ch.name);
-    EndPrompt();
-    state.prompt.state = PS_NONE;
+    ClosePrompt();
     return;
   }
   view.PrintLineF("%s SAVED", ch.name);

@@ -86,9 +86,8 @@ void CDungeonGame::HandleAltar(uint32_t key) {
     ch.ClearCommandFlags();
   } else {
     view.HideSprite();
-    EndPrompt();
+    ClosePrompt();
     ch.ClearCommandFlags();
-    state.prompt.state = PS_NONE;
   }
 }
 
@@ -110,9 +109,8 @@ void CDungeonGame::HandleAltarDonate(uint32_t key) {
     StartEncounter(ch.posX, ch.posY, ch.posZ, type, level, 0, true);
   } else {
     // The altar stays on the view.
-    EndPrompt();
+    ClosePrompt();
     ch.ClearCommandFlags();
-    state.prompt.state = PS_NONE;
   }
 }
 
@@ -157,8 +155,7 @@ void CDungeonGame::HandleAltarGold(uint32_t key) {
     }
   }
   view.HideSprite();
-  EndPrompt();
-  state.prompt.state = PS_NONE;
+  ClosePrompt();
   ChaseCloseIn();
 }
 
@@ -170,8 +167,7 @@ void CDungeonGame::HandleFountain(uint32_t key) {
     // The fountain stays on the view.
     view.PrintLine("NO");
     ch.ClearCommandFlags();
-    EndPrompt();
-    state.prompt.state = PS_NONE;
+    ClosePrompt();
     return;
   }
   const int64_t z = ch.posZ;
@@ -265,9 +261,8 @@ void CDungeonGame::CubeTrip(int32_t level) {
 void CDungeonGame::HandleCube(uint32_t key) {
   if (key != KEY_RETURN) {
     // The cube stays on the view.
-    EndPrompt();
+    ClosePrompt();
     Character().ClearCommandFlags();
-    state.prompt.state = PS_NONE;
     return;
   }
   state.prompt.cubeEntry.clear();
@@ -304,8 +299,7 @@ void CDungeonGame::HandleCubeNumber(uint32_t key) {
   DrawStatusPanel();
   view.Flip();
   view.HideSprite();
-  EndPrompt();
-  state.prompt.state = PS_NONE;
+  ClosePrompt();
 }
 
 // --- Throne ----------------------------------------------------------------
@@ -314,9 +308,8 @@ void CDungeonGame::StopThroneSound() { sound.StopSound(state.throneChannel); }
 
 // The closing of most throne answers; `clearFlags` drops keys pressed meanwhile.
 void CDungeonGame::ThroneTail(bool clearFlags) {
-  EndPrompt();
+  ClosePrompt();
   view.HideSprite();
-  state.prompt.state = PS_NONE;
   ChaseCloseIn();
   if (clearFlags) Character().ClearCommandFlags();
 }
@@ -425,18 +418,16 @@ void CDungeonGame::HandleThrone(uint32_t key) {
     StopThroneSound();
     view.PrintLine("IGNORE");
     view.FlipPause(700);
-    EndPrompt();
+    ClosePrompt();
     ch.ClearCommandFlags();
-    state.prompt.state = PS_NONE;
     ChaseCloseIn();
   } else {
     StopThroneSound();
     view.PrintLine("???");
     view.FlipPause(700);
-    EndPrompt();
+    ClosePrompt();
     view.HideSprite();
     ch.ClearCommandFlags();
-    state.prompt.state = PS_NONE;
     ChaseCloseIn();
   }
 }

@@ -36,8 +36,7 @@ void CDungeonGame::HandleBox(uint32_t key) {
   // The box stays on the view.
   view.PrintLine("IGNORE");
   ch.ClearCommandFlags();
-  EndPrompt();
-  state.prompt.state = PS_NONE;
+  ClosePrompt();
 }
 
 void CDungeonGame::HandleBoxButton(uint32_t key) {
@@ -52,9 +51,8 @@ void CDungeonGame::HandleBoxButton(uint32_t key) {
   if (colour < 0) {
     view.PrintLine("STOP");
     ch.ClearCommandFlags();
-    EndPrompt();
+    ClosePrompt();
     view.HideSprite();
-    state.prompt.state = PS_NONE;
     return;
   }
 
@@ -73,9 +71,8 @@ void CDungeonGame::HandleBoxButton(uint32_t key) {
     DrawStatusPanel();
     view.PrintLine("INSIDE YOU FIND JEWELS");
     view.PrintLineF(colour <= 1 ? "WORTH %d IN GOLD!" : "WORTH %d IN GOLD!!", g);
-    EndPrompt();
+    ClosePrompt();
     view.HideSprite();
-    state.prompt.state = PS_NONE;
     ChaseCloseIn();
   } else if (state.prompt.boxCode[step] == colour) {
     view.ClearMessages();
@@ -91,9 +88,8 @@ void CDungeonGame::HandleBoxButton(uint32_t key) {
     DrawStatusPanel();
     view.PrintLineF("YOU SUFFER %d POINTS OF DAMAGE", d);
     if (CheckDeath("YOU DIED...", true, DeathCause::Box)) return;
-    EndPrompt();
+    ClosePrompt();
     view.HideSprite();
-    state.prompt.state = PS_NONE;
     ChaseCloseIn();
   }
 }
@@ -104,8 +100,7 @@ void CDungeonGame::LeaveObject(const char* answer) {
   CCharacter& ch = Character();
   view.PrintMore(answer);
   view.HideSprite();
-  state.prompt.state = PS_NONE;
-  EndPrompt();
+  ClosePrompt();
   ResumeCell(ch.posX, ch.posY, ch.posZ, false);
 }
 
@@ -148,8 +143,7 @@ bool CDungeonGame::ReachForObject(uint32_t key, const char* leave, const char* t
 }
 
 void CDungeonGame::DoneWithObject() {
-  state.prompt.state = PS_NONE;
-  EndPrompt();
+  ClosePrompt();
   ChaseCloseIn();
   const CCharacter& ch = Character();
   ResumeCell(ch.posX, ch.posY, ch.posZ, false);
@@ -187,8 +181,7 @@ void CDungeonGame::HandleChest(uint32_t key) {
   if (double(random.Mod(1000)) / 1000.0 > Single(0.9f)) {
     // Nothing more happens on this cell: no chaser moves, no arrival goes on.
     view.PrintLine("INSIDE THERE ARE ONLY COBWEBS...");
-    state.prompt.state = PS_NONE;
-    EndPrompt();
+    ClosePrompt();
     return;
   }
   const double danger = ch.dangerLevel;

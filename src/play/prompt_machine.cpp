@@ -77,9 +77,8 @@ void CDungeonGame::HandlePit(uint32_t key) {
   }
   view.PrintLine("NO");
   view.HideSprite();
-  EndPrompt();
+  ClosePrompt();
   ch.ClearCommandFlags();
-  state.prompt.state = PS_NONE;
 }
 
 void CDungeonGame::HandleStairs(uint32_t key) {
@@ -89,12 +88,11 @@ void CDungeonGame::HandleStairs(uint32_t key) {
     view.PrintLine("DOWN");
     ch.ClearCommandFlags();
     view.HideSprite();
-    EndPrompt();
+    ClosePrompt();
     ClearChaseQueue();
     ch.posZ = WrapAdd(ch.posZ, 1);
     view.DrawView(0, ch.posX, ch.posY, ch.posZ);
     DrawStatusPanel();
-    state.prompt.state = PS_NONE;
     return;
   }
   if (IsLetter(key, 'U')) {
@@ -105,10 +103,9 @@ void CDungeonGame::HandleStairs(uint32_t key) {
     ClearChaseQueue();
     ch.ClearCommandFlags();
     if (ch.posZ > 0) {
-      EndPrompt();
+      ClosePrompt();
       view.DrawView(0, ch.posX, ch.posY, ch.posZ);
       DrawStatusPanel();
-      state.prompt.state = PS_NONE;
     } else {
       ArriveAtInn();
     }
@@ -116,8 +113,7 @@ void CDungeonGame::HandleStairs(uint32_t key) {
   }
   ch.ClearCommandFlags();
   view.PrintMore("STAY");
-  EndPrompt();
-  state.prompt.state = PS_NONE;
+  ClosePrompt();
 }
 
 namespace {
@@ -194,10 +190,9 @@ void CDungeonGame::HandleInn(uint32_t key) {
   if (key == KEY_RETURN) {
     view.PrintLine("REENTER");
     ch.posZ = WrapAdd(ch.posZ, 1);
-    EndPrompt();
+    ClosePrompt();
     view.HideInnScreen();
     DrawStatusPanel();
-    state.prompt.state = PS_NONE;
     return;
   }
   if (key == KEY_F1) {

@@ -60,9 +60,8 @@ void CDungeonGame::HandleSpellDirection(uint32_t key) {
   view.HideSprite();
   view.DrawView(0, ch.posX, ch.posY, ch.posZ);
   ChaseFallBack();
-  EndPrompt();
+  ClosePrompt();
   ch.ClearCommandFlags();
-  state.prompt.state = PS_NONE;
 }
 
 void CDungeonGame::HandleTeleportOffset(uint32_t key) {
@@ -128,8 +127,7 @@ void CDungeonGame::TeleportByOffsets() {
   if (z < 1) {
     view.ClearMessages();
     view.PrintLine("ONLY THIN AIR....THE SPELL FAILS..");
-    EndPrompt();
-    state.prompt.state = PS_NONE;
+    ClosePrompt();
     return;
   }
   ch.posX = x;
@@ -142,6 +140,5 @@ void CDungeonGame::TeleportByOffsets() {
   view.DrawView(0, x, y, z);
   DrawStatusPanel();
   ClearChaseQueue();
-  EndPrompt();
-  state.prompt.state = PS_NONE;
+  ClosePrompt();
 }

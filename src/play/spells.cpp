@@ -41,8 +41,7 @@ void CDungeonGame::AbandonCast() {
     ReturnToFightMenu();
     return;
   }
-  state.prompt.state = PS_NONE;
-  EndPrompt();
+  ClosePrompt();
 }
 
 void CDungeonGame::HandleSpellLevel(uint32_t key) {
@@ -64,8 +63,7 @@ void CDungeonGame::HandleSpellLevel(uint32_t key) {
     if (state.monster.type >= 0) {
       ReturnToFightMenu();
     } else {
-      EndPrompt();
-      state.prompt.state = PS_NONE;
+      ClosePrompt();
     }
     return;
   }
@@ -159,8 +157,7 @@ void CDungeonGame::SpellWasted() {
   view.ClearMessages();
   view.FlipPause(700);
   view.PrintLine("YOU JUST WASTED A COMBAT SPELL!");
-  state.prompt.state = PS_NONE;
-  EndPrompt();
+  ClosePrompt();
 }
 
 void CDungeonGame::SpellNotInMelee() {
@@ -203,8 +200,7 @@ void CDungeonGame::FinishSpellTurn(bool clearing) {
 
 void CDungeonGame::SpellEnd(bool clearing) {
   if (state.monster.type < 0) {
-    state.prompt.state = PS_NONE;
-    EndPrompt();
+    ClosePrompt();
     return;
   }
   view.FlipPause(800);
@@ -364,8 +360,7 @@ void CDungeonGame::CastPrismaticWall() {
   view.FlipPause(1200);
   view.ClearMessages();
   view.HideSprite();
-  state.prompt.state = PS_NONE;
-  EndPrompt();
+  ClosePrompt();
 }
 
 void CDungeonGame::CastPassWall() {
@@ -396,6 +391,5 @@ void CDungeonGame::CastWordOfRecall() {
   view.HideSprite();
   view.DrawView(0, ch.posX, ch.posY, ch.posZ);
   DrawStatusPanel();
-  EndPrompt();
-  state.prompt.state = PS_NONE;
+  ClosePrompt();
 }

@@ -192,6 +192,7 @@ ReplayEnd CReplayPlayer::Play() {
     return problem.empty() ? ReplayEnd::Finished : ReplayEnd::LeftThePath;
   }
   played = true;
+  if (recording.fixedSeed) app.FixSeed(recording.seed);
   app.InitInstance(display, 1);
   app.Reseed(recording.seed);
   app.SetKeyScript(this);

@@ -24,9 +24,22 @@ int32_t LevelHitPoints(const CCharacter& character, CRandom& random) {
   return character.constitution > 0 ? draw + 1 : 1;
 }
 
-void PrintGain(CCharacter& character, ICheckPlay& play, const char* format, int32_t points) {
+// The level change told on a cleared window after a moment.
+void AnnounceLevelChange(ICheckPlay& play, const char* text) {
+  play.CheckFlip();
+  play.CheckPauseMs(1300);
+  play.CheckClearMessages();
+  play.CheckPrintLine(text);
+}
+
+// The panel with the new numbers, a moment, then the hit points won or lost.
+void ShowHitPointChange(CCharacter& character, ICheckPlay& play, const char* format, int32_t points) {
+  play.CheckDrawStatusPanel();
+  play.CheckFlip();
+  play.CheckPauseMs(1000);
   std::snprintf(character.textBuffer, sizeof character.textBuffer, format, points);
   play.CheckPrintLine(character.textBuffer);
+  play.CheckFlip();
 }
 
 }  // namespace
@@ -70,10 +83,7 @@ bool CheckDeath(CCharacter& character, ICheckPlay& play, CRandom& random, const 
 bool CheckLevelUp(CCharacter& character, ICheckPlay& play, CRandom& random) {
   const int32_t level = character.level;
   if (Threshold(level) > double(character.experience)) return false;
-  play.CheckFlip();
-  play.CheckPauseMs(1300);
-  play.CheckClearMessages();
-  play.CheckPrintLine("YOU WENT UP A LEVEL!");
+  AnnounceLevelChange(play, "YOU WENT UP A LEVEL!");
   play.CheckPlayGong();
 
   const int32_t newLevel = SatAdd(level, 1);
@@ -88,21 +98,14 @@ bool CheckLevelUp(CCharacter& character, ICheckPlay& play, CRandom& random) {
   character.spellUnits = SatAdd(character.spellUnits, newLevel);
   character.spellUnitsMax = SatAdd(character.spellUnitsMax, newLevel);
 
-  play.CheckDrawStatusPanel();
-  play.CheckFlip();
-  play.CheckPauseMs(1000);
-  PrintGain(character, play, "YOU GAIN %d HIT POINTS", gain);
-  play.CheckFlip();
+  ShowHitPointChange(character, play, "YOU GAIN %d HIT POINTS", gain);
   return true;
 }
 
 bool CheckLevelDown(CCharacter& character, ICheckPlay& play, CRandom& random) {
   const int32_t level = character.level;
   if (Threshold(SatSub(level, 1)) <= double(character.experience)) return false;
-  play.CheckFlip();
-  play.CheckPauseMs(1300);
-  play.CheckClearMessages();
-  play.CheckPrintLine("YOU GO DOWN A LEVEL!");
+  AnnounceLevelChange(play, "YOU GO DOWN A LEVEL!");
 
   const int32_t newLevel = SatSub(level, 1) < 1 ? 1 : SatSub(level, 1);
   character.level = newLevel;
@@ -117,10 +120,6 @@ bool CheckLevelDown(CCharacter& character, ICheckPlay& play, CRandom& random) {
     character.spellUnitsMax = 0;
   }
 
-  play.CheckDrawStatusPanel();
-  play.CheckFlip();
-  play.CheckPauseMs(1000);
-  PrintGain(character, play, "YOU LOSE %d HIT POINTS", loss);
-  play.CheckFlip();
+  ShowHitPointChange(character, play, "YOU LOSE %d HIT POINTS", loss);
   return true;
 }

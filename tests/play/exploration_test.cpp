@@ -9,6 +9,7 @@
 #include "play/explore_fixture.h"
 #include "play/test_view.h"
 #include "rules/random.h"
+#include "scratch_folder.h"
 
 namespace fs = std::filesystem;
 
@@ -184,13 +185,10 @@ class SaveTest : public ExploreTest {
  protected:
   void SetUp() override {
     ExploreTest::SetUp();
-    dir = files::MakeScratchFolder("mirk-save");
-    fs::remove_all(dir);
-    fs::create_directories(dir);
     std::snprintf(ch.name, sizeof ch.name, "%s", "HILDA");
   }
-  void TearDown() override { fs::remove_all(dir); }
-  fs::path dir;
+  CScratchFolder scratch{"mirk-save"};
+  const fs::path dir{scratch.path};
 };
 
 TEST_F(SaveTest, SaveAnsweredYesWritesTheFileAndReturnsToTheTitle) {

@@ -15,16 +15,6 @@ namespace {
 
 class FeatureTest : public ExploreTest {
  protected:
-  // The feature's question on a clear window, as the arrival leaves it.
-  void Ask(int32_t state, const char* question) {
-    view.ClearMessages();
-    view.PrintLine(question);
-    Inside(game).prompt.state = state;
-    app.shown.clear();
-  }
-  void Type(const std::string& keys) {
-    for (char c : keys) game.HandlePromptKey(static_cast<uint32_t>(c));
-  }
   // The 16x16 cell of the screen at text column `column` of `line`
   // shows the blank tile of the walls picture.
   bool CellIsBlankTile(int32_t column, int32_t line) const {
@@ -74,7 +64,7 @@ TEST_F(FeatureTest, AltarDonationsRefusedThankedOrHeard) {
       app.random.Seed(seed);
       game.HandlePromptKey(KEY_RETURN);
       EXPECT_EQ(game.PromptState(), PS_ALTAR_GOLD);
-      Type(c.typed);
+      Answer(c.typed);
       game.HandlePromptKey(KEY_RETURN);
       EXPECT_EQ(ch.gold, c.goldAfter);
       if (c.seen) {
@@ -103,7 +93,7 @@ TEST_F(FeatureTest, AltarBlessingLastsAtMostAHundredTurns) {
     Ask(PS_ALTAR_GOLD, "HOW MUCH GOLD?");
     Inside(game).prompt.goldEntry.clear();
     app.random.Seed(seed);
-    Type("70\r");
+    Answer("70\r");
     int changed = 0;
     for (int k = 0; k < 6; ++k) {
       if (ch.effects[k] == -5) continue;
@@ -274,7 +264,7 @@ TEST_F(FeatureTest, CubeLevelEntry) {
     ASSERT_EQ(game.PromptState(), PS_CUBE_NUMBER);
     EXPECT_EQ(view.MessageText(2), "A NUMBER FROM 1 TO 50:");
     app.soundBackend.ClearRecords();
-    Type(c.typed);
+    Answer(c.typed);
     game.HandlePromptKey(KEY_RETURN);
     if (c.toZ == 0) {
       EXPECT_TRUE(app.Showed("NO YOU FOOL!"));
@@ -315,7 +305,7 @@ TEST_F(FeatureTest, NumberEntriesRedrawTheirCells) {
     Ask(c.state, c.question);
     Inside(game).prompt.goldEntry.clear();
     Inside(game).prompt.cubeEntry.clear();
-    Type(c.typed);
+    Answer(c.typed);
     EXPECT_EQ(game.PromptState(), c.state);
     const std::string line = view.MessageText(1);
     EXPECT_EQ(line.substr(0, line.find_last_not_of(' ') + 1) + "   ", c.shown);

@@ -18,15 +18,6 @@ class ObjectTest : public ExploreTest {
     PlaceAt(24, 13, 1);
     ch.hitPoints = ch.hitPointsMax = 100;
   }
-  void Ask(int32_t state, const char* question) {
-    view.ClearMessages();
-    view.PrintLine(question);
-    Inside(game).prompt.state = state;
-    app.shown.clear();
-  }
-  void Press(const std::string& keys) {
-    for (char c : keys) game.HandlePromptKey(static_cast<uint32_t>(c));
-  }
   void SetCode(std::array<int32_t, 4> code) {
     for (int i = 0; i < 4; ++i) Inside(game).prompt.boxCode[i] = code[i];
   }
@@ -104,7 +95,7 @@ TEST_F(ObjectTest, BoxOpensOnTheFourthCorrectPush) {
     ch.hitPoints = 1000;
     Ask(PS_BOX, "LIGHTS. pUSH BUTTONS OR iGNORE:");
     game.HandlePromptKey('P');
-    Press(c.pushes);
+    Answer(c.pushes);
     EXPECT_TRUE(app.Showed("AN ELECTRIC BOLT SHOOTS THROUGH YOU!!"));
     EXPECT_FALSE(app.Showed("IT OPENS!!!!"));
     EXPECT_EQ(game.PromptState(), PS_NONE);
@@ -140,7 +131,7 @@ TEST_F(ObjectTest, WrongButtonKeepsTheCombination) {
     Ask(PS_BOX, "LIGHTS. pUSH BUTTONS OR iGNORE:");
     game.HandlePromptKey('P');
     EXPECT_EQ(Inside(game).prompt.boxStep, 0);
-    Press("RGY");
+    Answer("RGY");
     EXPECT_EQ(Inside(game).prompt.boxStep, 3);
     game.HandlePromptKey('x');  // any other key stops
     EXPECT_TRUE(app.Showed("STOP"));
@@ -208,9 +199,9 @@ TEST_F(ObjectTest, ADeadlyTrapNamesItself) {
     Ask(c.state, "?");
     if (c.state == PS_BOX) {
       SetCode({0, 1, 2, 3});
-      Press("P");
+      Answer("P");
       SeedWhere([](CRandom& r) { return r.Mod(6) == 5; });
-      Press("b");
+      Answer("b");
     } else {
       game.HandlePromptKey(KEY_RETURN);
     }

@@ -11,6 +11,7 @@
 #include "play/explore_fixture.h"
 #include "play/test_view.h"
 #include "rules/random.h"
+#include "scratch_folder.h"
 #include "rules/tables.h"
 
 namespace fs = std::filesystem;
@@ -93,13 +94,9 @@ class InnTest : public ExploreTest {
  protected:
   void SetUp() override {
     ExploreTest::SetUp();
-    dir = files::MakeScratchFolder("mirk-inn");
-    fs::remove_all(dir);
-    fs::create_directories(dir);
     app.saveFolder = (dir / "SAVE").string();
     std::snprintf(ch.name, sizeof ch.name, "%s", "ODO");
   }
-  void TearDown() override { fs::remove_all(dir); }
 
   // From the start cell up the stairs.
   void ClimbToTheInn() {
@@ -108,7 +105,8 @@ class InnTest : public ExploreTest {
     ASSERT_EQ(game.PromptState(), PS_STAIRS);
     Press('U');
   }
-  fs::path dir;
+  CScratchFolder scratch{"mirk-inn"};
+  const fs::path dir{scratch.path};
 };
 
 TEST_F(InnTest, ClimbingOutOfTheFirstLevelLeadsToTheInn) {

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <ostream>
+#include <string>
 #include <thread>
 
 #include "rules/monsters.h"
@@ -26,16 +28,30 @@ void ExpectNewGame(const CCharacter& c) {
   for (int32_t effect : c.effects) EXPECT_EQ(effect, 0);
 }
 
+// What a reset leaves as it was: the name, the six stats, the hit points
+// and spell units.
+struct Identity {
+  std::string name;
+  int32_t stats[6];
+  int32_t hitPoints, hitPointsMax, spellUnits, spellUnitsMax;
+  bool operator==(const Identity&) const = default;
+};
+
+void PrintTo(const Identity& i, std::ostream* out) {
+  *out << i.name << " stats";
+  for (int32_t stat : i.stats) *out << ' ' << stat;
+  *out << " HP " << i.hitPoints << '/' << i.hitPointsMax << " SU " << i.spellUnits << '/' << i.spellUnitsMax;
+}
+
+Identity IdentityOf(const CCharacter& c) {
+  return {c.name,       {c.strength, c.constitution, c.intelligence, c.dexterity, c.wisdom, c.charisma},
+          c.hitPoints,  c.hitPointsMax,
+          c.spellUnits, c.spellUnitsMax};
+}
+
 TEST(Character, ConstructionDefaults) {
   const CCharacter c;
-  EXPECT_STREQ(c.name, "BRUM");
-  for (int32_t stat : {c.strength, c.constitution, c.intelligence, c.dexterity, c.wisdom, c.charisma}) {
-    EXPECT_EQ(stat, 16);
-  }
-  EXPECT_EQ(c.hitPoints, 100);
-  EXPECT_EQ(c.hitPointsMax, 100);
-  EXPECT_EQ(c.spellUnits, 10);
-  EXPECT_EQ(c.spellUnitsMax, 10);
+  EXPECT_EQ(IdentityOf(c), (Identity{"BRUM", {16, 16, 16, 16, 16, 16}, 100, 100, 10, 10}));
   ExpectNewGame(c);
 }
 
@@ -69,13 +85,7 @@ TEST(Character, ResetKeepsIdentityAndClearsTheGame) {
 
   c.ResetCharacter();
 
-  EXPECT_STREQ(c.name, "ODO");
-  EXPECT_EQ(c.strength, 3);
-  EXPECT_EQ(c.charisma, 8);
-  EXPECT_EQ(c.hitPoints, 9);
-  EXPECT_EQ(c.hitPointsMax, 10);
-  EXPECT_EQ(c.spellUnits, 11);
-  EXPECT_EQ(c.spellUnitsMax, 12);
+  EXPECT_EQ(IdentityOf(c), (Identity{"ODO", {3, 4, 5, 6, 7, 8}, 9, 10, 11, 12}));
   ExpectNewGame(c);
 }
 

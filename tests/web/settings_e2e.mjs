@@ -85,7 +85,9 @@ function sharp(screenPng, picturePng) {
   }
 }
 
-const { server, url } = await startServer();
+const { server, url: address } = await startServer();
+// A fixed seed, as every page test plays: the same path every time.
+const url = `${address}?seed=1`;
 process.on('SIGTERM', () => { server.kill(); process.exit(1); });
 const browser = await chromium.launch({
   executablePath: findChromium(),
@@ -95,7 +97,7 @@ const browser = await chromium.launch({
 
 try {
   const context = await browser.newContext({ viewport: { width: 640, height: 480 } });
-  const reader = await openReader(context, url);
+  const reader = await openReader(context, address);
   const page = await context.newPage();
   const errors = [];
   page.on('pageerror', (e) => errors.push(e.message));

@@ -488,6 +488,9 @@ if (typeof document == 'object') (function() {
     // settings.ini with the characters, on IndexedDB: the settings page's
     // changes are there at the next visit.
     ENV['XDG_CONFIG_HOME'] = DATA;
+    // A seed in the address (?seed=N) fixes the dice, as --seed does.
+    var seed = new URLSearchParams(location.search).get('seed');
+    if (seed !== null) ENV['MIRKHOLME_SEED'] = seed;
     addRunDependency('mirk-save');
     FS.syncfs(true, function(error) {
       if (error) console.warn('mirkholme: the saved characters could not be read', error);
