@@ -48,7 +48,7 @@ void CDungeonApp::StepTitle(uint32_t key) {
     menuStep.store(MENU_OLD_NAME);
     DrawOldNamePrompt();
     rollTimer = 0;
-  } else if (const KeyBinding* row = BindingOfKey(key, KEY_IN_TITLE); row && row->command == KeyCommand::Settings) {
+  } else if (const KeyBinding* row = BindingOfKey(key, KEY_IN_TITLE); row && row->command == KeyCommand::SettingsPage) {
     OpenSettings();
   }
   lastKey.store(0);

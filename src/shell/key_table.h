@@ -40,7 +40,7 @@ enum class KeyCommand : uint8_t {
   Save,  // F1
   EndGame,
   FullScreen,
-  Settings,       // the title's settings page
+  SettingsPage,   // the title's settings page
   LeaveSettings,  // from the settings page back to the title
 };
 inline constexpr KeyCommand kLastKeyCommand = KeyCommand::LeaveSettings;
@@ -52,8 +52,8 @@ enum KeyPlace : uint8_t {
   KEY_IN_DIRECTION = 2,  // a spell's direction question
   KEY_IN_MENUS = 4,      // the title, stat roll, name entry, death screen
   KEY_IN_HOST = 8,       // the window itself, whatever the game shows
-  KEY_IN_TITLE = 16,     // the title alone
-  KEY_IN_SETTINGS = 32,  // the settings page: up and down a setting, its values back and on
+  KEY_IN_TITLE = 32,     // the title menu alone
+  KEY_IN_SETTINGS = 64,  // the settings page: up and down a setting, its values back and on
 };
 
 // How the help picture lists a row.
@@ -102,7 +102,7 @@ inline constexpr KeyBinding kKeyBindings[] = {
     {KeyCommand::EndGame, "end_game", KEY_IN_MENUS, {KEY_ESCAPE}, HelpGroup::None, "", "end the game"},
     {KeyCommand::FullScreen, "full_screen", KEY_IN_HOST, {KEY_F11, KEY_WITH_ALT | KEY_RETURN}, HelpGroup::None, "",
      "switch between full-screen and windowed presentation"},
-    {KeyCommand::Settings, "settings", KEY_IN_TITLE, {'O'}, HelpGroup::None, "",
+    {KeyCommand::SettingsPage, "settings", KEY_IN_TITLE, {'O'}, HelpGroup::None, "",
      "the settings page: each change is in force at once and written to settings.ini"},
     {KeyCommand::LeaveSettings, "leave_settings", KEY_IN_SETTINGS, {'O', KEY_ESCAPE}, HelpGroup::None, "",
      "back to the title"},
