@@ -43,6 +43,7 @@ class CHeadlessHost : public IWindowHost {
   void SetScaling(PresentScaling scaling) override;
   void SetFullScreen(bool fullScreen) override;
   void ShowErrorBox(const char* caption, const char* text) override;
+  void OfferAnswers(const AnswerSet& answers) override;
 
   // What the shell did; safe to read from the test thread at any time.
   uint64_t Presents() const;
@@ -60,6 +61,9 @@ class CHeadlessHost : public IWindowHost {
   // The scaling in force: the window's first, or the last one set.
   PresentScaling Scaling() const;
   bool WasDestroyed() const;
+  // The answers offered last, and how many times answers were offered.
+  AnswerSet Offered() const;
+  int Offers() const;
   // Blocks up to `ms` real milliseconds until at least `count` frames were
   // presented; false on timeout.
   bool WaitForPresents(uint64_t count, uint32_t ms) const;
@@ -86,4 +90,6 @@ class CHeadlessHost : public IWindowHost {
   std::string className;
   std::string title;
   WindowDesc desc;
+  AnswerSet offered;
+  int offers = 0;
 };

@@ -1,6 +1,7 @@
-// The key table: one row a command, no key taken twice in one place, the
-// help picture's lines inside its frame, and the README's key table made of
-// the table's rows.
+// The key table: one row a command or answer, no key taken twice in one
+// place (the answers: in one question, shell/answers.h), the help picture's
+// lines inside its frame, and the README's key table made of the table's
+// rows.
 
 #include "shell/key_table.h"
 
@@ -30,9 +31,9 @@ TEST(KeyTable, EveryCommandHasOneRowAndEveryKeyOneMeaningInEachPlace) {
       }
     }
   }
-  EXPECT_EQ(commands.size(), size_t(kLastKeyCommand) + 1);
-  // The title is one of the menus too, and takes S and R itself: a key of
-  // its own means nothing else there.
+  EXPECT_EQ(commands.size(), size_t(kKeyCommands));
+  // The title is one of the menus too, and answers S and R: a key of its
+  // own means nothing else there.
   for (const KeyBinding& row : kKeyBindings) {
     if (!(row.places & KEY_IN_TITLE)) continue;
     for (uint32_t key : row.keys) {
