@@ -110,6 +110,10 @@ convert "$E2E_WORK/full.ppm" "$OUT_DIR/windows_fill.png"
 echo "windows_e2e: $(cat "$E2E_WORK/sharp.txt")"
 press F11
 traced "presenting in a window" 2 || fail "F11 did not go back to the window"
+# RET goes round to whole again: the programs below read the screen by
+# whole pixels.
+press Return
+wait_for 10 eval 'grep -q "^scaling = whole" "$DATA/settings.ini"' || fail "whole was not chosen again"
 press Escape
 wait_for 10 eval 'shot && on_title' || fail "Esc did not go back to the title"
 
