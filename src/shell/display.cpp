@@ -10,6 +10,8 @@ int32_t CDisplay::OpenDisplay(IWindowHost& windowHost, uint32_t displayFlags) {
   if (Failed(result)) return result;
   flags = displayFlags;
   if (backBuffer == &ownBackBuffer) ownBackBuffer.CreateSurface(LOGICAL_WIDTH, LOGICAL_HEIGHT);
+  if (windowHost.WantsScreenText()) backBuffer->KeepText();
+  shownText.clear();
   suspended.store(false);
   presentNext.store(true);
   host.store(&windowHost);
@@ -48,6 +50,13 @@ int32_t CDisplay::Flip() {
   }
   presented.assign(frame, frame + count);
   windowHost->Present(frame, backBuffer->GetWidth(), backBuffer->GetHeight());
+  if (const CScreenText* text = backBuffer->Text()) {
+    std::vector<ScreenLine> lines = text->Lines();
+    if (forced || lines != shownText) {
+      shownText = std::move(lines);
+      windowHost->PresentText(shownText);
+    }
+  }
   return RESULT_OK;
 }
 

@@ -72,14 +72,16 @@ async function waitFor(what, seconds, probe) {
 
 // sharp_check.py on a screenshot against the picture; its line, and whether
 // it passed.
-function sharp(screenPng, picturePng) {
+function sharp(screenPng, picturePng, box) {
   const ppm = (png) => {
     const out = png.replace(/\.png$/, '.ppm');
     execFileSync('convert', [png, out]);
     return out;
   };
+  const rect = [box.x, box.y, box.width, box.height].map((v) => String(Math.round(v)));
   try {
-    return { ok: true, line: execFileSync('python3', [sharpCheck, ppm(screenPng), ppm(picturePng)]).toString().trim() };
+    return { ok: true,
+             line: execFileSync('python3', [sharpCheck, ppm(screenPng), ppm(picturePng), ...rect]).toString().trim() };
   } catch (e) {
     return { ok: false, line: (e.stdout || '').toString().trim() };
   }
@@ -146,14 +148,19 @@ try {
   for (const [w, h] of [[1920, 1080], [1366, 768]]) {
     await page.setViewportSize({ width: w, height: h });
     const file = join(outDir, `web_fill_${w}x${h}.png`);
-    const result = await waitFor(`a sharp fill at ${w}x${h}`, 10, async () => {
+    // The picture as high as the page: the bar beside it costs it nothing.
+    const box = await waitFor(`the canvas as high as ${h}`, 10, async () => {
+      const b = await page.locator('#screen').boundingBox();
+      return b && b.height == h ? b : null;
+    });
+    const result = box && await waitFor(`a sharp fill at ${w}x${h}`, 10, async () => {
       await page.screenshot({ path: file });
-      const r = sharp(file, picture);
+      const r = sharp(file, picture, box);
       return r.ok ? r : null;
     });
-    const box = await page.locator('#screen').boundingBox();
-    check(result && box.height == h, `${w}x${h}: the page fills the window sharply ` +
-          `(${result ? result.line : sharp(file, picture).line}; canvas ${JSON.stringify(box)})`);
+    check(result, `${w}x${h}: the page fills the window sharply ` +
+          `(${result ? result.line : box ? sharp(file, picture, box).line : 'not as high as the page'}; ` +
+          `canvas ${JSON.stringify(box)})`);
   }
   check(errors.length == 0, `no errors on the page (${errors.join('; ')})`);
   await reader.close();

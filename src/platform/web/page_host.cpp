@@ -1,8 +1,11 @@
 // The canvas host: frames to the page's thread, the page's events in.
 #include <emscripten/emscripten.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "platform/web/page_host.h"
 #include "shell/display_kit.h"
@@ -18,6 +21,7 @@ void mirk_js_show_error(const char* caption, const char* text);
 void mirk_js_letterbox(int* rect);
 void mirk_js_layout();
 void mirk_js_full_screen(int on);
+void mirk_js_screen_text(char* lines);
 }
 
 namespace {
@@ -133,6 +137,23 @@ void CWebHost::SetFullScreen(bool on) {
   if (on != fullScreen.load()) mirk_js_full_screen(on ? 1 : 0);
 }
 
+void CWebHost::PresentText(const std::vector<ScreenLine>& lines) {
+  if (lines == shownText) return;
+  // One line each: '+' for a line the screen did not show before, ' ' for
+  // one it still shows; then "y,x,text". The page frees the copy.
+  const std::vector<ScreenLine> added = AddedLines(shownText, lines);
+  std::string text;
+  for (const ScreenLine& line : lines) {
+    const bool isNew = std::find(added.begin(), added.end(), line) != added.end();
+    text += (isNew ? '+' : ' ') + std::to_string(line.y) + "," + std::to_string(line.x) + "," + line.text + "\n";
+  }
+  shownText = lines;
+  char* copy = static_cast<char*>(std::malloc(text.size() + 1));
+  if (!copy) return;
+  std::memcpy(copy, text.c_str(), text.size() + 1);
+  mirk_js_screen_text(copy);
+}
+
 void CWebHost::ShowErrorBox(const char* caption, const char* text) {
   CHeadlessHost::ShowErrorBox(caption, text);
   WriteErrorBoxLine(caption, text);
@@ -178,6 +199,13 @@ EMSCRIPTEN_KEEPALIVE const uint8_t* mirk_web_take_frame() {
 
 EMSCRIPTEN_KEEPALIVE void mirk_web_full_screen(int on) {
   WithCurrent([&](CWebHost& host) { host.NoteFullScreen(on != 0); });
+}
+
+// 1 when the picture fills the page (scaling = fill), 0 for whole numbers.
+EMSCRIPTEN_KEEPALIVE int mirk_web_fill() {
+  PresentScaling scaling = PresentScaling::Whole;
+  WithCurrent([&](CWebHost& host) { scaling = host.Scaling(); });
+  return scaling == PresentScaling::Fill ? 1 : 0;
 }
 
 // Where the canvas goes in a page of w x h device pixels: x, y, w, h; part 4
