@@ -90,12 +90,17 @@ if (typeof document == 'object') (function() {
     root.setProperty('--bar', mode == 'below' ? bar.offsetHeight + 'px' : '0px');
     root.setProperty('--right', mode == 'beside' ? BESIDE + 'px' : '0px');
   }
+  // The touch layout (page_controls.js) places the picture and the
+  // controls itself, the picture as large as it fits.
   page.layout = function() {
-    placeBar();
+    var touch = !!(page.placeControls && page.placeControls());
+    if (!touch) placeBar();
     if (!page.ready) return;
     var ratio = window.devicePixelRatio || 1;
     var w = Math.round(stage.clientWidth * ratio), h = Math.round(stage.clientHeight * ratio);
-    var device = [0, 1, 2, 3, 4].map(function(part) { return Module['_mirk_web_letterbox'](w, h, part); });
+    var device = [0, 1, 2, 3, 4].map(function(part) {
+      return Module['_mirk_web_letterbox'](w, h, touch ? 1 : 0, part);
+    });
     var r = device.slice(0, 4).map(function(v) { return v / ratio; });
     page.place = r.map(Math.round);
     canvas.style.left = r[0] + 'px';
@@ -192,16 +197,19 @@ if (typeof document == 'object') (function() {
 
   // --- Full screen (Alt+Enter or F11, as on the desktop) ---
 
+  // On a touch screen the whole page goes full screen: the controls with it.
   function toggleFullScreen() {
     page.fullScreen(!document.fullscreenElement);
   }
+  page.toggleFullScreen = toggleFullScreen;
   // The settings page's choice too: the browser allows it while the key
   // that asked is fresh.
   page.fullScreen = function(on) {
+    var whole = page.touch ? document.documentElement : stage;
     if (!on && document.fullscreenElement) {
       document.exitFullscreen();
-    } else if (on && !document.fullscreenElement && stage.requestFullscreen) {
-      stage.requestFullscreen().catch(function() {});
+    } else if (on && !document.fullscreenElement && whole.requestFullscreen) {
+      whole.requestFullscreen().catch(function() {});
     }
   };
   document.addEventListener('fullscreenchange', function() {
@@ -247,7 +255,9 @@ if (typeof document == 'object') (function() {
   }
   document.addEventListener('keydown', function(event) { onKey(event, true); });
   document.addEventListener('keyup', function(event) { onKey(event, false); });
+  // (A touch counts as the player's only once the finger lifts.)
   document.addEventListener('pointerdown', function() { page.resumeAudio(); });
+  document.addEventListener('pointerup', function() { page.resumeAudio(); });
 
   // A hidden page is a minimised window: the game suspends; focus is
   // activation, as on the desktop.
