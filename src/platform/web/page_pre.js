@@ -135,6 +135,13 @@ if (typeof document == 'object') (function() {
     context.drawImage(enlarged, 0, 0, canvas.width, canvas.height);
   }
 
+  // The newest frame as the game drew it, 640x480, as a PNG data URL (the
+  // page's tests read the game's text off it).
+  page.frameDataURL = function() {
+    sourceContext.putImageData(image, 0, 0);
+    return source.toDataURL('image/png');
+  };
+
   page.drawFrame = function() {
     var frame = Module['_mirk_web_take_frame']();
     if (!frame) return;
