@@ -112,10 +112,13 @@ class CDungeonApp : public CAppShell, public IPlayFlow {
   void SetMediaFolder(const std::string& folder) { mediaFolder = folder; }
 
   // The settings of this run, before Run: the modern-play ones take effect,
-  // the loudness too, and all are written into the recording. The settings
-  // page changes them later, each change recorded where it is made.
+  // the loudness too, and all but the keys are written into the recording;
+  // the keys the player chose stand for the game's own from the first key
+  // on. The settings page changes them later, each change recorded where it
+  // is made.
   void UseSettings(const Settings& settings);
   const Settings& SettingsInForce() const { return settings; }
+  const CKeyBindings& Bindings() const { return bindings; }
   // Changes made on the settings page are written into the settings file at
   // `path` at once; without it they are in force but written nowhere (tests,
   // replays).
@@ -220,6 +223,9 @@ class CDungeonApp : public CAppShell, public IPlayFlow {
   bool TakePauseKeys(uint32_t pause, uint32_t tick);
   // The oldest key from the window thread; false when none waits.
   bool PopQueuedKey(uint32_t& key);
+  // The key the game reads for one from the window thread: a chosen one as
+  // it is, a pressed one through the bindings, in the open question.
+  uint32_t GameKeyOf(uint32_t key) const;
   // The pause on the real clock; how long it held.
   uint32_t WaitInPause(uint32_t pause, uint32_t ms);
   // Reads the character file the way ReadCharacterFile does, noting its
@@ -259,6 +265,7 @@ class CDungeonApp : public CAppShell, public IPlayFlow {
   Settings settings;
   std::string settingsPath;
   CSettingsPage settingsPage;
+  CKeyBindings bindings;
   std::string fallenPath;
   int32_t deepestLevel = 0;
   IKeyScript* script = nullptr;

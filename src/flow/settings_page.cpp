@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "shell/display_kit.h"
+#include "shell/key_bindings.h"
 #include "shell/key_table.h"
 #include "shell/keys.h"
 
@@ -114,15 +115,30 @@ std::string CSettingsPage::Label(size_t i) const {
   return Words(IsSetting(i) ? SettingName(i) : Binding(i).name);
 }
 
+namespace {
+
+// A row's keys in force (the player's, from the [keys] part), as the table
+// spells them.
+std::string KeysText(const BoundKeys& keys) {
+  std::string text;
+  for (uint32_t key : keys.keys) {
+    if (key == 0) break;
+    text += (text.empty() ? "" : " OR ") + KeyName(key);
+  }
+  return text;
+}
+
+}  // namespace
+
 std::string CSettingsPage::Value(size_t i, const Settings& settings) const {
-  if (!IsSetting(i)) return Upper(JoinKeys(Binding(i), " OR ", KeyName));
+  if (!IsSetting(i)) return Upper(KeysText(settings.keys.KeysOf(Binding(i).command)));
   const std::string value = SettingValue(settings, i);
   if (SettingIsFlag(i)) return value == "true" ? "ON" : "OFF";
   return Upper(value);
 }
 
 std::string CSettingsPage::Note() const {
-  if (!IsSetting(chosen)) return "KEYS ARE SHOWN HERE, NOT CHANGED";
+  if (!IsSetting(chosen)) return "KEYS ARE CHOSEN IN SETTINGS.INI [KEYS]";
   switch (stored) {
     case Stored::Written:
       return SettingAtStart(chosen) ? "WRITTEN; TAKEN WHEN THE GAME STARTS" : "IN FORCE, WRITTEN TO SETTINGS.INI";
@@ -155,11 +171,14 @@ void CSettingsPage::Draw(CSurface& screen, const CBitmapFont& plain, const CBitm
   for (size_t i = 0; i < std::min(help.size(), kHelpRows); ++i)
     screen.DrawText(0, FONT_CELL * (kHelpTop + int(i)), help[i].c_str(), plain);
   screen.DrawText(0, FONT_CELL * kNoteRow, Note().c_str(), plain);
-  // The page's keys, as the key table binds them (lit: the help picture's
-  // spelling).
-  const auto first = [](KeyCommand command) { return HelpKeyName(BindingOf(command).keys[0]); };
+  // The page's keys in force (lit: the help picture's spelling).
+  const auto first = [&settings](KeyCommand command) { return HelpKeyName(settings.keys.KeysOf(command).keys[0]); };
+  std::string back;
+  for (uint32_t key : settings.keys.KeysOf(KeyCommand::LeaveSettings).keys)
+    if (key != 0) back += (back.empty() ? "" : " ") + HelpKeyName(key);
   const std::string keys = first(KeyCommand::North) + " " + first(KeyCommand::South) + " CHOOSE  " +
-                           first(KeyCommand::West) + " " + first(KeyCommand::East) + " <RET> CHANGE  " +
-                           JoinKeys(BindingOf(KeyCommand::LeaveSettings), " ", HelpKeyName) + " BACK";
+                           first(KeyCommand::West) + " " + first(KeyCommand::East) + " " +
+                           (first(KeyCommand::Accept) == "enter" ? std::string("<RET>") : first(KeyCommand::Accept)) +
+                           " CHANGE  " + back + " BACK";
   screen.DrawText(0, FONT_CELL * kKeysRow, keys.substr(0, size_t(kColumns)).c_str(), plain);
 }

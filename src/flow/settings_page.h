@@ -1,15 +1,17 @@
 #pragma once
 // The settings page, opened from the title: every row of the settings table
-// (settings.h) with its value, then the key bindings of the key table (shown,
-// not changed here: a binding is changed in the settings file, where a key
-// taken twice can be named and refused; on this page a key bound away could
-// leave no key to come back with). Drawn in the game's own fonts over the
-// whole screen: the list, the chosen row's note from the table, a line that
-// says what became of the last change, and the page's keys.
+// (settings.h) with its value, then every row of the key table with the keys
+// in force for it (the [keys] part's, shown, not changed here: a binding is
+// changed in the settings file, where a key taken twice is named and gives
+// way; on this page a key bound away could leave the player no key to come
+// back with). Drawn in the game's own fonts over the whole screen: the list,
+// the chosen row's note from the table, a line that says what became of the
+// last change, and the page's keys.
 //
-// The movement keys of the key table choose a row (north, south) and change
-// its value (east, or RET: the next; west: the one before); the key table's
-// leave_settings keys go back to the title. Frame thread only.
+// The movement keys choose a row (north, south) and change its value (east,
+// or RET: the next; west: the one before); the leave_settings keys go back
+// to the title. The keys come as the game's own (the flow has translated the
+// player's). Frame thread only.
 
 #include <cstddef>
 #include <cstdint>

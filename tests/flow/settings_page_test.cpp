@@ -99,7 +99,7 @@ TEST_F(SettingsPage, TheMovementKeysChooseAndChangeAndTheChangeIsInForceAtOnce) 
   Press(KEY_RETURN);
   Press('D');
   EXPECT_EQ(page().Value(SettingRows() + 2, settings()), keys);
-  EXPECT_EQ(page().Note(), "KEYS ARE SHOWN HERE, NOT CHANGED");
+  EXPECT_EQ(page().Note(), "KEYS ARE CHOSEN IN SETTINGS.INI [KEYS]");
   while (page().Chosen() + 1 < page().Rows()) Press('X');
   Press('X');
   EXPECT_EQ(page().Chosen() + 1, page().Rows());
@@ -142,6 +142,31 @@ TEST_F(SettingsPage, AChangeIsWrittenIntoThePlayersFileAtOnce) {
   EXPECT_EQ(back.scaling, PresentScaling::Fill);
   EXPECT_EQ(back.renderer, PresentPath::Accelerated);
   EXPECT_NE(ReadBytes(path).find("# my own notes\n"), std::string::npos);
+}
+
+// The keys the player chose: shown on the page as they are in force, and
+// they move about the page as the keys they stand for.
+TEST_F(SettingsPage, ThePlayersKeysAreShownAndWorkOnThePage) {
+  std::vector<std::string> problems;
+  h.app.UseSettings(ParseSettings("[keys]\nnorth = I, Up\nsouth = K, Down\nleave_settings = Backspace\n", problems));
+  ASSERT_TRUE(problems.empty()) << problems[0];
+  h.Frame();
+  Press('O');
+  ASSERT_EQ(h.app.GetMenuStep(), MENU_SETTINGS);
+  size_t north = 0;
+  while (page().Label(north) != "NORTH") ++north;
+  EXPECT_EQ(page().Value(north, settings()), "I OR UP");
+  EXPECT_EQ(page().Value(north + 1, settings()), "K OR DOWN");
+  Press('K');
+  EXPECT_EQ(page().Chosen(), 1u);
+  Press('I');
+  EXPECT_EQ(page().Chosen(), 0u);
+  Press('X');
+  EXPECT_EQ(page().Chosen(), 0u) << "X was south's, and is no more";
+  Press('O');
+  EXPECT_EQ(h.app.GetMenuStep(), MENU_SETTINGS) << "O was taken away";
+  Press(KEY_BACKSPACE);
+  EXPECT_EQ(h.app.GetMenuStep(), MENU_TITLE);
 }
 
 }  // namespace
