@@ -45,8 +45,7 @@ void CDungeonApp::ChangeSetting(const Settings& before, size_t row) {
   recorder.SettingChanged(line, written);
   settingsPage.NoteStored(written ? CSettingsPage::Stored::Written : CSettingsPage::Stored::NotWritten);
 
-  options = settings.play;
-  sound.SetVolume(settings.mute ? 0 : settings.musicVolume, settings.mute ? 0 : settings.soundVolume);
+  TakeSettings();
   if (settings.scaling != before.scaling) host.SetScaling(settings.scaling);
   if (settings.start != before.start) {
     // The program's own presentation, or the one chosen.

@@ -169,4 +169,26 @@ TEST_F(SettingsPage, ThePlayersKeysAreShownAndWorkOnThePage) {
   EXPECT_EQ(h.app.GetMenuStep(), MENU_TITLE);
 }
 
+// save_on_close turned on at the title is the next game's: a close in quiet
+// play saves the hero and ends.
+TEST_F(SettingsPage, SaveOnCloseTurnedOnHereSavesTheNextHero) {
+  h.Frame();
+  Press('O');
+  ChooseRow(Row("save_on_close"));
+  Press(KEY_RETURN);
+  ChooseRow(Row("patient"));
+  Press(KEY_RETURN);
+  Press(KEY_ESCAPE);
+  h.NewCharacter("ODO");
+  h.game().ResetView();
+  h.Frame();
+  ASSERT_EQ(h.app.GetFlowPhase(), PHASE_PLAY);
+  h.app.WindowProc(&h.host, MSG_SYSCOMMAND, SC_CLOSE, 0);
+  h.app.HandOverKeys();
+  EXPECT_FALSE(h.Quit()) << "the hero is saved first";
+  h.Frame();
+  EXPECT_TRUE(h.Quit());
+  EXPECT_TRUE(files::IsFile(h.save + "/ODO.svg"));
+}
+
 }  // namespace
