@@ -177,7 +177,7 @@ void BM_SharpFill(benchmark::State& state) {
   std::vector<uint32_t> shown(size_t(w) * size_t(h)), copy(shown.size());
   CSharpFill fill;
   const auto op = [&] {
-    fill.Scale(frame.Pixels(), w, h, shown.data(), size_t(w));
+    fill.Scale(frame.Pixels(), LOGICAL_WIDTH, w, h, shown.data(), size_t(w));
     benchmark::ClobberMemory();
   };
   const auto floor = [&] {

@@ -13,37 +13,37 @@ constexpr int WIDTH = LOGICAL_WIDTH;
 constexpr int HEIGHT = LOGICAL_HEIGHT;
 }  // namespace
 
-void WindowedSize(int deskW, int deskH, int& w, int& h) {
+void WindowedSize(int deskW, int deskH, int& w, int& h, int logicalW) {
   // Room for the frame, the title bar and a panel.
-  int scale = std::min((deskW - 32) / WIDTH, (deskH - 64) / HEIGHT);
+  int scale = std::min((deskW - 32) / logicalW, (deskH - 64) / HEIGHT);
   scale = std::max(scale, 1);
-  w = WIDTH * scale;
+  w = logicalW * scale;
   h = HEIGHT * scale;
 }
 
-PresentRect LetterboxRect(int outW, int outH, PresentScaling scaling) {
-  if (outW <= 0 || outH <= 0) return PresentRect{0, 0, 0, 0};
-  int scale = std::min(outW / WIDTH, outH / HEIGHT);
+PresentRect LetterboxRect(int outW, int outH, PresentScaling scaling, int logicalW) {
+  if (outW <= 0 || outH <= 0 || logicalW <= 0) return PresentRect{0, 0, 0, 0};
+  int scale = std::min(outW / logicalW, outH / HEIGHT);
   int w = 0;
   int h = 0;
   if (scale >= 1 && scaling == PresentScaling::Whole) {
-    w = WIDTH * scale;
+    w = logicalW * scale;
     h = HEIGHT * scale;
-  } else if (int64_t(outW) * HEIGHT <= int64_t(outH) * WIDTH) {
+  } else if (int64_t(outW) * HEIGHT <= int64_t(outH) * logicalW) {
     // Fill, or smaller than the logical screen: as large as fits, keeping
     // the shape.
     w = outW;
-    h = int(int64_t(outW) * HEIGHT / WIDTH);
+    h = int(int64_t(outW) * HEIGHT / logicalW);
   } else {
     h = outH;
-    w = int(int64_t(outH) * WIDTH / HEIGHT);
+    w = int(int64_t(outH) * logicalW / HEIGHT);
   }
   return PresentRect{(outW - w) / 2, (outH - h) / 2, w, h};
 }
 
-bool NeedsSharpFill(PresentScaling scaling, const PresentRect& rect) {
-  if (scaling != PresentScaling::Fill || rect.w <= 0 || rect.h <= 0) return false;
-  return rect.w % WIDTH != 0 || rect.h % HEIGHT != 0 || rect.w / WIDTH != rect.h / HEIGHT;
+bool NeedsSharpFill(PresentScaling scaling, const PresentRect& rect, int logicalW) {
+  if (scaling != PresentScaling::Fill || rect.w <= 0 || rect.h <= 0 || logicalW <= 0) return false;
+  return rect.w % logicalW != 0 || rect.h % HEIGHT != 0 || rect.w / logicalW != rect.h / HEIGHT;
 }
 
 namespace {
@@ -100,11 +100,12 @@ std::vector<CSharpFill::Tap> CSharpFill::Taps(int source, int target) {
   return taps;
 }
 
-void CSharpFill::Scale(const uint32_t* frame, int w, int h, uint32_t* out, size_t pitch) {
-  if (w <= 0 || h <= 0) return;
-  if (tapsW != w) {
-    columns = Taps(WIDTH, w);
+void CSharpFill::Scale(const uint32_t* frame, int frameW, int w, int h, uint32_t* out, size_t pitch) {
+  if (w <= 0 || h <= 0 || frameW <= 0) return;
+  if (tapsW != w || tapsFrameW != frameW) {
+    columns = Taps(frameW, w);
     tapsW = w;
+    tapsFrameW = frameW;
   }
   if (tapsH != h) {
     rows = Taps(HEIGHT, h);
@@ -114,7 +115,7 @@ void CSharpFill::Scale(const uint32_t* frame, int w, int h, uint32_t* out, size_
   // are one widened row as it is.
   widened.resize(size_t(w) * HEIGHT);
   for (int y = 0; y < HEIGHT; ++y) {
-    const uint32_t* from = frame + size_t(y) * WIDTH;
+    const uint32_t* from = frame + size_t(y) * size_t(frameW);
     uint32_t* to = widened.data() + size_t(y) * size_t(w);
     for (int x = 0; x < w; ++x) {
       const Tap& t = columns[size_t(x)];
@@ -135,10 +136,11 @@ void CSharpFill::Scale(const uint32_t* frame, int w, int h, uint32_t* out, size_
 }
 
 bool CFrameMailbox::Put(const uint32_t* pixels, int width, int height) {
-  if (!pixels || width != WIDTH || height != HEIGHT) return false;
+  if (!pixels || width < WIDTH || width > MAX_FRAME_WIDTH || height != HEIGHT) return false;
   {
     std::lock_guard<std::mutex> lock(mutex);
-    pending.assign(pixels, pixels + size_t(WIDTH) * HEIGHT);
+    pending.assign(pixels, pixels + size_t(width) * HEIGHT);
+    pendingWidth = width;
     waiting = true;
   }
   return !wakePosted.exchange(true);
@@ -149,11 +151,12 @@ bool CFrameMailbox::Stranded() {
   return waiting && !wakePosted.load();
 }
 
-bool CFrameMailbox::Take(std::vector<uint32_t>& shown) {
+bool CFrameMailbox::Take(std::vector<uint32_t>& shown, int& width) {
   wakePosted.store(false);
   std::lock_guard<std::mutex> lock(mutex);
   if (!waiting) return false;
   shown.swap(pending);
+  width = pendingWidth;
   waiting = false;
   return true;
 }

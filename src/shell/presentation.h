@@ -7,25 +7,30 @@
 #include <mutex>
 #include <vector>
 
+#include "shell/display_kit.h"
 #include "shell/window_host.h"
 
-// The first window size: the largest whole multiple of 640x480 that leaves
-// room on a desktop of deskW x deskH (at least 1x).
-void WindowedSize(int deskW, int deskH, int& w, int& h);
+// The first window size: the largest whole multiple of 640x480 (or
+// `logicalW` x 480) that leaves room on a desktop of deskW x deskH (at least
+// 1x).
+void WindowedSize(int deskW, int deskH, int& w, int& h, int logicalW = LOGICAL_WIDTH);
 
-// Where the logical screen lies in an output of outW x outH, centred. Whole:
-// the largest whole-number scale that fits, else the largest fractional one;
-// Fill: the largest scale that fits, whole or not.
+// Where the logical screen (`logicalW` wide: 640, or more with a panel
+// beside it) lies in an output of outW x outH, centred. Whole: the largest
+// whole-number scale that fits, else the largest fractional one; Fill: the
+// largest scale that fits, whole or not.
 struct PresentRect {
   int x, y, w, h;
 };
-PresentRect LetterboxRect(int outW, int outH, PresentScaling scaling = PresentScaling::Whole);
+PresentRect LetterboxRect(int outW, int outH, PresentScaling scaling = PresentScaling::Whole,
+                          int logicalW = LOGICAL_WIDTH);
 
-// True when the logical screen is shown at `rect` with sharp filling: fill
-// scaling at a size that is no whole multiple of 640x480. Nearest pixels
-// there would be uneven (two and three screen pixels side by side at 2.25x);
-// every other size is shown with nearest pixels, exactly as by whole numbers.
-bool NeedsSharpFill(PresentScaling scaling, const PresentRect& rect);
+// True when the logical screen (`logicalW` x 480) is shown at `rect` with
+// sharp filling: fill scaling at a size that is no whole multiple of it.
+// Nearest pixels there would be uneven (two and three screen pixels side by
+// side at 2.25x); every other size is shown with nearest pixels, exactly as
+// by whole numbers.
+bool NeedsSharpFill(PresentScaling scaling, const PresentRect& rect, int logicalW = LOGICAL_WIDTH);
 
 // Sharp filling, the same on every desktop: the picture as if enlarged by the
 // next whole number with nearest pixels and then brought down to the target
@@ -35,9 +40,10 @@ bool NeedsSharpFill(PresentScaling scaling, const PresentRect& rect);
 // solid part within one screen pixel of its neighbours' width.
 class CSharpFill {
  public:
-  // A 640x480 frame of 0x00RRGGBB into `out`, w x h pixels whose rows start
-  // `pitch` pixels apart. The taps of a size are worked out once.
-  void Scale(const uint32_t* frame, int w, int h, uint32_t* out, size_t pitch);
+  // A frame of 0x00RRGGBB, `frameW` x 480 (the picture, with a panel beside
+  // it or not), into `out`, w x h pixels whose rows start `pitch` pixels
+  // apart. The taps of a size are worked out once.
+  void Scale(const uint32_t* frame, int frameW, int w, int h, uint32_t* out, size_t pitch);
 
  private:
   // One screen column's (or row's) picture pixels and the share of the
@@ -47,7 +53,7 @@ class CSharpFill {
     uint16_t share;
   };
   static std::vector<Tap> Taps(int source, int target);
-  int tapsW = 0, tapsH = 0;
+  int tapsFrameW = 0, tapsW = 0, tapsH = 0;
   std::vector<Tap> columns, rows;
   std::vector<uint32_t> widened;  // the frame's rows at the target width
 };
@@ -58,21 +64,24 @@ class CSharpFill {
 // without another wake-up. Thread-safe.
 class CFrameMailbox {
  public:
-  // Keeps a copy of a 640x480 frame (others are ignored); true when the
-  // window thread is to be woken for it.
+  // Keeps a copy of a frame 480 high and 640 to MAX_FRAME_WIDTH wide (the
+  // picture, with a panel beside it or not; others are ignored); true when
+  // the window thread is to be woken for it.
   bool Put(const uint32_t* pixels, int width, int height);
   // The wake-up could not be posted: the next Put asks again.
   void WakeFailed() { wakePosted.store(false); }
   // A frame waits that no wake-up is on its way for (its posting failed):
   // the window thread shows it when it next looks.
   bool Stranded();
-  // On the window thread: the newest frame into `shown` when one came since
-  // the last call (true then); the next Put wakes it again.
-  bool Take(std::vector<uint32_t>& shown);
+  // On the window thread: the newest frame into `shown`, its width into
+  // `width`, when one came since the last call (true then); the next Put
+  // wakes it again.
+  bool Take(std::vector<uint32_t>& shown, int& width);
 
  private:
   std::mutex mutex;
   std::vector<uint32_t> pending;
+  int pendingWidth = 0;
   bool waiting = false;
   std::atomic<bool> wakePosted{false};
 };

@@ -111,31 +111,33 @@ std::string CheckLine(const std::vector<uint32_t>& source, const std::vector<uin
   return "";
 }
 
-// The screen sizes of fill on the desktops players have, and odd ones.
+// The screen sizes of fill on the desktops players have, and odd ones; and
+// a frame with a pad's panel beside the picture.
 struct Size {
-  int w, h;
+  int frameW, w, h;
 };
 const Size kSizes[] = {
-    {1440, 1080},  // 1920x1080
-    {1024, 768},   // 1366x768
-    {1000, 750},  {1366, 1024}, {853, 640}, {2880, 2160},  // 3840x2160
-    {1600, 1200}, {700, 525},   {800, 600}, {3000, 2250},
+    {640, 1440, 1080},  // 1920x1080
+    {640, 1024, 768},   // 1366x768
+    {640, 1000, 750},  {640, 1366, 1024}, {640, 853, 640}, {640, 2880, 2160},  // 3840x2160
+    {640, 1600, 1200}, {640, 700, 525},   {640, 800, 600}, {640, 3000, 2250},
+    {800, 1800, 1080}, {800, 1280, 768},
 };
 
 TEST(SharpFill, EveryPicturePixelKeepsAnEvenSolidCore) {
   CSharpFill fill;
   for (const Size& size : kSizes) {
-    SCOPED_TRACE(std::to_string(size.w) + "x" + std::to_string(size.h));
+    SCOPED_TRACE(std::to_string(size.frameW) + " wide to " + std::to_string(size.w) + "x" + std::to_string(size.h));
+    const int fw = size.frameW;
     std::vector<uint32_t> shown(size_t(size.w) * size.h);
     // Columns that all differ, the same in every row: the screen's rows
     // show them across.
-    std::vector<uint32_t> frame(size_t(LOGICAL_WIDTH) * LOGICAL_HEIGHT);
-    std::vector<uint32_t> across(LOGICAL_WIDTH), down(LOGICAL_HEIGHT);
-    for (int x = 0; x < LOGICAL_WIDTH; ++x) across[size_t(x)] = Distinct(x);
-    for (int y = 0; y < LOGICAL_HEIGHT; ++y) down[size_t(y)] = Distinct(y + 1000);
-    for (int y = 0; y < LOGICAL_HEIGHT; ++y)
-      std::copy(across.begin(), across.end(), frame.begin() + ptrdiff_t(y) * LOGICAL_WIDTH);
-    fill.Scale(frame.data(), size.w, size.h, shown.data(), size_t(size.w));
+    std::vector<uint32_t> frame(size_t(fw) * LOGICAL_HEIGHT);
+    std::vector<uint32_t> across(static_cast<size_t>(fw)), down(LOGICAL_HEIGHT);
+    for (int x = 0; x < fw; ++x) across[size_t(x)] = Distinct(x);
+    for (int y = 0; y < LOGICAL_HEIGHT; ++y) down[size_t(y)] = Distinct(y + 2000);
+    for (int y = 0; y < LOGICAL_HEIGHT; ++y) std::copy(across.begin(), across.end(), frame.begin() + ptrdiff_t(y) * fw);
+    fill.Scale(frame.data(), fw, size.w, size.h, shown.data(), size_t(size.w));
     for (int y : {0, size.h / 3, size.h - 1}) {
       const std::vector<uint32_t> line(shown.begin() + ptrdiff_t(y) * size.w,
                                        shown.begin() + ptrdiff_t(y + 1) * size.w);
@@ -143,9 +145,8 @@ TEST(SharpFill, EveryPicturePixelKeepsAnEvenSolidCore) {
     }
     // Rows that all differ: the screen's columns show them down.
     for (int y = 0; y < LOGICAL_HEIGHT; ++y)
-      std::fill(frame.begin() + ptrdiff_t(y) * LOGICAL_WIDTH, frame.begin() + ptrdiff_t(y + 1) * LOGICAL_WIDTH,
-                down[size_t(y)]);
-    fill.Scale(frame.data(), size.w, size.h, shown.data(), size_t(size.w));
+      std::fill(frame.begin() + ptrdiff_t(y) * fw, frame.begin() + ptrdiff_t(y + 1) * fw, down[size_t(y)]);
+    fill.Scale(frame.data(), fw, size.w, size.h, shown.data(), size_t(size.w));
     for (int x : {0, size.w / 2, size.w - 1}) {
       std::vector<uint32_t> line(size_t(size.h));
       for (int y = 0; y < size.h; ++y) line[size_t(y)] = shown[size_t(y) * size.w + size_t(x)];
@@ -162,7 +163,7 @@ TEST(SharpFill, BlendsMixNeighboursAndRowsKeepTheirPitch) {
   const int w = 1440, h = 1080, pitch = 1500;
   std::vector<uint32_t> shown(size_t(pitch) * h, 0x123456);
   CSharpFill fill;
-  fill.Scale(frame.data(), w, h, shown.data(), size_t(pitch));
+  fill.Scale(frame.data(), LOGICAL_WIDTH, w, h, shown.data(), size_t(pitch));
   for (int y = 0; y < h; ++y) {
     for (int x = 0; x < w; ++x) {
       const uint32_t p = shown[size_t(y) * pitch + size_t(x)];
@@ -194,12 +195,15 @@ TEST(SharpFill, OnlyFillAtOtherThanWholeMultiplesIsFilled) {
   };
   for (const Case& c : cases)
     EXPECT_EQ(NeedsSharpFill(c.scaling, c.rect), c.sharp) << c.rect.w << "x" << c.rect.h;
+  // With a pad's panel beside the picture the frame is wider.
+  EXPECT_FALSE(NeedsSharpFill(PresentScaling::Fill, {0, 0, 1600, 960}, 800));
+  EXPECT_TRUE(NeedsSharpFill(PresentScaling::Fill, {0, 0, 1800, 1080}, 800));
 
   std::vector<uint32_t> frame(size_t(LOGICAL_WIDTH) * LOGICAL_HEIGHT);
   for (size_t i = 0; i < frame.size(); ++i) frame[i] = Distinct(int(i));
   std::vector<uint32_t> shown(size_t(1280) * 960);
   CSharpFill fill;
-  fill.Scale(frame.data(), 1280, 960, shown.data(), 1280);
+  fill.Scale(frame.data(), LOGICAL_WIDTH, 1280, 960, shown.data(), 1280);
   for (int y = 0; y < 960; ++y)
     for (int x = 0; x < 1280; ++x)
       ASSERT_EQ(shown[size_t(y) * 1280 + size_t(x)], frame[size_t(y / 2) * LOGICAL_WIDTH + size_t(x / 2)]);

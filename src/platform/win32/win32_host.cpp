@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/win32/win32_host.h"
+#include "platform/win32/win32_pad.h"
 #include "shell/display_kit.h"
 #include "shell/key_table.h"
 #include "shell/keys.h"
@@ -36,6 +37,8 @@ constexpr UINT COVER_MONITOR_MESSAGE = WM_APP + 2;
 // Posted by the settings page's choices: wParam 0 a scaling (lParam), 1 full
 // screen (lParam 1) or a window (0).
 constexpr UINT PRESENTATION_MESSAGE = WM_APP + 3;
+// The pads' poll (win32_pad.h).
+constexpr UINT_PTR PAD_TIMER = 1;
 // How often a full-screen window takes its place back after one switch.
 constexpr int COVER_TRIES = 3;
 // The windowed styles: caption, system menu and minimise box, and the
@@ -116,20 +119,55 @@ struct CWin32Host::State {
   std::vector<uint32_t> fillPixels;
   int fillW = 0, fillH = 0;
   bool filled = false;
+  int shownWidth = WIDTH;  // the picture's, or with a pad's panel beside it
+
+  // The pads, polled on a timer of the window while XInput is there.
+  CXInputPads pads;
 
   PresentRect ClientRect() const {
     RECT client{};
     if (!window || !GetClientRect(window, &client)) return PresentRect{0, 0, WIDTH, HEIGHT};
-    return LetterboxRect(int(client.right), int(client.bottom), scaling);
+    return LetterboxRect(int(client.right), int(client.bottom), scaling, shownWidth);
+  }
+
+  void PollPads() {
+    const uint32_t next = pads.Poll(uint32_t(GetTickCount()), [this](const ShellMessage& msg) {
+      ToTarget(UINT(msg.message), WPARAM(msg.wParam), LPARAM(msg.lParam));
+    });
+    if (window) SetTimer(window, PAD_TIMER, next, nullptr);
+  }
+
+  // The newest frame; one of another width (a pad's panel beside the
+  // picture, or no more) takes, in a window of a whole multiple of the old
+  // width, a window of the same multiple of the new.
+  // True when a frame came.
+  bool TakeFrame() {
+    int width = shownWidth;
+    if (!frames.Take(shownFrame, width)) return false;
+    if (width == shownWidth) return true;
+    const int was = shownWidth;
+    shownWidth = width;
+    RECT client{};
+    if (fullScreen.load() || !window || IsIconic(window) || IsZoomed(window) || !GetClientRect(window, &client))
+      return true;
+    const int scale = int(client.bottom) / HEIGHT;
+    if (scale < 1 || int(client.right) != was * scale || int(client.bottom) != HEIGHT * scale) return true;
+    const RECT work = MonitorRect(window, true);
+    if (width * scale > int(work.right - work.left) - 32) return true;  // no room: a size smaller in the same window
+    RECT outer{0, 0, width * scale, HEIGHT * scale};
+    AdjustWindowRectEx(&outer, DWORD(GetWindowLongPtrW(window, GWL_STYLE)), FALSE, 0);
+    SetWindowPos(window, nullptr, 0, 0, outer.right - outer.left, outer.bottom - outer.top,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    return true;
   }
 
   // The kept frame, scaled and letterboxed; black around it.
   void Paint(HDC dc) {
     RECT client{};
     GetClientRect(window, &client);
-    const PresentRect r = LetterboxRect(int(client.right), int(client.bottom), scaling);
+    const PresentRect r = LetterboxRect(int(client.right), int(client.bottom), scaling, shownWidth);
     HBRUSH black = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
-    if (shownFrame.size() != size_t(WIDTH) * HEIGHT || r.w <= 0 || r.h <= 0) {
+    if (shownFrame.size() != size_t(shownWidth) * HEIGHT || r.w <= 0 || r.h <= 0) {
       FillRect(dc, &client, black);
       return;
     }
@@ -140,15 +178,15 @@ struct CWin32Host::State {
     for (const RECT& bar : bars) {
       if (bar.right > bar.left && bar.bottom > bar.top) FillRect(dc, &bar, black);
     }
-    const bool sharp = NeedsSharpFill(scaling, r);
+    const bool sharp = NeedsSharpFill(scaling, r, shownWidth);
     if (sharp && (!filled || fillW != r.w || fillH != r.h)) {
       fillPixels.resize(size_t(r.w) * size_t(r.h));
-      sharpFill.Scale(shownFrame.data(), r.w, r.h, fillPixels.data(), size_t(r.w));
+      sharpFill.Scale(shownFrame.data(), shownWidth, r.w, r.h, fillPixels.data(), size_t(r.w));
       fillW = r.w;
       fillH = r.h;
       filled = true;
     }
-    const int sourceW = sharp ? r.w : WIDTH, sourceH = sharp ? r.h : HEIGHT;
+    const int sourceW = sharp ? r.w : shownWidth, sourceH = sharp ? r.h : HEIGHT;
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof info.bmiHeader;
     info.bmiHeader.biWidth = sourceW;
@@ -162,7 +200,7 @@ struct CWin32Host::State {
   }
 
   void ShowNewest() {
-    if (frames.Take(shownFrame)) filled = false;
+    if (TakeFrame()) filled = false;
     if (!window || !presenterOpen || !presenting.load()) return;
     if (HDC dc = GetDC(window)) {
       Paint(dc);
@@ -194,6 +232,10 @@ struct CWin32Host::State {
     switch (message) {
       case FRAME_WAITING_MESSAGE:
         ShowNewest();
+        return 0;
+      case WM_TIMER:
+        if (wParam != PAD_TIMER) break;
+        PollPads();
         return 0;
       case WM_PAINT: {
         PAINTSTRUCT paint;
@@ -372,6 +414,8 @@ bool CWin32Host::CreateMainWindow(const WindowDesc& desc, IWindowTarget* target)
   HICON fallback = LoadIconW(nullptr, IDI_WINLOGO);
   SendMessageW(window, WM_SETICON, ICON_BIG, LPARAM(s.bigIcon ? s.bigIcon : fallback));
   SendMessageW(window, WM_SETICON, ICON_SMALL, LPARAM(s.smallIcon ? s.smallIcon : fallback));
+  // Without XInput no timer: nothing of the pads costs a thing.
+  if (s.pads.Loaded()) SetTimer(window, PAD_TIMER, 0, nullptr);
   return true;
 }
 
@@ -508,7 +552,7 @@ void CWin32Host::ClosePresenter() {
 void CWin32Host::DeviceToLogical(int& x, int& y) {
   const PresentRect r = state->ClientRect();
   if (r.w <= 0 || r.h <= 0) return;
-  x = int(int64_t(x - r.x) * WIDTH / r.w);
+  x = int(int64_t(x - r.x) * state->shownWidth / r.w);
   y = int(int64_t(y - r.y) * HEIGHT / r.h);
 }
 

@@ -229,7 +229,7 @@ TEST_F(Win32Host, TheFillScalingTakesTheWholeHeightSharply) {
   ASSERT_TRUE(NeedsSharpFill(PresentScaling::Fill, r));
   std::vector<uint32_t> filled(size_t(r.w) * size_t(r.h));
   CSharpFill fill;
-  fill.Scale(frame.data(), r.w, r.h, filled.data(), size_t(r.w));
+  fill.Scale(frame.data(), LOGICAL_WIDTH, r.w, r.h, filled.data(), size_t(r.w));
   for (int y : {0, r.h - 1}) {
     for (int x = 0; x < r.w; ++x) ASSERT_EQ(ScreenPixel(r.x + x, y), filled[size_t(y) * r.w + size_t(x)]) << x << "," << y;
   }
