@@ -1,6 +1,4 @@
 // The display, the key list and the frame timer.
-#include <cstring>
-
 #include "shell/clock.h"
 #include "shell/display_kit.h"
 #include "shell/window_host.h"
@@ -11,7 +9,6 @@ int32_t CDisplay::OpenDisplay(IWindowHost& windowHost, uint32_t displayFlags) {
   flags = displayFlags;
   if (backBuffer == &ownBackBuffer) ownBackBuffer.CreateSurface(LOGICAL_WIDTH, LOGICAL_HEIGHT);
   suspended.store(false);
-  presentNext.store(true);
   host.store(&windowHost);
   windowHost.SetPresenting(true);
   return RESULT_OK;
@@ -39,15 +36,9 @@ int32_t CDisplay::Flip() {
   IWindowHost* windowHost = host.load();
   if (!windowHost) return KIT_NOT_OPEN;
   if (suspended.load()) return RESULT_OK;
-  const uint32_t* frame = backBuffer->Pixels();
-  const size_t count = size_t(backBuffer->GetWidth()) * size_t(backBuffer->GetHeight());
-  // Comparing costs a fraction of what handing the frame on costs the host.
-  const bool forced = presentNext.exchange(false);
-  if (!forced && presented.size() == count && std::memcmp(presented.data(), frame, count * sizeof(uint32_t)) == 0) {
-    return RESULT_OK;
-  }
-  presented.assign(frame, frame + count);
-  windowHost->Present(frame, backBuffer->GetWidth(), backBuffer->GetHeight());
+  // The host keeps the newest frame and drops one equal to it: one copy of
+  // the picture between the game and the window, not one here as well.
+  windowHost->Present(backBuffer->Pixels(), backBuffer->GetWidth(), backBuffer->GetHeight());
   return RESULT_OK;
 }
 
@@ -58,8 +49,8 @@ int32_t CDisplay::SuspendDisplay() {
 }
 
 int32_t CDisplay::ResumeDisplay() {
-  // A host may have let its picture go while hidden.
-  presentNext.store(true);
+  // A host may have let its picture go while hidden: switched on again, it
+  // takes the next frame whatever it holds.
   suspended.store(false);
   if (IWindowHost* windowHost = host.load()) windowHost->SetPresenting(true);
   return RESULT_OK;

@@ -106,9 +106,9 @@ inline constexpr uint32_t DISPLAY_FULLSCREEN = 0x2;
 // The display: owns the back buffer and hands finished frames to the window
 // host. Flip runs on the frame thread, suspension on the window thread.
 //
-// A frame whose pixels equal the last one handed over is not handed over
-// again: idle play redraws the same picture forty times a second. The host
-// keeps the last frame and repaints the window from it on its own (see
+// Every flip hands the frame over; the host keeps the newest frame, drops
+// one equal to it (idle play redraws the same picture forty times a second)
+// and repaints the window from the kept one on its own (see
 // IWindowHost::Present).
 class CDisplay {
  public:
@@ -131,7 +131,8 @@ class CDisplay {
   int32_t AdoptBackBuffer(CSurface& surface);
   // Shows the back buffer now; the back buffer keeps its content. Callable
   // any number of times per frame. Nothing is shown while suspended; the
-  // first flip after opening or resuming is handed over even when unchanged.
+  // host takes the first flip after opening or resuming even when unchanged
+  // (both switch its presenting on).
   int32_t Flip();
   int32_t SuspendDisplay();
   int32_t ResumeDisplay();
@@ -144,13 +145,10 @@ class CDisplay {
  private:
   std::atomic<IWindowHost*> host{nullptr};
   std::atomic<bool> suspended{false};
-  std::atomic<bool> presentNext{true};  // hand the next frame over even if unchanged
   std::atomic<uint32_t> mode{0};
   uint32_t flags = 0;
   CSurface ownBackBuffer;
   CSurface* backBuffer = &ownBackBuffer;
-  // The last frame handed to the host (frame thread only).
-  std::vector<uint32_t> presented;
 };
 
 // The keyboard state at the time of a key message (the game does not read it).

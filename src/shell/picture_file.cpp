@@ -1,7 +1,7 @@
 // Pictures from files: read through the file seam, so a FIFO or a device in
 // place of a picture is refused instead of blocking, and decoded by the
 // platform's own decoder.
-#include <algorithm>
+#include <utility>
 
 #include "files/files.h"
 #include "shell/display_kit.h"
@@ -10,6 +10,8 @@
 namespace {
 // Far above any picture of the game.
 constexpr size_t kMaxPictureBytes = size_t(32) << 20;
+// The largest side of a surface, as CreateSurface(w, h) allows.
+constexpr int kMaxSide = 16384;
 }  // namespace
 
 int32_t CSurface::CreateSurface(const char* pngPath) {
@@ -22,7 +24,13 @@ int32_t CSurface::CreateSurface(const char* pngPath) {
   std::string why;
   if (!DecodePicture(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), picture, why))
     return KIT_FILE_NOT_FOUND;
-  if (Failed(CreateSurface(picture.width, picture.height))) return KIT_FILE_NOT_FOUND;
-  std::copy(picture.pixels.begin(), picture.pixels.end(), pixels.begin());
+  const bool fits = picture.width > 0 && picture.height > 0 && picture.width <= kMaxSide &&
+                    picture.height <= kMaxSide &&
+                    picture.pixels.size() == size_t(picture.width) * size_t(picture.height);
+  if (!fits) return KIT_FILE_NOT_FOUND;
+  // The decoded pixels become the surface's: no second copy of the picture.
+  width = picture.width;
+  height = picture.height;
+  pixels = std::move(picture.pixels);
   return RESULT_OK;
 }

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "shell/display_kit.h"
 
@@ -42,26 +43,27 @@ PresentRect LetterboxRect(int outW, int outH, PresentScaling scaling) {
 
 bool CFrameMailbox::Put(const uint32_t* pixels, int width, int height) {
   if (!pixels || width != WIDTH || height != HEIGHT) return false;
+  const size_t count = size_t(WIDTH) * HEIGHT;
   {
     std::lock_guard<std::mutex> lock(mutex);
-    pending.assign(pixels, pixels + size_t(WIDTH) * HEIGHT);
-    waiting = true;
+    // Comparing costs a fraction of what showing the frame costs.
+    if (!takeAnyway && kept.size() == count && std::memcmp(kept.data(), pixels, count * sizeof(uint32_t)) == 0)
+      return false;
+    kept.assign(pixels, pixels + count);
+    fresh = true;
+    takeAnyway = false;
   }
   return !wakePosted.exchange(true);
 }
 
-bool CFrameMailbox::Stranded() {
+void CFrameMailbox::TakeNextAnyway() {
   std::lock_guard<std::mutex> lock(mutex);
-  return waiting && !wakePosted.load();
+  takeAnyway = true;
 }
 
-bool CFrameMailbox::Take(std::vector<uint32_t>& shown) {
-  wakePosted.store(false);
+bool CFrameMailbox::Stranded() {
   std::lock_guard<std::mutex> lock(mutex);
-  if (!waiting) return false;
-  shown.swap(pending);
-  waiting = false;
-  return true;
+  return fresh && !wakePosted.load();
 }
 
 void TraceHost(const char* what) {

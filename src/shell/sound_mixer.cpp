@@ -1,7 +1,10 @@
 #include "shell/sound_mixer.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
+
+#include "files/files.h"
 
 #include "shell/wav_chunks.h"
 
@@ -11,13 +14,23 @@ uint16_t Le16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
 
 }  // namespace
 
-bool DecodeWav(const uint8_t* data, size_t size, PcmSound& out, std::string& why) {
-  out = PcmSound{};
+namespace {
+
+// Where a WAV file's samples lie and what they are.
+struct WavLayout {
+  int rate = 0;
+  int channels = 0;
+  int bits = 0;
+  size_t offset = 0;  // of the first sample in the file
+  size_t frames = 0;  // whole frames there
+};
+
+bool ReadWavLayout(const uint8_t* data, size_t size, WavLayout& layout, std::string& why) {
+  layout = WavLayout{};
   if (!data || size < 12 || std::memcmp(data, "RIFF", 4) != 0 || std::memcmp(data + 8, "WAVE", 4) != 0) {
     why = "not a WAV file";
     return false;
   }
-  int bits = 0;
   const uint8_t* pcm = nullptr;
   size_t pcmBytes = 0;
   bool damaged = false;
@@ -29,11 +42,11 @@ bool DecodeWav(const uint8_t* data, size_t size, PcmSound& out, std::string& why
         return false;
       }
       const uint16_t format = Le16(chunk.body);
-      out.channels = Le16(chunk.body + 2);
-      out.rate = int(WavLe32(chunk.body + 4));
-      bits = Le16(chunk.body + 14);
-      if (format != 1 || (out.channels != 1 && out.channels != 2) || (bits != 8 && bits != 16) || out.rate < 1000 ||
-          out.rate > 384000) {
+      layout.channels = Le16(chunk.body + 2);
+      layout.rate = int(WavLe32(chunk.body + 4));
+      layout.bits = Le16(chunk.body + 14);
+      if (format != 1 || (layout.channels != 1 && layout.channels != 2) || (layout.bits != 8 && layout.bits != 16) ||
+          layout.rate < 1000 || layout.rate > 384000) {
         why = "only 8- or 16-bit PCM in one or two channels";
         damaged = true;
         return false;
@@ -45,15 +58,83 @@ bool DecodeWav(const uint8_t* data, size_t size, PcmSound& out, std::string& why
     return true;
   });
   if (damaged) return false;
-  if (bits == 0 || !pcm) {
-    why = bits == 0 ? "no format chunk" : "no sound data";
+  if (layout.bits == 0 || !pcm) {
+    why = layout.bits == 0 ? "no format chunk" : "no sound data";
     return false;
   }
-  const size_t bytesPerFrame = size_t(bits / 8) * size_t(out.channels);
-  const size_t count = pcmBytes / bytesPerFrame * size_t(out.channels);
+  layout.offset = size_t(pcm - data);
+  layout.frames = pcmBytes / (size_t(layout.bits / 8) * size_t(layout.channels));
+  return true;
+}
+
+void ConvertSamples(const uint8_t* data, const WavLayout& layout, PcmSound& out) {
+  const uint8_t* pcm = data + layout.offset;
+  const size_t count = layout.frames * size_t(layout.channels);
   out.samples.resize(count);
   for (size_t i = 0; i < count; ++i) {
-    out.samples[i] = bits == 16 ? int16_t(Le16(pcm + 2 * i)) : int16_t((int(pcm[i]) - 128) << 8);
+    out.samples[i] = layout.bits == 16 ? int16_t(Le16(pcm + 2 * i)) : int16_t((int(pcm[i]) - 128) << 8);
+  }
+}
+
+// Far above any sound of the game.
+constexpr uint64_t kMaxSoundBytes = uint64_t(64) << 20;
+
+}  // namespace
+
+bool DecodeWav(const uint8_t* data, size_t size, PcmSound& out, std::string& why) {
+  out = PcmSound{};
+  WavLayout layout;
+  if (!ReadWavLayout(data, size, layout, why)) return false;
+  out.rate = layout.rate;
+  out.channels = layout.channels;
+  ConvertSamples(data, layout, out);
+  return true;
+}
+
+bool ReadSoundFile(const std::string& path, Mp3Decoder decodeMp3, PcmSound& out, std::string& why) {
+  out = PcmSound{};
+  files::CInputFile file;
+  const files::ReadStatus opened = file.Open(path);
+  if (opened != files::ReadStatus::Ok) {
+    why = files::Describe(opened);
+    return false;
+  }
+  if (file.Size() > kMaxSoundBytes) {
+    why = files::Describe(files::ReadStatus::TooLarge);
+    return false;
+  }
+  // The file goes into the very buffer its samples will be kept in.
+  const size_t size = size_t(file.Size());
+  std::vector<int16_t> buffer((size + 1) / 2);
+  auto* bytes = reinterpret_cast<uint8_t*>(buffer.data());
+  for (size_t done = 0; done < size;) {
+    const int64_t got = file.Read(bytes + done, size - done);
+    if (got <= 0) {
+      why = files::Describe(files::ReadStatus::Failed);
+      return false;
+    }
+    done += size_t(got);
+  }
+  file.Close();
+  if (size < 4 || std::memcmp(bytes, "RIFF", 4) != 0) {
+    if (!decodeMp3) {
+      why = "not a WAV file";
+      return false;
+    }
+    return decodeMp3(bytes, size, out, why);
+  }
+  WavLayout layout;
+  if (!ReadWavLayout(bytes, size, layout, why)) return false;
+  out.rate = layout.rate;
+  out.channels = layout.channels;
+  if (layout.bits == 16 && std::endian::native == std::endian::little) {
+    // Stored as they are played: the samples move to the front, in place.
+    const size_t count = layout.frames * size_t(layout.channels);
+    std::memmove(buffer.data(), bytes + layout.offset, count * sizeof(int16_t));
+    buffer.resize(count);
+    out.samples = std::move(buffer);
+  } else {
+    ConvertSamples(bytes, layout, out);
   }
   return true;
 }
@@ -90,12 +171,12 @@ PcmSound Resample(const PcmSound& in, int rate) {
 CSoundMixer::CSoundMixer(int mixRate, int channelCount)
     : rate(mixRate), fadeFrames(std::max(1, mixRate * kStopFadeMs / 1000)), channels(size_t(std::max(channelCount, 0))) {}
 
-int CSoundMixer::AddSample(const PcmSound& sound, bool loop) {
+int CSoundMixer::AddSample(PcmSound sound, bool loop) {
   if (sound.samples.empty() || (sound.channels != 1 && sound.channels != 2)) return -1;
-  PcmSound atRate = Resample(sound, rate);
-  if (atRate.samples.empty()) return -1;
+  if (sound.rate != rate) sound = Resample(sound, rate);
+  if (sound.samples.empty()) return -1;
   std::lock_guard<std::mutex> lock(mutex);
-  samples.push_back(Sample{std::move(atRate.samples), sound.channels, loop});
+  samples.push_back(Sample{std::move(sound.samples), sound.channels, loop});
   return int(samples.size() - 1);
 }
 

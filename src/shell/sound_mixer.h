@@ -25,6 +25,15 @@ struct PcmSound {
 // reason in `why`, for anything else or a damaged file.
 bool DecodeWav(const uint8_t* data, size_t size, PcmSound& out, std::string& why);
 
+// How a platform decodes MP3 files (the kit reads WAV files itself).
+using Mp3Decoder = bool (*)(const uint8_t* data, size_t size, PcmSound& out, std::string& why);
+
+// Reads a sound file through the file seam (a FIFO in its place cannot
+// block): a WAV file here, anything else by `decodeMp3` (none: refused).
+// A 16-bit WAV file's samples are kept in the buffer the file was read
+// into, so the largest sound costs its own size once, also while it loads.
+bool ReadSoundFile(const std::string& path, Mp3Decoder decodeMp3, PcmSound& out, std::string& why);
+
 // The sound at another rate (linear steps between neighbouring samples).
 PcmSound Resample(const PcmSound& in, int rate);
 
@@ -38,9 +47,10 @@ class CSoundMixer {
   CSoundMixer& operator=(const CSoundMixer&) = delete;
 
   int Rate() const { return rate; }
-  // Keeps a sound (brought to the mixer's rate); its handle, or -1 for an
-  // empty sound.
-  int AddSample(const PcmSound& sound, bool loop);
+  // Keeps a sound (brought to the mixer's rate; a sound at that rate is kept
+  // as it is given, moved in without a copy); its handle, or -1 for an empty
+  // sound.
+  int AddSample(PcmSound sound, bool loop);
   // Starts a sample from its beginning on the lowest free channel; the
   // channel, or -1 when the handle is unknown or every channel is busy.
   int Play(int sample);

@@ -14,24 +14,51 @@ namespace {
 
 std::vector<uint32_t> Frame(uint32_t n) { return std::vector<uint32_t>(size_t(LOGICAL_WIDTH) * LOGICAL_HEIGHT, n); }
 
+// What the window thread gets when it shows: the first pixel of the kept
+// frame, or 0 when Show hands nothing over.
+uint32_t Shown(CFrameMailbox& mailbox, bool again = false) {
+  uint32_t first = 0;
+  mailbox.Show([&](const uint32_t* pixels) { first = pixels[0]; }, again);
+  return first;
+}
+
 TEST(FrameMailbox, OneWakeUpCarriesTheNewestFrame) {
   CFrameMailbox mailbox;
-  std::vector<uint32_t> shown;
-  EXPECT_FALSE(mailbox.Take(shown)) << "nothing came yet";
+  EXPECT_EQ(Shown(mailbox), 0u) << "nothing came yet";
+  EXPECT_EQ(Shown(mailbox, true), 0u) << "nothing to repaint from";
   EXPECT_TRUE(mailbox.Put(Frame(1).data(), LOGICAL_WIDTH, LOGICAL_HEIGHT));
   EXPECT_FALSE(mailbox.Put(Frame(2).data(), LOGICAL_WIDTH, LOGICAL_HEIGHT)) << "a wake-up is on its way";
   EXPECT_FALSE(mailbox.Put(Frame(9).data(), 320, 240)) << "not the logical screen";
-  ASSERT_TRUE(mailbox.Take(shown));
-  EXPECT_EQ(shown[0], 2u);
-  EXPECT_FALSE(mailbox.Take(shown));
-  EXPECT_EQ(shown[0], 2u) << "the shown frame is kept for repaints";
+  EXPECT_EQ(Shown(mailbox), 2u);
+  EXPECT_EQ(Shown(mailbox), 0u) << "nothing new";
+  EXPECT_EQ(Shown(mailbox, true), 2u) << "the shown frame is kept for repaints";
   EXPECT_TRUE(mailbox.Put(Frame(3).data(), LOGICAL_WIDTH, LOGICAL_HEIGHT));
   EXPECT_FALSE(mailbox.Stranded()) << "its wake-up is on its way";
   mailbox.WakeFailed();
   EXPECT_TRUE(mailbox.Stranded()) << "no wake-up will bring it";
   EXPECT_TRUE(mailbox.Put(Frame(4).data(), LOGICAL_WIDTH, LOGICAL_HEIGHT)) << "a failed wake-up is asked for again";
-  mailbox.Take(shown);
+  Shown(mailbox);
   EXPECT_FALSE(mailbox.Stranded());
+}
+
+// Idle play flips the same picture again and again: only a change, or the
+// first frame after presenting was switched on, is new to the window thread.
+TEST(FrameMailbox, AFrameEqualToTheKeptOneIsDropped) {
+  CFrameMailbox mailbox;
+  ASSERT_TRUE(mailbox.Put(Frame(5).data(), LOGICAL_WIDTH, LOGICAL_HEIGHT));
+  EXPECT_EQ(Shown(mailbox), 5u);
+  std::vector<uint32_t> same = Frame(5);
+  EXPECT_FALSE(mailbox.Put(same.data(), LOGICAL_WIDTH, LOGICAL_HEIGHT));
+  EXPECT_EQ(Shown(mailbox), 0u) << "the same picture is not shown again";
+  same.back() = 6;  // the last pixel alone differs
+  EXPECT_TRUE(mailbox.Put(same.data(), LOGICAL_WIDTH, LOGICAL_HEIGHT));
+  uint32_t last = 0;
+  EXPECT_TRUE(mailbox.Show([&](const uint32_t* pixels) { last = pixels[same.size() - 1]; }));
+  EXPECT_EQ(last, 6u);
+  mailbox.TakeNextAnyway();
+  EXPECT_TRUE(mailbox.Put(same.data(), LOGICAL_WIDTH, LOGICAL_HEIGHT)) << "taken whatever it holds";
+  EXPECT_EQ(Shown(mailbox), 5u);
+  EXPECT_FALSE(mailbox.Put(same.data(), LOGICAL_WIDTH, LOGICAL_HEIGHT)) << "and once only";
 }
 
 TEST(FrameMailbox, TheLastFrameOfTheFrameThreadIsShown) {
@@ -44,18 +71,17 @@ TEST(FrameMailbox, TheLastFrameOfTheFrameThreadIsShown) {
     }
     done.store(true);
   });
-  std::vector<uint32_t> shown;
+  uint32_t shown = 0;
   int taken = 0;
   // The window thread, woken as a host would wake it.
   while (!done.load() || wakes.load() > taken) {
     if (wakes.load() > taken) {
       ++taken;
-      mailbox.Take(shown);
+      mailbox.Show([&](const uint32_t* pixels) { shown = pixels[0]; });
     }
   }
   frames.join();
-  ASSERT_FALSE(shown.empty());
-  EXPECT_EQ(shown[0], 300u);
+  EXPECT_EQ(shown, 300u);
 }
 
 }  // namespace

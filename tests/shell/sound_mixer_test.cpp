@@ -7,9 +7,12 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "scratch_folder.h"
 
 namespace {
 
@@ -63,6 +66,57 @@ TEST(SoundMixer, WavFilesAreReadAsStored) {
                                  std::string("RIFF....WAVEdata\x02\x00\x00\x00\x01\x02", 18), std::string("RIFF")}) {
     EXPECT_FALSE(Decode(bad, s));
   }
+}
+
+// The "MP3 decoder" of the file test: any bytes that are not a WAV file are
+// three samples of 7.
+bool FakeMp3(const uint8_t*, size_t size, PcmSound& out, std::string& why) {
+  if (size == 0) {
+    why = "empty";
+    return false;
+  }
+  out = Constant(7, 3);
+  return true;
+}
+
+// Sound files as the backends read them: a WAV file by the kit, in place for
+// 16 bits, anything else by the platform's MP3 decoder; what is not a file
+// is refused.
+TEST(SoundMixer, SoundFilesAreReadByTheKitOrThePlatformsDecoder) {
+  CScratchFolder dir;
+  const struct {
+    const char* name;
+    std::string bytes;
+    bool read;
+    std::vector<int16_t> samples;
+    int channels;
+  } cases[] = {
+      {"sixteen.wav", Wav(1, 1, 16, std::string("\x01\x00\xff\xff\x00\x80\x05", 7), true), true, {1, -1, -32768}, 1},
+      {"stereo.wav", Wav(1, 2, 16, std::string("\x02\x00\x03\x00\x04\x00\x05\x00", 8)), true, {2, 3, 4, 5}, 2},
+      {"eight.wav", Wav(1, 1, 8, std::string("\x80\xff", 2)), true, {0, 127 << 8}, 1},
+      {"float.wav", Wav(3, 1, 32, std::string(8, '\0')), false, {}, 0},
+      {"theme.mp3", std::string("\xff\xfb\x90\x00 frames", 10), true, {7, 7, 7}, 1},
+      {"empty.mp3", "", false, {}, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::ofstream(dir.File(c.name), std::ios::binary) << c.bytes;
+    PcmSound sound;
+    std::string why;
+    ASSERT_EQ(ReadSoundFile(dir.File(c.name), FakeMp3, sound, why), c.read) << why;
+    if (!c.read) continue;
+    EXPECT_EQ(sound.samples, c.samples);
+    EXPECT_EQ(sound.channels, c.channels);
+    EXPECT_EQ(sound.rate, kRate);
+  }
+  PcmSound sound;
+  std::string why;
+  EXPECT_FALSE(ReadSoundFile(dir.File("none.wav"), FakeMp3, sound, why));
+  EXPECT_EQ(why, "missing");
+  EXPECT_FALSE(ReadSoundFile(dir.File("theme.mp3"), nullptr, sound, why)) << "no decoder: only WAV";
+  ASSERT_TRUE(files::MakeFolders(dir.File("folder.wav")));
+  EXPECT_FALSE(ReadSoundFile(dir.File("folder.wav"), FakeMp3, sound, why));
+  EXPECT_EQ(why, "not a regular file");
 }
 
 TEST(SoundMixer, ResamplingKeepsTheShapeAtTheNewRate) {

@@ -135,10 +135,11 @@ struct CSdlHost::State {
   std::condition_variable queueCv;
   std::deque<ShellMessage> queue;
 
-  // The newest frame from the frame thread, and the one on screen.
+  // The newest frame from the frame thread; the texture holds the one on
+  // screen, so repaints need no copy of their own.
   CFrameMailbox frames;
+  bool textureFilled = false;  // the texture holds a frame
   std::mutex frameMutex;  // the sizes and the mouse position below
-  std::vector<uint32_t> shownFrame;
   PresentRect shownRect{0, 0, WIDTH, HEIGHT};
   int outW = WIDTH, outH = HEIGHT;  // renderer output in pixels
   int winW = WIDTH, winH = HEIGHT;  // window in its own coordinates
@@ -192,11 +193,25 @@ struct CSdlHost::State {
   void Reset(bool device) {
     if (texture) SDL_DestroyTexture(texture);
     texture = nullptr;
+    textureFilled = false;
     if (device && renderer) {
       SDL_DestroyRenderer(renderer);
       renderer = nullptr;
     }
-    if (renderer ? OpenTexture() : OpenRenderer()) Render();
+    if (renderer ? OpenTexture() : OpenRenderer()) {
+      Upload(true);
+      Render();
+    }
+  }
+
+  // The newest frame into the texture (with `again`, the kept one even when
+  // the texture had it already).
+  void Upload(bool again) {
+    if (!texture) return;
+    const bool uploaded = frames.Show(
+        [&](const uint32_t* pixels) { SDL_UpdateTexture(texture, nullptr, pixels, WIDTH * int(sizeof(uint32_t))); },
+        again);
+    textureFilled = textureFilled || uploaded;
   }
 
   // A frame whose wake-up could not be posted is shown at the next pump: the
@@ -207,10 +222,7 @@ struct CSdlHost::State {
 
   void Render() {
     if (!renderer || !texture) return;
-    frames.Take(shownFrame);
-    if (shownFrame.size() == size_t(WIDTH) * HEIGHT) {
-      SDL_UpdateTexture(texture, nullptr, shownFrame.data(), WIDTH * int(sizeof(uint32_t)));
-    }
+    Upload(false);
     int ow = WIDTH, oh = HEIGHT, ww = WIDTH, wh = HEIGHT;
     SDL_GetRendererOutputSize(renderer, &ow, &oh);
     SDL_GetWindowSize(window, &ww, &wh);
@@ -224,7 +236,7 @@ struct CSdlHost::State {
     }
     shownRect = LetterboxRect(outW, outH, scaling);
     SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-    if (shownFrame.empty()) {
+    if (!textureFilled) {
       SDL_RenderClear(renderer);
     } else {
       // Only the bars around the picture are cleared: the picture covers the
@@ -242,7 +254,7 @@ struct CSdlHost::State {
       SDL_RenderCopy(renderer, texture, nullptr, &dst);
     }
     SDL_RenderPresent(renderer);
-    if (!firstFrameShown && !shownFrame.empty()) {
+    if (!firstFrameShown && textureFilled) {
       // The start-up benchmark times the program to this line.
       firstFrameShown = true;
       TraceHost("first frame shown");
@@ -282,11 +294,12 @@ struct CSdlHost::State {
   void Translate(const SDL_Event& ev) {
     if (ev.type == wakeEvent) return;
     if (ev.type == frameEvent) {
-      // The newest frame is kept either way, and drawn while presenting.
+      // The newest frame goes into the texture either way, and is drawn
+      // while presenting.
       if (presenting.load()) {
         Render();
       } else {
-        frames.Take(shownFrame);
+        Upload(false);
       }
       return;
     }
@@ -550,6 +563,7 @@ void CSdlHost::Present(const uint32_t* pixels, int width, int height) {
 }
 
 void CSdlHost::SetPresenting(bool presenting) {
+  if (presenting) state->frames.TakeNextAnyway();
   bool was = state->presenting.exchange(presenting);
   if (was != presenting) TraceHost(presenting ? "display resumed" : "display suspended");
 }
@@ -561,6 +575,7 @@ void CSdlHost::ClosePresenter() {
   if (s.renderer) SDL_DestroyRenderer(s.renderer);
   s.texture = nullptr;
   s.renderer = nullptr;
+  s.textureFilled = false;
 }
 
 void CSdlHost::DeviceToLogical(int& x, int& y) {

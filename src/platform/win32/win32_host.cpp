@@ -101,10 +101,8 @@ struct CWin32Host::State {
   MSG peeked{};
   bool havePeeked = false;
 
-  // The newest frame from the frame thread, and the one on screen (window
-  // thread only), kept for every repaint.
+  // The newest frame from the frame thread, kept for every repaint.
   CFrameMailbox frames;
-  std::vector<uint32_t> shownFrame;
 
   PresentRect ClientRect() const {
     RECT client{};
@@ -118,31 +116,34 @@ struct CWin32Host::State {
     GetClientRect(window, &client);
     const PresentRect r = LetterboxRect(int(client.right), int(client.bottom), scaling);
     HBRUSH black = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
-    if (shownFrame.size() != size_t(WIDTH) * HEIGHT || r.w <= 0 || r.h <= 0) {
-      FillRect(dc, &client, black);
-      return;
-    }
-    const RECT bars[4] = {{0, 0, client.right, r.y},
-                          {0, r.y + r.h, client.right, client.bottom},
-                          {0, r.y, r.x, r.y + r.h},
-                          {r.x + r.w, r.y, client.right, r.y + r.h}};
-    for (const RECT& bar : bars) {
-      if (bar.right > bar.left && bar.bottom > bar.top) FillRect(dc, &bar, black);
-    }
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = WIDTH;
-    info.bmiHeader.biHeight = -HEIGHT;  // top row first
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;     // 0x00RRGGBB is blue, green, red, unused in memory
-    info.bmiHeader.biCompression = BI_RGB;
-    SetStretchBltMode(dc, COLORONCOLOR);  // nearest pixel
-    StretchDIBits(dc, r.x, r.y, r.w, r.h, 0, 0, WIDTH, HEIGHT, shownFrame.data(), &info, DIB_RGB_COLORS, SRCCOPY);
+    const auto paintFrame = [&](const uint32_t* pixels) {
+      const RECT bars[4] = {{0, 0, client.right, r.y},
+                            {0, r.y + r.h, client.right, client.bottom},
+                            {0, r.y, r.x, r.y + r.h},
+                            {r.x + r.w, r.y, client.right, r.y + r.h}};
+      for (const RECT& bar : bars) {
+        if (bar.right > bar.left && bar.bottom > bar.top) FillRect(dc, &bar, black);
+      }
+      BITMAPINFO info{};
+      info.bmiHeader.biSize = sizeof info.bmiHeader;
+      info.bmiHeader.biWidth = WIDTH;
+      info.bmiHeader.biHeight = -HEIGHT;  // top row first
+      info.bmiHeader.biPlanes = 1;
+      info.bmiHeader.biBitCount = 32;     // 0x00RRGGBB is blue, green, red, unused in memory
+      info.bmiHeader.biCompression = BI_RGB;
+      SetStretchBltMode(dc, COLORONCOLOR);  // nearest pixel
+      StretchDIBits(dc, r.x, r.y, r.w, r.h, 0, 0, WIDTH, HEIGHT, pixels, &info, DIB_RGB_COLORS, SRCCOPY);
+    };
+    // Straight from the kept frame: the window needs no copy of its own.
+    if (r.w <= 0 || r.h <= 0 || !frames.Show(paintFrame, true)) FillRect(dc, &client, black);
   }
 
   void ShowNewest() {
-    frames.Take(shownFrame);
-    if (!window || !presenterOpen || !presenting.load()) return;
+    if (!window || !presenterOpen || !presenting.load()) {
+      // Kept for the paint that comes when presenting is on again.
+      frames.Show([](const uint32_t*) {});
+      return;
+    }
     if (HDC dc = GetDC(window)) {
       Paint(dc);
       ReleaseDC(window, dc);
@@ -463,6 +464,7 @@ void CWin32Host::Present(const uint32_t* pixels, int width, int height) {
 
 void CWin32Host::SetPresenting(bool presenting) {
   State& s = *state;
+  if (presenting) s.frames.TakeNextAnyway();
   const bool was = s.presenting.exchange(presenting);
   if (was == presenting) return;
   TraceHost(presenting ? "display resumed" : "display suspended");

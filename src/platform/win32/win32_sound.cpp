@@ -10,14 +10,11 @@
 #include <thread>
 #include <vector>
 
-#include "files/files.h"
 #include "platform/win32/win32_sound.h"
 #include "shell/media_check.h"
 
 namespace {
 
-// Far above any sound of the game.
-constexpr size_t kMaxSoundBytes = size_t(64) << 20;
 // Four buffers of 512 frames: about 90 ms queued at 22050 Hz.
 constexpr size_t kBuffers = 4;
 constexpr size_t kBufferFrames = 512;
@@ -189,15 +186,10 @@ int CWaveOutBackend::LoadSample(const char* path, bool loop) {
   State& s = *state;
   std::lock_guard<std::mutex> lock(s.mutex);
   if (!s.mixer || !path) return -1;
-  // Read through the file seam, so a pipe in place of a sound cannot block.
-  std::string bytes;
-  if (files::ReadWholeFile(path, kMaxSoundBytes, bytes) != files::ReadStatus::Ok) return -1;
-  const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
   PcmSound sound;
   std::string why;
-  const bool wav = bytes.size() >= 4 && std::memcmp(data, "RIFF", 4) == 0;
-  if (!(wav ? DecodeWav(data, bytes.size(), sound, why) : DecodeMp3(data, bytes.size(), sound, why))) return -1;
-  return s.mixer->AddSample(sound, loop);
+  if (!ReadSoundFile(path, DecodeMp3, sound, why)) return -1;
+  return s.mixer->AddSample(std::move(sound), loop);
 }
 
 int CWaveOutBackend::Play(int sample) {
