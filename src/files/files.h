@@ -32,7 +32,8 @@ const char* Describe(ReadStatus status);
 // Reads a whole regular file of at most `maxBytes` into `bytes`.
 ReadStatus ReadWholeFile(const std::string& path, size_t maxBytes, std::string& bytes);
 
-// A regular file opened for reading in pieces (recordings). Not copyable.
+// A regular file opened for reading in pieces (recordings, sounds read as
+// they play). Not copyable.
 class CInputFile {
  public:
   CInputFile() = default;
@@ -45,6 +46,8 @@ class CInputFile {
   uint64_t Size() const { return size; }
   // Up to `count` bytes; 0 at the end, -1 on a read error.
   int64_t Read(void* data, size_t count);
+  // The next Read starts `offset` bytes into the file; false when it cannot.
+  bool Seek(uint64_t offset);
   void Close();
 
  private:

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "shell/result.h"
@@ -46,6 +47,11 @@ class CSurface {
   // leaves an empty 0x0 surface and returns KIT_FILE_NOT_FOUND; drawing an
   // empty surface draws nothing.
   int32_t CreateSurface(const char* pngPath);
+  // The same, with the same result (a damaged file is found now), but only
+  // the file's bytes are kept until the pixels are first drawn or read: a
+  // picture seldom shown costs the size of its file, not of its pixels.
+  // Surfaces are drawn on one thread; the first use decodes on it.
+  int32_t CreateSurfaceKeptPacked(const char* pngPath);
   // A black surface of w x h (1..16384 each); anything else leaves it empty
   // and returns E_INVALIDARG.
   int32_t CreateSurface(int w, int h);
@@ -75,14 +81,28 @@ class CSurface {
   // Ignored outside the surface.
   void SetPixel(int x, int y, uint32_t rgb);
   // Row-major, GetWidth() pixels a row; null when empty.
-  uint32_t* Pixels() { return pixels.empty() ? nullptr : pixels.data(); }
-  const uint32_t* Pixels() const { return pixels.empty() ? nullptr : pixels.data(); }
+  uint32_t* Pixels() {
+    Unpack();
+    return pixels.empty() ? nullptr : pixels.data();
+  }
+  const uint32_t* Pixels() const {
+    Unpack();
+    return pixels.empty() ? nullptr : pixels.data();
+  }
 
  private:
+  // A picture kept packed decodes its file's bytes now.
+  void Unpack() const {
+    if (!packed.empty()) UnpackNow();
+  }
+  void UnpackNow() const;
+  int32_t Load(const char* pngPath, bool keepPacked);
+
   int width = 0;
   int height = 0;
   uint32_t colorKey = 0;
-  std::vector<uint32_t> pixels;
+  mutable std::vector<uint32_t> pixels;
+  mutable std::string packed;  // the PNG file, until the pixels are wanted
 };
 
 // A font picture (loaded with key 0xFF00FF) turned into a font.

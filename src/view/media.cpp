@@ -49,7 +49,9 @@ void CGameView::NoteMediaProblem(const std::string& path, const std::string& pro
 
 void CGameView::LoadPicture(CSurface& picture, const char* name, int64_t keyColour) {
   const std::string path = MediaFile(mediaFolder, name);
-  if (Failed(picture.CreateSurface(path.c_str()))) NoteMediaProblem(path, PictureFileProblem(path));
+  // Most of these are seen seldom (the help, the inn, the cube, the
+  // teleport): they stay packed until first drawn.
+  if (Failed(picture.CreateSurfaceKeptPacked(path.c_str()))) NoteMediaProblem(path, PictureFileProblem(path));
   if (keyColour != kNoKey) picture.SetColorKey(uint32_t(keyColour));
 }
 

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -211,6 +212,59 @@ TEST(SoundMixer, AStopFadesOutWithoutAClick) {
   mixer.Stop(music);  // stopping a free channel does nothing
   mixer.Stop(-1);
   mixer.Stop(99);
+}
+
+// A sound read from its file as it plays: heard sample for sample as the
+// file holds it, a loop going on across its end without a gap, a sound played
+// once ending on its last frame; and a file cut while it plays ends the sound
+// there.
+TEST(SoundMixer, ALongSoundIsReadAsItPlaysWithoutAGapAtTheLoop) {
+  CScratchFolder dir;
+  const size_t frames = CSoundMixer::kStreamAboveFrames + 5001;
+  const struct {
+    const char* name;
+    uint16_t channels;
+    bool loop;
+    size_t mixed;   // frames mixed in all
+    size_t cutTo;   // frames left in the file once playing; 0: not cut
+  } cases[] = {
+      {"loop.wav", 1, true, 2 * frames + 3000, 0},
+      {"once.wav", 2, false, frames + 3000, 0},
+      {"cut.wav", 1, false, frames, CSoundMixer::kAheadFrames * 3},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    // Every sample differs from its neighbours; the right side is the left's negative.
+    const auto sampleAt = [](size_t frame) { return int16_t(int(frame * 7919 % 30011) - 15005); };
+    std::string data;
+    for (size_t f = 0; f < frames; ++f) {
+      for (uint16_t k = 0; k < c.channels; ++k) {
+        const int16_t v = k == 0 ? sampleAt(f) : int16_t(-sampleAt(f));
+        data += char(uint16_t(v) & 0xFF), data += char(uint16_t(v) >> 8);
+      }
+    }
+    const std::string path = dir.File(c.name);
+    const std::string file = Wav(1, c.channels, 16, data);
+    std::ofstream(path, std::ios::binary) << file;
+    CSoundMixer mixer(kRate);
+    const int sample = mixer.AddSoundFile(path, c.loop, nullptr);
+    ASSERT_GE(sample, 0);
+    if (c.cutTo > 0) std::filesystem::resize_file(path, file.size() - data.size() + c.cutTo * 2);
+    const int channel = mixer.Play(sample);
+    ASSERT_EQ(channel, 0);
+    const size_t heard = c.cutTo > 0 ? c.cutTo : c.loop ? c.mixed : frames;
+    for (size_t at = 0; at < c.mixed; at += 1000) {
+      mixer.ReadAhead();
+      const std::vector<int16_t> out = MixFrames(mixer, 1000);
+      for (size_t f = 0; f < 1000 && at + f < c.mixed; ++f) {
+        const size_t frame = at + f;
+        const int16_t want = frame < heard ? sampleAt(frame % frames) : int16_t(0);
+        ASSERT_EQ(out[2 * f], want) << "frame " << frame;
+        ASSERT_EQ(out[2 * f + 1], c.channels == 2 ? int16_t(-want) : want) << "frame " << frame;
+      }
+    }
+    EXPECT_EQ(mixer.IsPlaying(channel), c.loop);
+  }
 }
 
 TEST(SoundMixer, TheGameAndTheOutputThreadShareIt) {

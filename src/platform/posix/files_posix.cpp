@@ -81,6 +81,11 @@ int64_t CInputFile::Read(void* data, size_t count) {
   }
 }
 
+bool CInputFile::Seek(uint64_t offset) {
+  if (handle < 0 || offset > uint64_t(INT64_MAX)) return false;
+  return ::lseek(int(handle), off_t(offset), SEEK_SET) == off_t(offset);
+}
+
 void CInputFile::Close() {
   if (handle >= 0) ::close(int(handle));
   handle = -1;

@@ -1,7 +1,7 @@
 // The SDL sound backend: SDL's audio device fed by the kit's 32-channel mixer
 // (shell/sound_mixer.h) at the sounds' own rate, each sound kept as it is
-// stored (WAV read by the kit, MP3 decoded by libmpg123); silent without a
-// device.
+// stored or, the long ones, read from its file as it plays (WAV read by the
+// kit, MP3 decoded by libmpg123); silent without a device.
 #include <SDL.h>
 #include <dlfcn.h>
 #include <mpg123.h>
@@ -171,10 +171,7 @@ int CSdlMixerBackend::LoadSample(const char* path, bool loop) {
   State& s = *state;
   std::lock_guard<std::mutex> lock(s.mutex);
   if (!s.mixer || !path) return -1;
-  PcmSound sound;
-  std::string why;
-  if (!ReadSoundFile(path, DecodeMp3, sound, why)) return -1;
-  return s.mixer->AddSample(std::move(sound), loop);
+  return s.mixer->AddSoundFile(path, loop, DecodeMp3);
 }
 
 int CSdlMixerBackend::Play(int sample) {

@@ -201,6 +201,13 @@ int64_t CInputFile::Read(void* data, size_t count) {
   return int64_t(got);
 }
 
+bool CInputFile::Seek(uint64_t offset) {
+  if (handle == -1 || offset > uint64_t(INT64_MAX)) return false;
+  LARGE_INTEGER to{};
+  to.QuadPart = LONGLONG(offset);
+  return ::SetFilePointerEx(AsHandle(handle), to, nullptr, FILE_BEGIN) != 0;
+}
+
 void CInputFile::Close() {
   if (handle != -1) ::CloseHandle(AsHandle(handle));
   handle = -1;

@@ -1,6 +1,7 @@
-// The waveOut sound backend: samples decoded at load (WAV by the kit, MP3 by
-// the Audio Compression Manager), mixed by the kit's 32-channel mixer on an
-// output thread of its own that keeps a few short buffers queued.
+// The waveOut sound backend: samples decoded at load (WAV by the kit, the
+// long ones read from their files as they play; MP3 by the Audio Compression
+// Manager), mixed by the kit's 32-channel mixer on an output thread of its
+// own that keeps a few short buffers queued.
 #include "platform/win32/win32.h"
 
 #include <algorithm>
@@ -186,10 +187,7 @@ int CWaveOutBackend::LoadSample(const char* path, bool loop) {
   State& s = *state;
   std::lock_guard<std::mutex> lock(s.mutex);
   if (!s.mixer || !path) return -1;
-  PcmSound sound;
-  std::string why;
-  if (!ReadSoundFile(path, DecodeMp3, sound, why)) return -1;
-  return s.mixer->AddSample(std::move(sound), loop);
+  return s.mixer->AddSoundFile(path, loop, DecodeMp3);
 }
 
 int CWaveOutBackend::Play(int sample) {
