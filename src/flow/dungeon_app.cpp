@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <string>
+#include <system_error>
 
 #include "flow/fallen.h"
 #include "replay/final_state.h"
@@ -38,6 +39,7 @@ CDungeonApp::CDungeonApp(const AppConfig& config, IWindowHost& host, IClock& clo
 }
 
 CDungeonApp::~CDungeonApp() {
+  FinishLoading();
   FinishRecording();
   sound.Close();
 }
@@ -51,6 +53,38 @@ constexpr const char* kTitlePath = "MEDIA/IMAGES/TITLE/image.png";
 int CDungeonApp::LoadSample(const char* path, int mode) {
   game.NoteMediaProblem(path, SoundFileProblem(path));
   return sound.SampleLoad(SOUND_FREE, path, mode, 0);
+}
+
+bool CDungeonApp::LoadPictures() {
+  const std::string titlePath = MediaFile(mediaFolder, kTitlePath);
+  const bool loaded = Succeeded(titleImage.CreateSurface(titlePath.c_str()));
+  if (!loaded) game.NoteMediaProblem(titlePath, PictureFileProblem(titlePath));
+  game.LoadPictures(mediaFolder);
+  return loaded;
+}
+
+void CDungeonApp::LoadSounds() {
+  musicSample = LoadSample(MediaFile(mediaFolder, "MEDIA/MUSIC/sound.wav").c_str(), SOUND_MODE_MUSIC);
+  gongSample = LoadSample(MediaFile(mediaFolder, "MEDIA/SOUNDS/GONG/sound.wav").c_str(), SOUND_MODE_SAMPLE);
+  game.LoadSounds(mediaFolder);
+}
+
+void CDungeonApp::FinishLoading() {
+  if (pictureLoader.joinable()) pictureLoader.join();
+  if (soundLoader.joinable()) soundLoader.join();
+}
+
+void CDungeonApp::OnRunStarting() {
+  if (initialized || pictureLoader.joinable()) return;
+  // Reading and decoding the pictures needs neither the window nor the
+  // sound output: it runs while they open. Without a thread it runs in
+  // InitInstance, as it would anyway.
+  try {
+    pictureLoader = std::thread([this] { titleLoaded = LoadPictures(); });
+    loadAlongside = true;
+  } catch (const std::system_error&) {
+    loadAlongside = false;
+  }
 }
 
 int32_t CDungeonApp::InitInstance(CDisplay&, uint32_t) {
@@ -84,18 +118,26 @@ int32_t CDungeonApp::InitInstance(CDisplay&, uint32_t) {
     if (attempt < 20) clock.SleepMs(100);
   }
 
-  musicSample = LoadSample(MediaFile(mediaFolder, "MEDIA/MUSIC/sound.wav").c_str(), SOUND_MODE_MUSIC);
-  gongSample = LoadSample(MediaFile(mediaFolder, "MEDIA/SOUNDS/GONG/sound.wav").c_str(), SOUND_MODE_SAMPLE);
-  const std::string titlePath = MediaFile(mediaFolder, kTitlePath);
-  const bool titleLoaded = Succeeded(titleImage.CreateSurface(titlePath.c_str()));
-  if (!titleLoaded) game.NoteMediaProblem(titlePath, PictureFileProblem(titlePath));
-
-  game.LoadMedia(mediaFolder);
+  if (loadAlongside) {
+    pictureLoader.join();  // read while the window opened
+  } else {
+    LoadSounds();
+    titleLoaded = LoadPictures();
+  }
   // Without the title or a font no screen of the game can be drawn.
-  const std::string essential = !titleLoaded ? titlePath : game.MissingFont();
+  const std::string essential = !titleLoaded ? MediaFile(mediaFolder, kTitlePath) : game.MissingFont();
   if (!essential.empty()) {
     SetError(MissingMediaFileText(essential).c_str(), 0);
     return E_FAIL;
+  }
+  if (loadAlongside) {
+    // The sounds load during the start-up sleep; the first frame step waits
+    // for them.
+    try {
+      soundLoader = std::thread([this] { LoadSounds(); });
+    } catch (const std::system_error&) {
+      LoadSounds();
+    }
   }
   game.ShowAdventurer();
   random.Seed(clock.NowMs());
@@ -170,6 +212,7 @@ void CDungeonApp::PlayGong() { sound.PlaySound(SOUND_FREE, gongSample); }
 // --- The frame step ---
 
 int32_t CDungeonApp::StepFrame(CSurface& target, uint32_t) {
+  if (soundLoader.joinable()) soundLoader.join();
   // The frame wait is over: the keys that came meanwhile are the game's now.
   // The hand-over, the recorded step and the frame time share one tick.
   const uint32_t now = clock.NowMs();

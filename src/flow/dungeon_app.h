@@ -21,6 +21,7 @@
 #include <deque>
 #include <mutex>
 #include <string>
+#include <thread>
 
 #include "flow/settings.h"
 #include "play/dungeon_game.h"
@@ -56,8 +57,13 @@ class CDungeonApp : public CAppShell, public CGameApp {
   ~CDungeonApp() override;
 
   // --- Shell hooks ---
+  // Under Run: the title picture and the game's pictures are read while the
+  // window opens, on a thread of their own.
+  void OnRunStarting() override;
   // Sound set-up (21 tries), music, gong, title picture, the game's media,
-  // the seed. Always 0.
+  // the seed; E_FAIL without the title or a font. Under Run the sounds load
+  // during the start-up sleep and are there by the first frame step; called
+  // alone, it returns with everything loaded.
   int32_t InitInstance(CDisplay& display, uint32_t instance) override;
   // 0, or 1 when the player has declined to try again.
   int32_t StepFrame(CSurface& target, uint32_t flags) override;
@@ -166,6 +172,13 @@ class CDungeonApp : public CAppShell, public CGameApp {
   void FillScreen();
   void UpdateFrameTime(uint32_t now);
   int LoadSample(const char* path, int mode);
+  // The title picture and the view's pictures (fonts among them); true when
+  // the title could be read.
+  bool LoadPictures();
+  // The music, the gong and the view's sounds, in that order.
+  void LoadSounds();
+  // Waits for the loading threads that are still at work.
+  void FinishLoading();
   // Hands the next key to MapKey at the frame wait: one kept from a pause,
   // else the first queued one.
   void DeliverAtFrameWait(uint32_t tick);
@@ -198,6 +211,13 @@ class CDungeonApp : public CAppShell, public CGameApp {
   float frameTime = 0;
   uint64_t flips = 0;
   bool initialized = false;
+  // Loading beside the start-up (OnRunStarting): the pictures from before
+  // the window exists to InitInstance, the sounds from InitInstance to the
+  // first frame step.
+  bool loadAlongside = false;
+  bool titleLoaded = false;
+  std::thread pictureLoader;
+  std::thread soundLoader;
   // Keys from the window thread, waiting for the frame thread.
   std::mutex keyMutex;
   std::deque<uint32_t> keyQueue;

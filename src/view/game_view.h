@@ -162,7 +162,11 @@ class CGameView : public CGameHost {
   // Media, once at start-up after the display is open, from the MEDIA
   // folder `mediaFolder` (media_folder.h). Missing or damaged files leave
   // empty pictures and silent sounds (each named once on standard error).
+  // LoadMedia is LoadSounds, then LoadPictures; the pictures need no sound
+  // output and no display, so they may be read first, on another thread.
   void LoadMedia(const std::string& mediaFolder = kMediaFolder);
+  void LoadSounds(const std::string& mediaFolder = kMediaFolder);
+  void LoadPictures(const std::string& mediaFolder = kMediaFolder);
   // The first font that could not be loaded ("" when all were): without
   // the fonts no screen of the game can be read.
   const std::string& MissingFont() const { return missingFont; }

@@ -80,6 +80,11 @@ std::unique_ptr<CAnimStrip> CGameView::LoadStrip(const std::string& name, int32_
 }
 
 void CGameView::LoadMedia(const std::string& folder) {
+  LoadSounds(folder);
+  LoadPictures(folder);
+}
+
+void CGameView::LoadSounds(const std::string& folder) {
   mediaFolder = folder;
   sounds.teleport = LoadSound("MEDIA/SOUNDS/TELEPORT/sound.wav");
   sounds.elevator = LoadSound("MEDIA/SOUNDS/ELEVATOR/sound.wav");
@@ -89,7 +94,10 @@ void CGameView::LoadMedia(const std::string& folder) {
   sounds.bolt = LoadSound("MEDIA/SOUNDS/BOLT/sound.mp3");
   sounds.pit = LoadSound("MEDIA/SOUNDS/PIT/sound.mp3");
   sounds.fire = LoadSound("MEDIA/SOUNDS/FIRE/sound.wav");
+}
 
+void CGameView::LoadPictures(const std::string& folder) {
+  mediaFolder = folder;
   LoadPicture(pictures.walls, "MEDIA/IMAGES/walls.png", kNoKey);
   LoadPicture(pictures.adventurer, "MEDIA/IMAGES/adventurer.png", 0);
   LoadPicture(pictures.fire1, "MEDIA/IMAGES/FIRE/image1.png", 0);

@@ -78,9 +78,12 @@ bool DecodeMp3(const uint8_t* data, size_t size, PcmSound& out, std::string& why
   for (;;) {
     size_t done = 0;
     const int result = mpg123_read(h, piece.data(), piece.size(), &done);
-    const size_t at = samples.size();
-    samples.resize(at + done / sizeof(int16_t));
-    std::memcpy(samples.data() + at, piece.data(), done / sizeof(int16_t) * sizeof(int16_t));
+    const size_t count = done / sizeof(int16_t);
+    if (count > 0) {
+      const size_t at = samples.size();
+      samples.resize(at + count);
+      std::memcpy(samples.data() + at, piece.data(), count * sizeof(int16_t));
+    }
     if (result == MPG123_NEW_FORMAT || result == MPG123_OK) continue;
     if (result == MPG123_NEED_MORE || result == MPG123_DONE) break;  // all of the file is decoded
     why = mpg123_plain_strerror(result);
