@@ -10,6 +10,8 @@ endif()
 # The C++ runtime, libgcc and the thread library linked in: a player needs
 # nothing beside the .exe.
 add_link_options(-static)
+# No link time in the programs' headers: one commit gives the same bytes.
+add_link_options(LINKER:--no-insert-timestamp)
 set(ZLIB_USE_STATIC_LIBS ON)
 
 # What the build machine runs: the media generator and the icon tool of a
@@ -72,29 +74,77 @@ function(mirk_windows_programs)
   endforeach()
 endfunction()
 
-# mirkholme-windows.zip: the four programs, MEDIA\ and README.txt in one
-# folder, unzipped and double-clicked by the player.
+# What a Windows player gets, in the zip and from the installer: the four
+# programs stripped of their symbols and debugging sections, MEDIA\,
+# README.txt and LICENSE.txt, in the folder package/Mirkholme.
+#   windows-zip        mirkholme-windows.zip: unzipped and double-clicked
+#   windows-installer  mirkholme-setup.exe: packaging/windows/installer.nsi.in
+# Both carry the commit's time (source-date-epoch) and nothing of the build
+# machine, so one commit gives the same bytes in any folder at any time.
 function(mirk_windows_package)
   set(stage ${CMAKE_BINARY_DIR}/package)
   set(folder ${stage}/Mirkholme)
+  set(staged ${stage}/staged.stamp)
   set(zip ${CMAKE_BINARY_DIR}/mirkholme-windows.zip)
+  set(setup ${CMAKE_BINARY_DIR}/mirkholme-setup.exe)
   configure_file(${CMAKE_SOURCE_DIR}/src/platform/win32/resources/README.txt ${CMAKE_BINARY_DIR}/README.txt
                  NEWLINE_STYLE CRLF)
+  configure_file(${CMAKE_SOURCE_DIR}/LICENSE ${CMAKE_BINARY_DIR}/LICENSE.txt NEWLINE_STYLE CRLF)
   set(programs mirkholme mirkholme-windowed mirkholme-replay mirkholme-map)
   set(copies)
   foreach(program ${programs})
-    list(APPEND copies COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:${program}> ${folder}/)
+    list(APPEND copies COMMAND ${CMAKE_COMMAND} -DSTRIP=${CMAKE_STRIP} -DEPOCH_FILE=${MIRK_SOURCE_DATE_FILE}
+                                -DIN=$<TARGET_FILE:${program}> -DOUT=${folder}/${program}.exe
+                                -P ${CMAKE_SOURCE_DIR}/packaging/windows/strip.cmake)
   endforeach()
   add_custom_command(
-    OUTPUT ${zip}
-    COMMAND ${CMAKE_COMMAND} -E rm -rf ${stage}
+    OUTPUT ${staged}
+    COMMAND ${CMAKE_COMMAND} -E rm -rf ${folder}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${folder}
     ${copies}
     COMMAND ${CMAKE_COMMAND} -E copy_directory ${MIRK_GAME_DIR}/MEDIA ${folder}/MEDIA
-    COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_BINARY_DIR}/README.txt ${folder}/
-    COMMAND ${CMAKE_COMMAND} -E chdir ${stage} ${CMAKE_COMMAND} -E tar cf ${zip} --format=zip Mirkholme
-    DEPENDS ${programs} ${CMAKE_BINARY_DIR}/media.stamp ${CMAKE_BINARY_DIR}/README.txt
+    COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_BINARY_DIR}/README.txt ${CMAKE_BINARY_DIR}/LICENSE.txt ${folder}/
+    COMMAND ${CMAKE_COMMAND} -E touch ${staged}
+    DEPENDS ${programs} ${CMAKE_BINARY_DIR}/media.stamp ${CMAKE_BINARY_DIR}/README.txt ${CMAKE_BINARY_DIR}/LICENSE.txt
+            ${MIRK_SOURCE_DATE_FILE}
+    COMMENT "Putting the Windows player's folder together"
+    VERBATIM)
+
+  find_package(Python3 REQUIRED COMPONENTS Interpreter)
+  add_custom_command(
+    OUTPUT ${zip}
+    COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/packaging/zip.py --epoch-file ${MIRK_SOURCE_DATE_FILE}
+            ${zip} ${stage} Mirkholme
+    DEPENDS ${staged} ${MIRK_SOURCE_DATE_FILE} ${CMAKE_SOURCE_DIR}/packaging/zip.py
     COMMENT "Packing mirkholme-windows.zip"
     VERBATIM)
   add_custom_target(windows-zip DEPENDS ${zip})
+
+  # The installer: Debian's nsis (scripts/windows installs it), with the
+  # game's own picture on its first and last pages.
+  set(MIRK_INSTALLER_PICTURE ${CMAKE_BINARY_DIR}/installer.bmp)
+  add_custom_command(
+    OUTPUT ${MIRK_INSTALLER_PICTURE}
+    COMMAND ${MIRK_HOST_MKMEDIA} ${CMAKE_SOURCE_DIR}/media --installer ${MIRK_INSTALLER_PICTURE}
+    DEPENDS ${MIRK_HOST_MKMEDIA} ${MIRK_MEDIA_SOURCES}
+    COMMENT "Drawing the installer's picture"
+    VERBATIM)
+  find_program(MIRK_MAKENSIS makensis)
+  set(MIRK_ICON_FILE ${CMAKE_BINARY_DIR}/src/platform/win32/mirkholme.ico)
+  math(EXPR MIRK_VERSION_MINOR_NUMBER "${PROJECT_VERSION_MINOR}")
+  configure_file(${CMAKE_SOURCE_DIR}/packaging/windows/installer.nsi.in ${CMAKE_BINARY_DIR}/installer.nsi @ONLY)
+  if(MIRK_MAKENSIS)
+    set(makensis COMMAND ${MIRK_MAKENSIS} -V2 -DSTAGE=${folder} -DOUT=${setup} ${CMAKE_BINARY_DIR}/installer.nsi)
+  else()
+    set(makensis COMMAND ${CMAKE_COMMAND} -E echo "no makensis here: apt-get install nsis"
+                 COMMAND ${CMAKE_COMMAND} -E false)
+  endif()
+  # The icon is made before the programs that hold it, so the staged folder.
+  add_custom_command(
+    OUTPUT ${setup}
+    ${makensis}
+    DEPENDS ${staged} ${CMAKE_BINARY_DIR}/installer.nsi ${MIRK_INSTALLER_PICTURE}
+    COMMENT "Making mirkholme-setup.exe (with makensis of Debian's nsis)"
+    VERBATIM)
+  add_custom_target(windows-installer DEPENDS ${setup})
 endfunction()

@@ -10,10 +10,15 @@ MIRK_PACKAGES=(
 )
 
 # The Windows build (scripts/windows): the mingw-w64 cross compiler with
-# its posix threads, zlib for it, and Wine to run the Windows programs.
+# its posix threads, zlib for it, Wine to run the Windows programs, and NSIS
+# for the installer.
 MIRK_WINDOWS_PACKAGES=(
-  g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 libz-mingw-w64-dev wine wine64 python3
+  g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 libz-mingw-w64-dev wine wine64 python3 nsis
 )
+
+# The release (scripts/release): git for the source archive, diffoscope to
+# show what differs between two builds.
+MIRK_RELEASE_PACKAGES=(git diffoscope)
 
 mirk_install_deps() {  # mirk_install_deps [PACKAGE...] (default: MIRK_PACKAGES)
   local wanted=("$@")

@@ -29,8 +29,7 @@ CDungeonApp::CDungeonApp(const AppConfig& config, IWindowHost& host, IClock& clo
     : CAppShell(config, host, clock),
       sound(soundBackend),
       saveFolder(std::move(saveFolder)),
-      game(*this),
-      character(&game) {
+      game(*this, character, random, sound, screen, options) {
   screen.CreateSurface(LOGICAL_WIDTH, LOGICAL_HEIGHT);
   // The game draws where the display takes its frames from: no copy a step.
   display.AdoptBackBuffer(screen);
@@ -51,22 +50,22 @@ constexpr const char* kTitlePath = "MEDIA/IMAGES/TITLE/image.png";
 }  // namespace
 
 int CDungeonApp::LoadSample(const char* path, int mode) {
-  game.NoteMediaProblem(path, SoundFileProblem(path));
+  game.View().NoteMediaProblem(path, SoundFileProblem(path));
   return sound.SampleLoad(SOUND_FREE, path, mode, 0);
 }
 
 bool CDungeonApp::LoadPictures() {
   const std::string titlePath = MediaFile(mediaFolder, kTitlePath);
   const bool loaded = Succeeded(titleImage.CreateSurface(titlePath.c_str()));
-  if (!loaded) game.NoteMediaProblem(titlePath, PictureFileProblem(titlePath));
-  game.LoadPictures(mediaFolder);
+  if (!loaded) game.View().NoteMediaProblem(titlePath, PictureFileProblem(titlePath));
+  game.View().LoadPictures(mediaFolder);
   return loaded;
 }
 
 void CDungeonApp::LoadSounds() {
   musicSample = LoadSample(MediaFile(mediaFolder, "MEDIA/MUSIC/sound.wav").c_str(), SOUND_MODE_MUSIC);
   gongSample = LoadSample(MediaFile(mediaFolder, "MEDIA/SOUNDS/GONG/sound.wav").c_str(), SOUND_MODE_SAMPLE);
-  game.LoadSounds(mediaFolder);
+  game.View().LoadSounds(mediaFolder);
 }
 
 void CDungeonApp::FinishLoading() {
@@ -125,7 +124,7 @@ int32_t CDungeonApp::InitInstance(CDisplay&, uint32_t) {
     titleLoaded = LoadPictures();
   }
   // Without the title or a font no screen of the game can be drawn.
-  const std::string essential = !titleLoaded ? MediaFile(mediaFolder, kTitlePath) : game.MissingFont();
+  const std::string essential = !titleLoaded ? MediaFile(mediaFolder, kTitlePath) : game.View().MissingFont();
   if (!essential.empty()) {
     SetError(MissingMediaFileText(essential).c_str(), 0);
     return E_FAIL;
@@ -139,7 +138,7 @@ int32_t CDungeonApp::InitInstance(CDisplay&, uint32_t) {
       LoadSounds();
     }
   }
-  game.ShowAdventurer();
+  game.View().ShowAdventurer();
   random.Seed(clock.NowMs());
   recorder.SetOrigin(random.State(), frameClock);
   return 0;
@@ -177,7 +176,7 @@ void CDungeonApp::Flip() {
   display.Flip();
 }
 
-void CDungeonApp::DrawPlain(int x, int y, const char* text) { screen.DrawText(x, y, text, game.ScreenFonts().plain); }
+void CDungeonApp::DrawPlain(int x, int y, const char* text) { screen.DrawText(x, y, text, game.View().ScreenFonts().plain); }
 
 void CDungeonApp::FillScreen() { screen.FillRect(nullptr, 0); }
 
@@ -185,6 +184,16 @@ void CDungeonApp::EnterDeathScreen() {
   flowPhase.store(PHASE_MENU);
   menuStep.store(MENU_DEATH);
   deathTimer = 0;
+}
+
+void CDungeonApp::HeroDied(const HeroEnd& end) {
+  HeroFell(end);
+  EnterDeathScreen();
+}
+
+void CDungeonApp::LeaveForTitle() {
+  flowPhase.store(PHASE_MENU);
+  menuStep.store(MENU_TITLE);
 }
 
 void CDungeonApp::HeroFell(const HeroEnd& end) {
@@ -226,7 +235,7 @@ int32_t CDungeonApp::StepFrame(CSurface& target, uint32_t) {
       StepPlay();
       break;
     case PHASE_TELEPORT:
-      game.StepTeleportEffect(frameTime);
+      if (game.View().StepTeleportEffect(frameTime)) flowPhase.store(PHASE_PLAY);
       break;
     case PHASE_MENU: {
       const uint32_t key = lastKey.load();
@@ -262,7 +271,10 @@ void CDungeonApp::StepPlay() {
   const uint32_t key = lastKey.load();
   if (key != 0) game.HandlePromptKey(key);
   lastKey.store(0);
-  if (flowPhase.load() == PHASE_PLAY) game.RunCommands(frameTime);
-  if (flowPhase.load() == PHASE_PLAY) game.DrawView(frameTime, character.posX, character.posY, character.posZ);
+  if (flowPhase.load() == PHASE_PLAY) {
+    // Time's answer to an open question is a key like any other.
+    if (const uint32_t idleKey = game.RunCommands(frameTime)) MapKey(idleKey);
+  }
+  if (flowPhase.load() == PHASE_PLAY) game.View().DrawView(frameTime, character.posX, character.posY, character.posZ);
 }
 

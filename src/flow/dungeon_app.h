@@ -23,14 +23,16 @@
 #include <string>
 #include <thread>
 
+#include "flow/flow_phase.h"
 #include "flow/settings.h"
 #include "play/dungeon_game.h"
+#include "play/play_flow.h"
+#include "play/play_options.h"
 #include "replay/recorder.h"
 #include "rules/character.h"
 #include "rules/random.h"
 #include "shell/app_shell.h"
 #include "shell/sound_kit.h"
-#include "view/game_app.h"
 
 // Where a replay's keys come from: PauseMs asks it instead of waiting.
 class IKeyScript {
@@ -50,7 +52,7 @@ class IKeyScript {
 // screen, 0x10 in a window.
 AppConfig GameConfig(uint32_t displayFlags = 0x10);
 
-class CDungeonApp : public CAppShell, public CGameApp {
+class CDungeonApp : public CAppShell, public IPlayFlow {
  public:
   CDungeonApp(const AppConfig& config, IWindowHost& host, IClock& clock, ISoundBackend& soundBackend,
               std::string saveFolder = "SAVE");
@@ -76,30 +78,38 @@ class CDungeonApp : public CAppShell, public CGameApp {
   int32_t OnMouseUp(int, int) override { return 0; }
   int32_t OnMouseMove(int, int) override { return 0; }
 
-  // --- What the game asks of the application ---
+  // --- What play tells the flow (play/play_flow.h) ---
   void PauseMs(uint32_t ms) override;
   void Flip() override;
-  int32_t GetFlowPhase() const override { return flowPhase.load(); }
-  void SetFlowPhase(int32_t phase) override { flowPhase.store(phase); }
-  void SetMenuStep(uint32_t step) override { menuStep.store(step); }
-  uint32_t GetMenuStep() const { return menuStep.load(); }
-  void EnterDeathScreen() override;
-  // Appends the hero to the record of the fallen, when there is one.
-  void HeroFell(const HeroEnd& end) override;
-  const PlayOptions& Options() const override { return options; }
+  bool InPlay() const override { return flowPhase.load() == PHASE_PLAY; }
+  void SparkleBegins() override { flowPhase.store(PHASE_TELEPORT); }
+  // The record of the fallen is told, then the death screen.
+  void HeroDied(const HeroEnd& end) override;
+  void LeaveForTitle() override;
+  bool SaveCharacter() override;
   void PlayGong() override;
-  void MapKey(uint32_t key) override;
-  CRandom& Random() override { return random; }
-  CSoundKit& Sound() override { return sound; }
+
+  int32_t GetFlowPhase() const { return flowPhase.load(); }
+  void SetFlowPhase(int32_t phase) { flowPhase.store(phase); }
+  void SetMenuStep(uint32_t step) { menuStep.store(step); }
+  uint32_t GetMenuStep() const { return menuStep.load(); }
+  // Play has ended in death: PHASE_MENU, the death screen, its timer at 0.
+  void EnterDeathScreen();
+  // Appends the hero to the record of the fallen, when there is one.
+  void HeroFell(const HeroEnd& end);
+  const PlayOptions& Options() const { return options; }
+  // The key mapping: the last key, and in play one command flag.
+  void MapKey(uint32_t key);
+  CRandom& Random() { return random; }
+  CSoundKit& Sound() { return sound; }
   // The picture the game draws into, from construction on; it is the
   // display's back buffer too, so a flip shows it as it is.
-  CSurface& Screen() override { return screen; }
-  CCharacter& Character() override { return character; }
+  CSurface& Screen() { return screen; }
+  CCharacter& Character() { return character; }
   const std::string& SaveFolder() const { return saveFolder; }
   // Where the MEDIA folder is (media_folder.h); "MEDIA" of the working
   // folder unless told. Set before Run.
   void SetMediaFolder(const std::string& folder) { mediaFolder = folder; }
-  bool SaveCharacter() override;
 
   // The settings of this run, fixed before Run: the modern-play ones take
   // effect, and all are written into the recording.
@@ -233,6 +243,6 @@ class CDungeonApp : public CAppShell, public CGameApp {
   std::string recordProgram;
   std::string recordPath;
   bool recordWanted = false;
-  CDungeonGame game;
   CCharacter character;
+  CDungeonGame game;
 };

@@ -87,7 +87,10 @@ int64_t CDungeonApp::WindowProc(IWindowHost* window, uint32_t message, uint64_t 
 void CDungeonApp::MapKey(uint32_t key) {
   lastKey.store(key);
   // With skip_pauses a key ends the sparkle, and then counts as in play.
-  if (options.skipPauses && flowPhase.load() == PHASE_TELEPORT) game.EndTeleportEffect();
+  if (options.skipPauses && flowPhase.load() == PHASE_TELEPORT) {
+    game.View().EndTeleportEffect();
+    flowPhase.store(PHASE_PLAY);
+  }
   const int32_t phase = flowPhase.load();
   if (phase == PHASE_MENU) {
     const KeyBinding* menu = BindingOfKey(key, KEY_IN_MENUS);

@@ -24,11 +24,11 @@ void CDungeonApp::StepTitle(uint32_t key) {
     musicPlaying = 1;
     musicChannel = sound.PlaySound(SOUND_FREE, musicSample);
   }
-  game.ShowAdventurer();
+  game.View().ShowAdventurer();
   FillScreen();
-  titleImage.DrawText(0, 208, kTitleLine1, game.ScreenFonts().plain);
-  titleImage.DrawText(40, 224, kTitleLine2, game.ScreenFonts().plain);
-  titleImage.DrawText(40, 240, kTitleLine3, game.ScreenFonts().plain);
+  titleImage.DrawText(0, 208, kTitleLine1, game.View().ScreenFonts().plain);
+  titleImage.DrawText(40, 224, kTitleLine2, game.View().ScreenFonts().plain);
+  titleImage.DrawText(40, 240, kTitleLine3, game.View().ScreenFonts().plain);
   // The picture trembles: shifted left by 1 or 2 pixels, or cut by 1 to 3
   // columns at the right edge.
   const int h = random.Mod(6) - 3;
@@ -157,6 +157,7 @@ bool CDungeonApp::EditNameEntry(uint32_t key) {
 
 void CDungeonApp::StartCharacterAsTyped() {
   character.ResetCharacter();
+  game.ResetView();
   std::snprintf(character.name, sizeof character.name, "%s", nameEntry.c_str());
 }
 
@@ -224,7 +225,7 @@ void CDungeonApp::StepOldName(uint32_t key) {
 void CDungeonApp::DescendAndPlay() {
   DrawPlain(0, 16, "YOU ARE NOW DESCENDING INTO THE");
   DrawPlain(0, 32, "DEPTHS OF THE MIRKHOLME DUNGEON...");
-  screen.DrawText(0, 80, "BEWARE....", game.ScreenFonts().invert);
+  screen.DrawText(0, 80, "BEWARE....", game.View().ScreenFonts().invert);
   Flip();
   PauseMs(1200);
   Flip();
@@ -233,6 +234,6 @@ void CDungeonApp::DescendAndPlay() {
   deepestLevel = character.posZ;
   game.ResetView();
   game.RedrawAll(0, character.posX, character.posY, character.posZ);
-  game.ClearMessages();
+  game.View().ClearMessages();
   game.EnterCell(character.posX, character.posY, character.posZ);
 }

@@ -22,7 +22,7 @@
 #include <string_view>
 #include <vector>
 
-#include "view/game_app.h"
+#include "rules/hero_end.h"
 
 inline constexpr const char* kFallenFileName = "fallen.txt";
 // Some ten thousand heroes; the rest of a larger file is not read.

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "shell/window_host.h"
-#include "view/game_app.h"
+#include "play/play_options.h"
 
 // How the game starts when the command line does not say.
 enum class StartScreen {

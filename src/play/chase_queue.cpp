@@ -5,23 +5,16 @@
 #include "rules/character.h"
 #include "rules/monsters.h"
 
-namespace {
-
-// Slot 19 still follows but has no marker: the column holds 19.
-constexpr int32_t kMarkedSlots = 19;
-
-}  // namespace
-
 void CDungeonGame::ClearChaseQueue() {
-  for (ChaseSlot& slot : chase) slot = ChaseSlot{};
-  if (App().GetFlowPhase() == PHASE_PLAY) DrawChaseColumn();
+  for (ChaseSlot& slot : state.chase) slot = ChaseSlot{};
+  if (flow.InPlay()) view.DrawChaseColumn();
 }
 
 void CDungeonGame::ChaseFallBack() {
   // The farthest follower loses the trail.
-  for (int32_t i = CHASE_SLOTS - 1; i >= 1; --i) chase[i] = chase[i - 1];
-  chase[0] = ChaseSlot{};
-  DrawChaseColumn();
+  for (int32_t i = CHASE_SLOTS - 1; i >= 1; --i) state.chase[i] = state.chase[i - 1];
+  state.chase[0] = ChaseSlot{};
+  view.DrawChaseColumn();
 }
 
 void CDungeonGame::ChaseAdd(int32_t type, int32_t level, int32_t hitPoints) {
@@ -29,26 +22,19 @@ void CDungeonGame::ChaseAdd(int32_t type, int32_t level, int32_t hitPoints) {
   // Only a real monster follows; anything else would leave a slot that is
   // neither empty nor a monster.
   if (IsMonsterType(type)) {
-    chase[0] = ChaseSlot{type, level, hitPoints};
+    state.chase[0] = ChaseSlot{type, level, hitPoints};
   }
-  DrawChaseColumn();
+  view.DrawChaseColumn();
 }
 
 void CDungeonGame::ChaseCloseIn() {
-  if (chase[0].type >= 0) {
+  if (state.chase[0].type >= 0) {
     const CCharacter& ch = Character();
     // A returning monster keeps its wounds and has no tricks left.
-    StartEncounter(ch.posX, ch.posY, ch.posZ, chase[0].type, chase[0].level, chase[0].hitPoints, true);
+    StartEncounter(ch.posX, ch.posY, ch.posZ, state.chase[0].type, state.chase[0].level, state.chase[0].hitPoints, true);
   }
   // The one just met has left the queue, whatever came of the meeting.
-  for (int32_t i = 0; i < CHASE_SLOTS - 1; ++i) chase[i] = chase[i + 1];
-  chase[CHASE_SLOTS - 1] = ChaseSlot{};
-  DrawChaseColumn();
-}
-
-void CDungeonGame::DrawChaseColumn() {
-  screen.FillRect(&ChaseRect, 0);
-  for (int32_t i = 0; i < kMarkedSlots; ++i) {
-    if (chase[i].type >= 0) screen.BltFast(352, 16 * i, pictures.chaseMarker, nullptr, BLT_OPAQUE);
-  }
+  for (int32_t i = 0; i < CHASE_SLOTS - 1; ++i) state.chase[i] = state.chase[i + 1];
+  state.chase[CHASE_SLOTS - 1] = ChaseSlot{};
+  view.DrawChaseColumn();
 }

@@ -1,18 +1,23 @@
 #pragma once
-// The dungeon game: the play half on top of the view. One object for the
-// whole run, created by the game application and reset for a new game.
+// The dungeon game: play. One object for the whole run, created by the game
+// application and reset for a new game. It owns the play state and the view
+// that draws it; it shows what happens through the view's beats
+// (view/play_view.h) and tells the flow above it what it must know
+// (play_flow.h).
 //
 // Files by concern:
 //   exploration.cpp     commands of a turn, quit/help/save prompts
 //   arrival.cpp         EnterCell, ResumeCell, FindObject, FindFeature, TeleportJump
-//   prompt_machine.cpp  HandlePromptKey, OpenPrompt, pit, stairs, inn
+//   prompt_machine.cpp  HandlePromptKey, OpenPrompt, ClosePrompt, pit, stairs, inn
 //   features.cpp        altar, fountain, gray cube, throne
 //   objects.cpp         box, treasure, chest, items
 //   encounter.cpp       monsters, melee, evading
 //   chase_queue.cpp     the monsters that follow an evading adventurer
-//   spell_book.h        the spells, one row each (name, level, number, rule)
-//   spells.cpp          the casting dialogue and the rules of the spells
+//   spells.cpp          the casting dialogue and the rules of the spell kinds
+//                       (the rows are rules/spell_book.h)
 //   spell_prompts.cpp   the prompts that follow hold, pass-wall and teleport spells
+//   checks.cpp          the death and level checks, shown through the view
+//   dungeon_game.cpp    the object itself, the reset, the panel and the closing beat
 //
 // All operations run on the frame thread inside the frame step; none is
 // safe from another thread. Unless said otherwise, any of them may draw into
@@ -20,31 +25,74 @@
 // generator (the order of those draws belongs to the game) and change the
 // character; each says what else it may change. A handler named Handle...
 // takes the key of its own prompt and leaves a new prompt state behind (or
-// PS_NONE), and may end in the death screen (the flow phase changes).
+// PS_NONE), and may end play (the flow is told).
 
 #include <cstdint>
 #include <string>
 
-#include "play/prompt_state.h"
+#include "play/play_flow.h"
+#include "play/play_options.h"
+#include "rules/hero_end.h"
+#include "rules/play_state.h"
+#include "shell/keys.h"
 #include "view/game_view.h"
 
-inline constexpr int32_t CHASE_SLOTS = 20;
+class CCharacter;
+class CRandom;
+class CSoundKit;
+class CSurface;
+struct Spell;
+struct SpellWords;
 
-// One follower of an evading adventurer; -1 throughout when the slot is empty.
-struct ChaseSlot {
-  int32_t type = -1;
-  int32_t level = -1;
-  int32_t hitPoints = -1;
-};
+// A letter answers a prompt by its code or the code 32 above it.
+inline bool IsLetter(uint32_t key, char upper) {
+  return key == static_cast<uint32_t>(upper) || key == static_cast<uint32_t>(upper) + 32;
+}
 
-class CDungeonGame : public CGameView {
+class CDungeonGame {
  public:
-  // An empty chase queue and a fresh box code (drawn from the generator).
-  explicit CDungeonGame(CGameApp& app);
+  // An empty chase queue and a fresh box code (drawn from `random`). Draws
+  // into `screen`, plays on `sound`, reads `options` as play goes; all of
+  // them, `flow` and `character` outlive it.
+  CDungeonGame(IPlayFlow& flow, CCharacter& character, CRandom& random, CSoundKit& sound, CSurface& screen,
+               const PlayOptions& options);
+  CDungeonGame(const CDungeonGame&) = delete;
+  CDungeonGame& operator=(const CDungeonGame&) = delete;
 
-  // For a new game: a fresh box code, an empty chase queue, then the view's
-  // reset (no monster, no prompt, message window at its start).
-  void ResetView() override;
+  // The view, for the flow: the media, the frame's view, the sparkle, the
+  // message window's text.
+  CGameView& View() { return picture; }
+  const CGameView& View() const { return picture; }
+  const PlayState& State() const { return state; }
+  CCharacter& Character() { return character; }
+
+  // For a new game (after the character's reset), the start of play and a
+  // death: a fresh box code, an empty chase queue, no monster, no prompt,
+  // the message window at its start.
+  void ResetView();
+  // The view, a cleared message window with "->", and the status panel.
+  void RedrawAll(float frameTime, int32_t x, int32_t y, int32_t z);
+  // The panel (view/play_view.h); hit points below 0 are kept at 0.
+  void DrawStatusPanel();
+  // The answer's closing beat: flip, 1.5 s, a cleared window with "->",
+  // the command flags dropped. The prompt state is the caller's to close.
+  void EndPrompt();
+  bool NoPromptPending() const { return state.prompt.state == PS_NONE; }
+  // The pending prompt's state (PS_NONE: none), for tools and tests.
+  int32_t PromptState() const { return state.prompt.state; }
+
+  // The death and level checks on the character (rules/death_checks.h),
+  // shown through the view. A death resets the view and tells the flow,
+  // with its cause (and the monster of the moment), before the death screen.
+  bool CheckDeath(const char* message = "YOU DIED...", bool allowRaise = true,
+                  DeathCause cause = DeathCause::Monster);
+  // True when the level changed (the panel and messages say so).
+  bool CheckLevelUp();
+  bool CheckLevelDown();
+
+  // The sparkle over (x, y, z), the position before the jump: the view's
+  // animation, and the flow's teleport phase.
+  void StartTeleportEffect(int32_t x, int32_t y, int32_t z);
 
   // Reaches the state below for tests; defined with them.
   class TestView;
@@ -52,9 +100,10 @@ class CDungeonGame : public CGameView {
   // --- Exploration (one command per frame) ---
   // The turn of one frame: the first command flag set (when no prompt is
   // pending), then the arrival roll and the idle timer, which may set the
-  // stay flag or answer the open question with 'S'. Clears the command flags
-  // (the save command leaves them for its question).
-  void RunCommands(float frameTime);
+  // stay flag or answer the open question. Clears the command flags (the
+  // save command leaves them for its question). Returns the key the idle
+  // timer answers with ('S'), for the flow's key mapping, or 0.
+  uint32_t RunCommands(float frameTime);
   // 'Y' ends the hero (a quit, no raising); anything else closes the prompt.
   void HandleQuitConfirm(uint32_t key);
   // Any key takes the help picture down and redraws everything.
@@ -67,9 +116,10 @@ class CDungeonGame : public CGameView {
   // One command of the flags, in their order; true after the save command,
   // which ends the frame at once.
   bool TakeCommand();
-  // The end of every frame's turn: the arrival roll, the idle timer.
-  void EndTurn();
-  void AskAfterCommand(const char* word, int32_t state);
+  // The end of every frame's turn: the arrival roll, the idle timer; the
+  // idle answer or 0.
+  uint32_t EndTurn();
+  void AskAfterCommand(const char* word, int32_t question);
   void Step(int32_t direction);
   void Stay();
   // The command's words after the arrow, and a moment; true when the pack
@@ -119,7 +169,11 @@ class CDungeonGame : public CGameView {
   // prompt is pending or the state is never opened. Resets the idle timer.
   void HandlePromptKey(uint32_t key);
   // Opens `state` only when no prompt is pending.
-  void OpenPrompt(int32_t state);
+  void OpenPrompt(int32_t prompt);
+  // The question is answered: its closing beat (EndPrompt), and no prompt
+  // pending. The beat reads no prompt state, nor does anything a key in its
+  // pause reaches, so a handler closes the state before or after it alike.
+  void ClosePrompt();
   // 'Y' goes down the pit a level (the chase queue is left behind).
   void HandlePit(uint32_t key);
   // 'D' or 'U' where the stairway goes that way (up from level 1 is the
@@ -130,9 +184,6 @@ class CDungeonGame : public CGameView {
   // The inn: gold to the safe (with its experience), a night's rest that
   // ends every effect, and the inn's prompt.
   void ArriveAtInn();
-  // The figure sinks into the floor of the cell (pit descent and fall).
-  // Draws and flips only.
-  void SinkAdventurer();
 
  private:
   void ShowInnChoices();
@@ -252,7 +303,8 @@ class CDungeonGame : public CGameView {
 
   // --- Chase queue ---
   // They change only the queue and draw its column (ClearChaseQueue draws
-  // only in play); ChaseCloseIn may start an encounter.
+  // only in play); ChaseCloseIn may start an encounter. The view draws the
+  // column from the queue (DrawChaseColumn).
   // Every slot empty.
   void ClearChaseQueue();
   // Every follower a slot farther; the farthest is lost.
@@ -262,8 +314,6 @@ class CDungeonGame : public CGameView {
   // The nearest follower catches up (met with its wounds, no special moves)
   // and leaves the queue; the others move a slot closer.
   void ChaseCloseIn();
-  // A marker for each of the first 19 slots that holds a follower.
-  void DrawChaseColumn();
 
   // --- Spells ---
   // Opens the casting dialogue: asks for the spell level.
@@ -275,9 +325,10 @@ class CDungeonGame : public CGameView {
   void HandleSpellLevel(uint32_t key);
   void HandleSpellNumber(uint32_t key);
   void HandleSpellList(uint32_t key);
-  // The prompts after a spell: a held monster (the four hold states), the
-  // pass-wall direction and the three teleport offsets, which end in a jump.
-  void HandleHold(uint32_t key);
+  // The prompts after a spell: a held monster (the hold states of the
+  // book's hold spells, the blow of `spell`), the pass-wall direction and
+  // the three teleport offsets, which end in a jump.
+  void HandleHold(uint32_t key, const Spell& spell);
   void HandleSpellDirection(uint32_t key);
   void HandleTeleportOffset(uint32_t key);
 
@@ -287,24 +338,25 @@ class CDungeonGame : public CGameView {
   void AbandonCast();
   // The question again, the fight menu waiting for its keys.
   void ReturnToFightMenu();
-  // The spell list is drawn straight into the message window.
-  void DrawListText(int32_t x, int32_t y, const char* text);
   // The spell `number` of prompt.spellLevel, one the book has: name, cost,
-  // then its rule.
+  // then the rule of its kind.
   void CastChosenSpell(int32_t number);
-  // The spell rules, each given the spell's index in the book (spell_book.h,
-  // whose rows name them); each ends in one of the closing sequences.
-  friend struct SpellBook;
-  void CastEffectSpell(int32_t spell);
-  void CastHealingSpell(int32_t spell);
-  void CastDamageSpell(int32_t spell);
-  void CastHoldSpell(int32_t spell);
-  void CastKillSpell(int32_t spell);
-  void CastTurnUndead(int32_t spell);
-  void CastPlague(int32_t spell);
-  void CastWallOfFire(int32_t spell);
-  void CastPrismaticWall(int32_t spell);
-  void CastMovingSpell(int32_t spell);
+  // The rules of the spell kinds (rules/spell_book.h), each reading the row
+  // it is given; each ends in one of the closing sequences.
+  void CastEffectSpell(const Spell& spell);
+  void CastHealingSpell(const Spell& spell);
+  void CastDamageSpell(const Spell& spell);
+  void CastHoldSpell(const Spell& spell);
+  void CastKillSpell(const Spell& spell);
+  void CastTurnUndead();
+  void CastPlague();
+  void CastWallOfFire(const Spell& spell);
+  void CastPrismaticWall();
+  void CastPassWall();
+  void CastTeleport();
+  void CastWordOfRecall();
+  // Shows a row's words.
+  void ShowSpellWords(const SpellWords& words);
   // The closing sequences.
   void SpellWasted();
   void SpellNotInMelee();
@@ -318,19 +370,15 @@ class CDungeonGame : public CGameView {
   void TeleportByOffsets();
 
  private:
-  // What the arrival found on the cell, for the prompts that follow it.
-  struct Found {
-    uint8_t trapFlag = 0;
-    int32_t treasureKind = 0;
-    int32_t itemKind = 0;
-    int32_t itemBonus = 0;
-    int32_t featureCode = 0;
-    uint8_t stairsUpOffered = 0;
-    uint8_t stairsDownOffered = 0;
-    int32_t fountainColor = 0;
-  };
+  class CheckAdapter;
 
-  Found found;
-  // The chase queue: slot 0 is the nearest.
-  ChaseSlot chase[CHASE_SLOTS];
+  IPlayFlow& flow;
+  CCharacter& character;
+  CRandom& random;
+  CSoundKit& sound;
+  const PlayOptions& options;
+  PlayState state;
+  CGameView picture;
+  // What play may ask of the picture.
+  IPlayView& view = picture;
 };

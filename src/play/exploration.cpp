@@ -24,7 +24,7 @@ bool AnySet(const CCharacter& ch, std::initializer_list<int> flags) {
 
 }  // namespace
 
-void CDungeonGame::RunCommands(float frameTime) {
+uint32_t CDungeonGame::RunCommands(float frameTime) {
   CCharacter& ch = Character();
   ch.idleSeconds += frameTime;
 
@@ -33,14 +33,14 @@ void CDungeonGame::RunCommands(float frameTime) {
   if (ch.effects[EFFECT_DRUNK] > 0 && AnySet(ch, {CMD_NORTH, CMD_SOUTH, CMD_WEST, CMD_EAST, CMD_STAY})) {
     for (int f : {CMD_NORTH, CMD_SOUTH, CMD_WEST, CMD_EAST, CMD_STAY}) ch.commandFlags[f] = 0;
     static constexpr int kStagger[4] = {CMD_NORTH, CMD_SOUTH, CMD_WEST, CMD_EAST};
-    ch.commandFlags[kStagger[App().Random().Mod(4)]] = 1;
-    PrintMore("YOU'RE CONFUSED ->");
+    ch.commandFlags[kStagger[random.Mod(4)]] = 1;
+    view.PrintMore("YOU'RE CONFUSED ->");
   }
 
   if (NoPromptPending()) {
-    if (TakeCommand()) return;  // the save question waits for its answer
+    if (TakeCommand()) return 0;  // the save question waits for its answer
   }
-  EndTurn();
+  return EndTurn();
 }
 
 bool CDungeonGame::TakeCommand() {
@@ -54,22 +54,22 @@ bool CDungeonGame::TakeCommand() {
   if (set(CMD_STAY)) { begin(); Stay(); return false; }
   if (set(CMD_CAST)) {
     begin();
-    ClearMessages();
-    PrintLine("->");
+    view.ClearMessages();
+    view.PrintLine("->");
     CastSpell();
     return false;
   }
   if (set(CMD_QUIT)) { begin(); AskAfterCommand("QUIT", PS_QUIT_CONFIRM); return false; }
   if (set(CMD_HELP)) {
     begin();
-    ClearMessages();
-    PrintLine("->");
-    PrintMore("HELP");
-    FlipPause(800);
-    ShowHelpScreen();
-    ClearMessages();
-    PrintLine("HIT ANY KEY TO CONTINUE...");
-    prompt.state = PS_HELP;
+    view.ClearMessages();
+    view.PrintLine("->");
+    view.PrintMore("HELP");
+    view.FlipPause(800);
+    view.ShowHelpScreen();
+    view.ClearMessages();
+    view.PrintLine("HIT ANY KEY TO CONTINUE...");
+    state.prompt.state = PS_HELP;
     return false;
   }
   if (set(CMD_F4)) { begin(); DrinkStrengthPotion(); return false; }
@@ -83,43 +83,46 @@ bool CDungeonGame::TakeCommand() {
   return false;
 }
 
-void CDungeonGame::EndTurn() {
+uint32_t CDungeonGame::EndTurn() {
   CCharacter& ch = Character();
   bool arrival = false;
   for (int f : kArrivalFlags) arrival = arrival || ch.commandFlags[f] != 0;
-  if (NoPromptPending() && prompt.state != PS_FIGHT_MENU && arrival) {
+  if (NoPromptPending() && state.prompt.state != PS_FIGHT_MENU && arrival) {
     EnterCell(ch.posX, ch.posY, ch.posZ);
   }
   ch.ClearCommandFlags();
-  if (prompt.state == PS_HELP) ch.idleSeconds = 0;  // the help picture never times out
+  if (state.prompt.state == PS_HELP) ch.idleSeconds = 0;  // the help picture never times out
   if (ch.idleSeconds > 1.5f && NoPromptPending()) {
-    ClearMessages();
-    PrintLine("->");
+    view.ClearMessages();
+    view.PrintLine("->");
   }
-  // Time passes on its own: a stay, or the answer 'S' to the open question;
-  // a patient game waits (the window above still clears to "->").
-  if (ch.idleSeconds > 5.0f && !App().Options().patient) {
+  // Time passes on its own: a stay, or the answer 'S' to the open question
+  // (through the flow's key mapping, as if pressed); a patient game waits
+  // (the window above still clears to "->").
+  uint32_t answer = 0;
+  if (ch.idleSeconds > 5.0f && !options.patient) {
     if (NoPromptPending()) {
       ch.commandFlags[CMD_STAY] = 1;
     } else {
-      App().MapKey('S');
+      answer = 'S';
     }
     ch.idleSeconds = 0;
   }
+  return answer;
 }
 
-void CDungeonGame::AskAfterCommand(const char* word, int32_t state) {
-  ClearMessages();
-  PrintLine("->");
-  PrintMore(word);
-  FlipPause(800);
-  PrintLine("ARE YOU SURE?");
-  prompt.state = state;
+void CDungeonGame::AskAfterCommand(const char* word, int32_t question) {
+  view.ClearMessages();
+  view.PrintLine("->");
+  view.PrintMore(word);
+  view.FlipPause(800);
+  view.PrintLine("ARE YOU SURE?");
+  state.prompt.state = question;
 }
 
 void CDungeonGame::Step(int32_t direction) {
   CCharacter& ch = Character();
-  if (CanMove(direction) || ch.effects[EFFECT_ASTRAL_WALK] > 0) {
+  if (view.CanMove(direction) || ch.effects[EFFECT_ASTRAL_WALK] > 0) {
     const char* word = "NORTH";
     switch (direction) {
       case DIR_NORTH: ch.posY = WrapAdd(ch.posY, -1); word = "NORTH"; break;
@@ -128,17 +131,17 @@ void CDungeonGame::Step(int32_t direction) {
       default: ch.posX = WrapAdd(ch.posX, 1); word = "EAST"; break;
     }
     // The answer shows on the old view; then the view moves.
-    ClearMessages();
-    PrintLine("->");
-    PrintMore(word);
-    FlipPause(800);
+    view.ClearMessages();
+    view.PrintLine("->");
+    view.PrintMore(word);
+    view.FlipPause(800);
     RedrawAll(0, ch.posX, ch.posY, ch.posZ);
     ChaseFallBack();
   } else {
-    ClearMessages();
-    PrintLine("->");
-    PrintMore("NO");
-    FlipPause(800);
+    view.ClearMessages();
+    view.PrintLine("->");
+    view.PrintMore("NO");
+    view.FlipPause(800);
     ChaseCloseIn();
   }
 }
@@ -146,34 +149,34 @@ void CDungeonGame::Step(int32_t direction) {
 void CDungeonGame::Stay() {
   CCharacter& ch = Character();
   RedrawAll(0, ch.posX, ch.posY, ch.posZ);
-  ClearMessages();
-  PrintLine("->");
-  PrintMore("STAY");
-  Flip();
+  view.ClearMessages();
+  view.PrintLine("->");
+  view.PrintMore("STAY");
+  view.Flip();
   EndPrompt();
   ChaseCloseIn();
-  if (prompt.state != PS_FIGHT_MENU) EnterCell(ch.posX, ch.posY, ch.posZ);
+  if (state.prompt.state != PS_FIGHT_MENU) EnterCell(ch.posX, ch.posY, ch.posZ);
 }
 
 bool CDungeonGame::ReachForItem(const char* words, int32_t item) {
-  ClearMessages();
-  PrintLine("->");
-  PrintMore(words);
-  FlipPause(700);
+  view.ClearMessages();
+  view.PrintLine("->");
+  view.PrintMore(words);
+  view.FlipPause(700);
   if (Character().items[item] >= 1) return true;
-  PrintLine("YOU DON'T HAVE ONE!!");
-  FlipPause(700);
+  view.PrintLine("YOU DON'T HAVE ONE!!");
+  view.FlipPause(700);
   return false;
 }
 
 void CDungeonGame::DrinkStrengthPotion() {
   CCharacter& ch = Character();
   if (ReachForItem("DRINK GIANT STRENGTH POTION", ITEM_POTION_STRENGTH)) {
-    PrintLine("STRENGTH FLOWS THROUGH YOUR BODY");
+    view.PrintLine("STRENGTH FLOWS THROUGH YOUR BODY");
     ch.items[ITEM_POTION_STRENGTH] -= 1;
     DrawStatusPanel();
-    FlipPause(800);
-    ch.ExtendEffect(EFFECT_STRENGTH, App().Random().Mod(20) + 19);
+    view.FlipPause(800);
+    ch.ExtendEffect(EFFECT_STRENGTH, random.Mod(20) + 19);
     EndPrompt();
   }
   ChaseCloseIn();
@@ -182,11 +185,11 @@ void CDungeonGame::DrinkStrengthPotion() {
 void CDungeonGame::DrinkHealingPotion() {
   CCharacter& ch = Character();
   if (ReachForItem("DRINK HEALING POTION", ITEM_POTION_HEALING)) {
-    PrintLine("YOU FEEL BETTER!");
+    view.PrintLine("YOU FEEL BETTER!");
     ch.items[ITEM_POTION_HEALING] -= 1;
-    ch.Heal(App().Random().Mod(20));
+    ch.Heal(random.Mod(20));
     DrawStatusPanel();
-    FlipPause(700);
+    view.FlipPause(700);
     EndPrompt();
   }
   ChaseCloseIn();
@@ -196,11 +199,11 @@ void CDungeonGame::ReadRescueScroll() {
   CCharacter& ch = Character();
   if (ReachForItem("USE SCROLL OF RESCUE", ITEM_SCROLL_RESCUE)) {
     ch.gold = 0;  // the rescue costs the purse
-    PrintLine("***ZAP!!!***");
+    view.PrintLine("***ZAP!!!***");
     ch.items[ITEM_SCROLL_RESCUE] -= 1;
     ClearChaseQueue();
-    DrawChaseColumn();
-    FlipPause(700);
+    view.DrawChaseColumn();
+    view.FlipPause(700);
     ch.GoToStartCell();
     RedrawAll(0, ch.posX, ch.posY, ch.posZ);
     EndPrompt();
@@ -210,60 +213,55 @@ void CDungeonGame::ReadRescueScroll() {
 
 void CDungeonGame::HandleQuitConfirm(uint32_t key) {
   if (IsLetter(key, 'Y')) {
-    PrintMore("YES");
-    FlipPause(800);
-    PrintLine("GOOD BYE CRUEL WORLD!!");
-    FlipPause(1000);
+    view.PrintMore("YES");
+    view.FlipPause(800);
+    view.PrintLine("GOOD BYE CRUEL WORLD!!");
+    view.FlipPause(1000);
     Character().hitPoints = 0;
     CheckDeath("YOU DIED!!", false, DeathCause::Quit);
-    FlipPause(2000);
+    view.FlipPause(2000);
     Character().ClearCommandFlags();
   } else {
-    PrintMore("NO");
-    EndPrompt();
-    prompt.state = PS_NONE;
+    view.PrintMore("NO");
+    ClosePrompt();
   }
 }
 
 void CDungeonGame::HandleHelp(uint32_t) {
   CCharacter& ch = Character();
-  HideHelpScreen();
+  view.HideHelpScreen();
   RedrawAll(0, ch.posX, ch.posY, ch.posZ);
-  EndPrompt();
-  prompt.state = PS_NONE;
+  ClosePrompt();
 }
 
 void CDungeonGame::HandleSaveConfirm(uint32_t key) {
   if (!IsLetter(key, 'Y')) {
-    PrintMore("NO");
-    EndPrompt();
-    prompt.state = PS_NONE;
+    view.PrintMore("NO");
+    ClosePrompt();
     return;
   }
   CCharacter& ch = Character();
-  ClearMessages();
-  PrintLine("->YES");
-  Flip();
+  view.ClearMessages();
+  view.PrintLine("->YES");
+  view.Flip();
   // The file is written with no effect active; they come back if it fails,
   // because play then goes on.
   int32_t effectsBefore[EFFECT_ENTRIES];
   std::copy(std::begin(ch.effects), std::end(ch.effects), effectsBefore);
   ch.ClearEffects();
-  PauseMs(1000);
-  if (!App().SaveCharacter()) {
+  view.PauseMs(1000);
+  if (!flow.SaveCharacter()) {
     std::copy(std::begin(effectsBefore), std::end(effectsBefore), ch.effects);
-    PrintLineF("%s COULD NOT BE SAVED", ch.name);
-    EndPrompt();
-    prompt.state = PS_NONE;
+    view.PrintLineF("%s COULD NOT BE SAVED", ch.name);
+    ClosePrompt();
     return;
   }
-  PrintLineF("%s SAVED", ch.name);
-  FlipPause(2400);
-  HideAdventurer();
-  HideSprite();
-  FlipPause(2000);
-  ClearMessages();
+  view.PrintLineF("%s SAVED", ch.name);
+  view.FlipPause(2400);
+  view.HideAdventurer();
+  view.HideSprite();
+  view.FlipPause(2000);
+  view.ClearMessages();
   ResetView();
-  App().SetFlowPhase(PHASE_MENU);
-  App().SetMenuStep(MENU_TITLE);
+  flow.LeaveForTitle();
 }

@@ -39,20 +39,19 @@ bool CDungeonGame::NumberEntryKey(std::string& entry, uint32_t key, int32_t colu
   } else {
     return false;
   }
-  messages.column = column;
-  EraseMessageCells(messages.column);
-  PrintMoreF("%s   ", entry.c_str());
+  view.SetMessageColumn(column);
+  view.EraseMessageCells(column);
+  view.PrintMoreF("%s   ", entry.c_str());
   return true;
 }
 
 // --- Altar -----------------------------------------------------------------
 
 void CDungeonGame::DrawLivingMonster(int32_t& type, int32_t& level) {
-  CRandom& rnd = App().Random();
   const int64_t levels = 2 * int64_t{Character().posZ} + 1;
   do {
-    type = rnd.Mod(kMonsterTypes);
-    level = ModWide(rnd, levels) + 1;
+    type = random.Mod(kMonsterTypes);
+    level = ModWide(random, levels) + 1;
   } while (MonsterOf(type).undead);
 }
 
@@ -65,44 +64,43 @@ void CDungeonGame::SummonLivingMonster() {
 }
 
 bool CDungeonGame::AltarScorns() {
-  if (App().Random().Mod(10) >= 7) return false;
-  PrintLine("DIRTY PAGAN TRASH!");
-  FlipPause(1200);
-  HideSprite();
-  prompt.state = PS_NONE;
+  if (random.Mod(10) >= 7) return false;
+  view.PrintLine("DIRTY PAGAN TRASH!");
+  view.FlipPause(1200);
+  view.HideSprite();
+  state.prompt.state = PS_NONE;
   return true;
 }
 
 void CDungeonGame::HandleAltar(uint32_t key) {
   CCharacter& ch = Character();
   if (key == KEY_RETURN) {
-    PrintLine("PRESS <RET> TO DONATE");
-    prompt.state = PS_ALTAR_DONATE;
+    view.PrintLine("PRESS <RET> TO DONATE");
+    state.prompt.state = PS_ALTAR_DONATE;
     return;
   }
-  PrintLine("IGNORE");
-  FlipPause(700);
+  view.PrintLine("IGNORE");
+  view.FlipPause(700);
   if (AltarScorns()) {
     MonsterCheck(ch.posX, ch.posY, ch.posZ);
     ch.ClearCommandFlags();
   } else {
-    HideSprite();
-    EndPrompt();
+    view.HideSprite();
+    ClosePrompt();
     ch.ClearCommandFlags();
-    prompt.state = PS_NONE;
   }
 }
 
 void CDungeonGame::HandleAltarDonate(uint32_t key) {
   CCharacter& ch = Character();
   if (key == KEY_RETURN) {
-    PrintLine("HOW MUCH GOLD?");
-    prompt.goldEntry.clear();
-    prompt.state = PS_ALTAR_GOLD;
+    view.PrintLine("HOW MUCH GOLD?");
+    state.prompt.goldEntry.clear();
+    state.prompt.state = PS_ALTAR_GOLD;
     return;
   }
-  PrintLine("NO");
-  FlipPause(700);
+  view.PrintLine("NO");
+  view.FlipPause(700);
   if (AltarScorns()) {
     int32_t type = 0;
     int32_t level = 0;
@@ -111,28 +109,26 @@ void CDungeonGame::HandleAltarDonate(uint32_t key) {
     StartEncounter(ch.posX, ch.posY, ch.posZ, type, level, 0, true);
   } else {
     // The altar stays on the view.
-    EndPrompt();
+    ClosePrompt();
     ch.ClearCommandFlags();
-    prompt.state = PS_NONE;
   }
 }
 
 void CDungeonGame::HandleAltarGold(uint32_t key) {
   if (key != KEY_RETURN) {
-    NumberEntryKey(prompt.goldEntry, key, 15, 10);
+    NumberEntryKey(state.prompt.goldEntry, key, 15, 10);
     return;
   }
   CCharacter& ch = Character();
-  CRandom& rnd = App().Random();
   // More than the purse holds is refused before it could overflow anything.
-  const int64_t typed = EntryValue(prompt.goldEntry);
-  FlipPause(1200);
+  const int64_t typed = EntryValue(state.prompt.goldEntry);
+  view.FlipPause(1200);
 
   if (typed < 50 * int64_t{ch.posZ} || typed > ch.gold) {
     if (typed > ch.gold) {
-      ClearMessages();
-      PrintLine("YOU DON'T HAVE THAT MUCH!");
-      FlipPause(700);
+      view.ClearMessages();
+      view.PrintLine("YOU DON'T HAVE THAT MUCH!");
+      view.FlipPause(700);
     }
     if (AltarScorns()) {
       SummonLivingMonster();
@@ -144,23 +140,22 @@ void CDungeonGame::HandleAltarGold(uint32_t key) {
     DrawStatusPanel();
     // The purse before the gift; the whole purse given makes the share 1.
     const int64_t purse = int64_t{ch.gold} + amount;
-    const int32_t r = rnd.Mod(1000);
+    const int32_t r = random.Mod(1000);
     const int64_t share = purse == 0 ? 0 : amount / purse;
     if (share * 1000 > r) {
-      PrintLine("YOU HAVE BEEN HEARD");
-      FlipPause(1200);
-      const int32_t k = rnd.Mod(6);
+      view.PrintLine("YOU HAVE BEEN HEARD");
+      view.FlipPause(1200);
+      const int32_t k = random.Mod(6);
       const int64_t turns = purse == 0 ? 0 : int64_t{amount} * 100 / purse;
-      ch.ExtendEffect(k, ModWide(rnd, turns + 1));
+      ch.ExtendEffect(k, ModWide(random, turns + 1));
       DrawStatusPanel();
     } else {
-      PrintLine("THANK YOU FOR YOUR DONATION");
-      FlipPause(400);
+      view.PrintLine("THANK YOU FOR YOUR DONATION");
+      view.FlipPause(400);
     }
   }
-  HideSprite();
-  EndPrompt();
-  prompt.state = PS_NONE;
+  view.HideSprite();
+  ClosePrompt();
   ChaseCloseIn();
 }
 
@@ -168,38 +163,36 @@ void CDungeonGame::HandleAltarGold(uint32_t key) {
 
 void CDungeonGame::HandleFountain(uint32_t key) {
   CCharacter& ch = Character();
-  CRandom& rnd = App().Random();
   if (key != KEY_RETURN) {
     // The fountain stays on the view.
-    PrintLine("NO");
+    view.PrintLine("NO");
     ch.ClearCommandFlags();
-    EndPrompt();
-    prompt.state = PS_NONE;
+    ClosePrompt();
     return;
   }
   const int64_t z = ch.posZ;
-  if (rnd.Mod(10) < 7) {
+  if (random.Mod(10) < 7) {
     // The water's nature: the darker the colour, the likelier the poison.
-    const int32_t c = found.fountainColor;
-    const int32_t r = rnd.Mod(10);
+    const int32_t c = state.found.fountainColor;
+    const int32_t r = random.Mod(10);
     if (double(r) <= 1.0 - Single(1.5f) * double(c)) {
-      ClearMessages();
-      PrintLine("YOU FEEL BETTER");
-      FlipPause(700);
-      const int32_t h = ModWide(rnd, 3 * z) + 1;
-      PrintLineF("YOU HEAL %d POINTS", h);
+      view.ClearMessages();
+      view.PrintLine("YOU FEEL BETTER");
+      view.FlipPause(700);
+      const int32_t h = ModWide(random, 3 * z) + 1;
+      view.PrintLineF("YOU HEAL %d POINTS", h);
       ch.Heal(h);
       DrawStatusPanel();
       EndPrompt();
-    } else if (rnd.Mod(100) > 15 * c) {
-      ClearMessages();
-      PrintLine("YOU JUST ");
-      int32_t a = ModWide(rnd, 500 * z + 1);
-      if (rnd.Mod(10) > 5) {
-        PrintMoreF("LOST %d EXPERIENCE POINTS", a);
+    } else if (random.Mod(100) > 15 * c) {
+      view.ClearMessages();
+      view.PrintLine("YOU JUST ");
+      int32_t a = ModWide(random, 500 * z + 1);
+      if (random.Mod(10) > 5) {
+        view.PrintMoreF("LOST %d EXPERIENCE POINTS", a);
         a = -a;
       } else {
-        PrintMoreF("GAINED %d EXPERIENCE POINTS", a);
+        view.PrintMoreF("GAINED %d EXPERIENCE POINTS", a);
       }
       ch.experience = SatAdd(ch.experience, a);
       if (ch.experience < 0) ch.experience = 0;
@@ -207,43 +200,43 @@ void CDungeonGame::HandleFountain(uint32_t key) {
       DrawStatusPanel();
       EndPrompt();
     } else {
-      ClearMessages();
-      PrintLine("IT'S POISON!!");
-      FlipPause(700);
-      LoseHitPoints("YOU LOSE %d HIT POINTS", ModWide(rnd, 3 * z) + 1);
+      view.ClearMessages();
+      view.PrintLine("IT'S POISON!!");
+      view.FlipPause(700);
+      LoseHitPoints("YOU LOSE %d HIT POINTS", ModWide(random, 3 * z) + 1);
       if (CheckDeath("YOU DIED...", true, DeathCause::Poison)) return;
       DrawStatusPanel();
       EndPrompt();
     }
-  } else if (rnd.Mod(10) > 4) {
-    ClearMessages();
-    PrintLine("YOU FEEL REFRESHED!");
+  } else if (random.Mod(10) > 4) {
+    view.ClearMessages();
+    view.PrintLine("YOU FEEL REFRESHED!");
     EndPrompt();
-  } else if (rnd.Mod(10) > 5) {
-    ClearMessages();
-    PrintLine("YOU FEEL REFRESHED!");
-    FlipPause(700);
-    PrintLine("ACTUALLY YOU'RE DRUNK");
-    ch.ExtendEffect(EFFECT_DRUNK, rnd.Mod(15) + 1);
+  } else if (random.Mod(10) > 5) {
+    view.ClearMessages();
+    view.PrintLine("YOU FEEL REFRESHED!");
+    view.FlipPause(700);
+    view.PrintLine("ACTUALLY YOU'RE DRUNK");
+    ch.ExtendEffect(EFFECT_DRUNK, random.Mod(15) + 1);
     DrawStatusPanel();
     EndPrompt();
-  } else if (rnd.Mod(10) > 5) {
-    ClearMessages();
-    PrintLine("YOU HAVE BEEN DISPOSESSED!!");
+  } else if (random.Mod(10) > 5) {
+    view.ClearMessages();
+    view.PrintLine("YOU HAVE BEEN DISPOSESSED!!");
     for (int32_t i = 0; i < ITEM_KINDS; ++i) ch.items[i] = 0;
     DrawStatusPanel();
     EndPrompt();
   } else {
-    ClearMessages();
-    PrintLine("MAGICAL POWER SURGES THROUGH");
-    PrintLine("YOUR BODY!");
-    ch.spellUnits = SatAdd(ch.spellUnits, ModWide(rnd, 4 * z));
-    PrintLineF("YOU NOW HAVE %d SPELLS", ch.spellUnits);
+    view.ClearMessages();
+    view.PrintLine("MAGICAL POWER SURGES THROUGH");
+    view.PrintLine("YOUR BODY!");
+    ch.spellUnits = SatAdd(ch.spellUnits, ModWide(random, 4 * z));
+    view.PrintLineF("YOU NOW HAVE %d SPELLS", ch.spellUnits);
     DrawStatusPanel();
     EndPrompt();
   }
-  HideSprite();
-  prompt.state = PS_NONE;
+  view.HideSprite();
+  state.prompt.state = PS_NONE;
   ChaseCloseIn();
 }
 
@@ -251,152 +244,143 @@ void CDungeonGame::HandleFountain(uint32_t key) {
 
 void CDungeonGame::CubeTrip(int32_t level) {
   CCharacter& ch = Character();
-  HideSprite();
-  FlipPause(300);
-  ClearMessages();
-  screen.BltFast(0, 0, pictures.grayCube, nullptr, BLT_OPAQUE);
-  DrawAdventurer();
-  App().Sound().PlaySound(-1, sounds.grayCube);
-  FlipPause(2600);
+  view.HideSprite();
+  view.FlipPause(300);
+  view.ClearMessages();
+  view.ShowGrayCube();
+  sound.PlaySound(-1, view.Sounds().grayCube);
+  view.FlipPause(2600);
   EndPrompt();
   // Only the level changes; no arrival is rolled there.
   ch.posZ = level;
   RedrawAll(0, ch.posX, ch.posY, ch.posZ);
-  DrawAdventurer();
+  view.DrawAdventurer();
   ClearChaseQueue();
 }
 
 void CDungeonGame::HandleCube(uint32_t key) {
   if (key != KEY_RETURN) {
     // The cube stays on the view.
-    EndPrompt();
+    ClosePrompt();
     Character().ClearCommandFlags();
-    prompt.state = PS_NONE;
     return;
   }
-  prompt.cubeEntry.clear();
-  CRandom& rnd = App().Random();
-  if (rnd.Mod(10) > 2) {
-    PrintLine("A NUMBER FROM 1 TO 50:");
-    prompt.state = PS_CUBE_NUMBER;
+  state.prompt.cubeEntry.clear();
+  if (random.Mod(10) > 2) {
+    view.PrintLine("A NUMBER FROM 1 TO 50:");
+    state.prompt.state = PS_CUBE_NUMBER;
     return;
   }
-  PrintLine("RET");
-  CubeTrip(rnd.Mod(50) + 1);
+  view.PrintLine("RET");
+  CubeTrip(random.Mod(50) + 1);
   DrawStatusPanel();
-  Flip();
-  prompt.state = PS_NONE;
+  view.Flip();
+  state.prompt.state = PS_NONE;
 }
 
 void CDungeonGame::HandleCubeNumber(uint32_t key) {
   if (key != KEY_RETURN) {
-    NumberEntryKey(prompt.cubeEntry, key, 23, 2);
+    NumberEntryKey(state.prompt.cubeEntry, key, 23, 2);
     return;
   }
-  const int64_t n = EntryValue(prompt.cubeEntry);
-  FlipPause(400);
+  const int64_t n = EntryValue(state.prompt.cubeEntry);
+  view.FlipPause(400);
   if (n < 1 || n > 50) {
-    PrintLine("NO YOU FOOL!");
-    FlipPause(600);
-    ClearMessages();
-    prompt.cubeEntry.clear();
-    PrintLine("A NUMBER FROM 1 TO 50:");
+    view.PrintLine("NO YOU FOOL!");
+    view.FlipPause(600);
+    view.ClearMessages();
+    state.prompt.cubeEntry.clear();
+    view.PrintLine("A NUMBER FROM 1 TO 50:");
     return;
   }
   CubeTrip(static_cast<int32_t>(n));
   CCharacter& ch = Character();
-  DrawView(0, ch.posX, ch.posY, ch.posZ);
+  view.DrawView(0, ch.posX, ch.posY, ch.posZ);
   DrawStatusPanel();
-  Flip();
-  HideSprite();
-  EndPrompt();
-  prompt.state = PS_NONE;
+  view.Flip();
+  view.HideSprite();
+  ClosePrompt();
 }
 
 // --- Throne ----------------------------------------------------------------
 
-void CDungeonGame::StopThroneSound() { App().Sound().StopSound(sounds.throneChannel); }
+void CDungeonGame::StopThroneSound() { sound.StopSound(state.throneChannel); }
 
 // The closing of most throne answers; `clearFlags` drops keys pressed meanwhile.
 void CDungeonGame::ThroneTail(bool clearFlags) {
-  EndPrompt();
-  HideSprite();
-  prompt.state = PS_NONE;
+  ClosePrompt();
+  view.HideSprite();
   ChaseCloseIn();
   if (clearFlags) Character().ClearCommandFlags();
 }
 
 void CDungeonGame::ThroneKingReturns() {
   CCharacter& ch = Character();
-  CRandom& rnd = App().Random();
   StopThroneSound();
-  FlipPause(1200);
-  HideSprite();
-  prompt.state = PS_NONE;
-  const int32_t type = rnd.Mod(kMonsterTypes);
-  const int32_t level = ModWide(rnd, 5 * int64_t{ch.posZ}) + 4;
-  PrintLineF("THE %s KING RETURNS!", MonsterOf(type).name);
-  FlipPause(1000);
+  view.FlipPause(1200);
+  view.HideSprite();
+  state.prompt.state = PS_NONE;
+  const int32_t type = random.Mod(kMonsterTypes);
+  const int32_t level = ModWide(random, 5 * int64_t{ch.posZ}) + 4;
+  view.PrintLineF("THE %s KING RETURNS!", MonsterOf(type).name);
+  view.FlipPause(1000);
   StartEncounter(ch.posX, ch.posY, ch.posZ, type, level, 0, false);
 }
 
 void CDungeonGame::HandleThrone(uint32_t key) {
   CCharacter& ch = Character();
-  CRandom& rnd = App().Random();
   StopThroneSound();
 
   if (IsLetter(key, 'P')) {
-    PrintLine("PRY");
-    if (rnd.Mod(10) > 7) {
+    view.PrintLine("PRY");
+    if (random.Mod(10) > 7) {
       ThroneKingReturns();
-    } else if (rnd.Mod(10) <= 4) {
+    } else if (random.Mod(10) <= 4) {
       StopThroneSound();
-      FlipPause(700);
-      PrintLine("THEY POP INTO YOUR GREEDY HANDS!");
-      FlipPause(1000);
-      const int32_t g = ModWide(rnd, 1000 * int64_t{ch.level} + 1);
+      view.FlipPause(700);
+      view.PrintLine("THEY POP INTO YOUR GREEDY HANDS!");
+      view.FlipPause(1000);
+      const int32_t g = ModWide(random, 1000 * int64_t{ch.level} + 1);
       ch.gold = SatAdd(ch.gold, g);
       DrawStatusPanel();
-      prompt.state = PS_NONE;
-      PrintLineF("THEY ARE WORTH %d GOLD", g);
+      state.prompt.state = PS_NONE;
+      view.PrintLineF("THEY ARE WORTH %d GOLD", g);
       ThroneTail(true);
     } else {
       StopThroneSound();
-      FlipPause(700);
-      PrintLine("NOTHING HAPPENS...");
+      view.FlipPause(700);
+      view.PrintLine("NOTHING HAPPENS...");
       ThroneTail(false);
     }
   } else if (IsLetter(key, 'S')) {
-    PrintLine("SIT");
-    if (rnd.Mod(10) > 6) {
+    view.PrintLine("SIT");
+    if (random.Mod(10) > 6) {
       StopThroneSound();
-      FlipPause(700);
-      PrintLine("NOTHING HAPPENS...");
+      view.FlipPause(700);
+      view.PrintLine("NOTHING HAPPENS...");
       ThroneTail(false);
-    } else if (rnd.Mod(10) > 4) {
-      sparkle.origin[0] = ch.posX;
-      sparkle.origin[1] = ch.posY;
-      sparkle.origin[2] = ch.posZ;
+    } else if (random.Mod(10) > 4) {
+      const int32_t origin[3] = {ch.posX, ch.posY, ch.posZ};
       StopThroneSound();
-      FlipPause(700);
-      ClearMessages();
-      PrintLine("ZZAP!! YOU'VE BEEN TELEPORTED...");
+      view.FlipPause(700);
+      view.ClearMessages();
+      view.PrintLine("ZZAP!! YOU'VE BEEN TELEPORTED...");
       ClearChaseQueue();
-      FlipPause(1000);
-      HideSprite();
+      view.FlipPause(1000);
+      view.HideSprite();
       TeleportJump(ch.posX, ch.posY);
-      prompt.state = PS_NONE;
+      state.prompt.state = PS_NONE;
       ch.ClearCommandFlags();
-      StartTeleportEffect(ch.posX, ch.posY, ch.posZ);
+      StartTeleportEffect(origin[0], origin[1], origin[2]);
     } else {
       StopThroneSound();
-      FlipPause(700);
-      PrintLine("A LOUD GONG SOUNDS!");
-      App().PlayGong();
-      if (rnd.Mod(10) < 5) {
-        FlipPause(700);
+      view.FlipPause(700);
+      view.PrintLine("A LOUD GONG SOUNDS!");
+      flow.PlayGong();
+      if (random.Mod(10) < 5) {
+        view.FlipPause(700);
         if (ch.level > ch.posZ) {
-          PrintLine("NOTHING HAPPENS...");
+          view.PrintLine("NOTHING HAPPENS...");
         } else {
           // Exactly the next threshold, so the level rises by one.
           ch.experience = TruncToInt32(std::ldexp(1000.0, ch.level));
@@ -411,41 +395,39 @@ void CDungeonGame::HandleThrone(uint32_t key) {
       ThroneTail(true);
     }
   } else if (IsLetter(key, 'R')) {
-    PrintLine("READ");
-    if (rnd.Mod(10) > 7) {
+    view.PrintLine("READ");
+    if (random.Mod(10) > 7) {
       ThroneKingReturns();
       ch.ClearCommandFlags();
-    } else if (double(ch.intelligence) * Single(0.05f) >= rnd.Fraction()) {
+    } else if (double(ch.intelligence) * Single(0.05f) >= random.Fraction()) {
       StopThroneSound();
-      FlipPause(1000);
-      PrintLine("A MYSTERIOUS MAGIC GRIPS YOU..");
-      FlipPause(1000);
+      view.FlipPause(1000);
+      view.PrintLine("A MYSTERIOUS MAGIC GRIPS YOU..");
+      view.FlipPause(1000);
       AdjustStat();
       DrawStatusPanel();
       ThroneTail(true);
     } else {
       StopThroneSound();
-      FlipPause(1000);
-      PrintLine("YOU DON'T UNDERSTAND THEM...");
+      view.FlipPause(1000);
+      view.PrintLine("YOU DON'T UNDERSTAND THEM...");
       ThroneTail(true);
     }
   } else if (IsLetter(key, 'I')) {
     // The throne stays on the view.
     StopThroneSound();
-    PrintLine("IGNORE");
-    FlipPause(700);
-    EndPrompt();
+    view.PrintLine("IGNORE");
+    view.FlipPause(700);
+    ClosePrompt();
     ch.ClearCommandFlags();
-    prompt.state = PS_NONE;
     ChaseCloseIn();
   } else {
     StopThroneSound();
-    PrintLine("???");
-    FlipPause(700);
-    EndPrompt();
-    HideSprite();
+    view.PrintLine("???");
+    view.FlipPause(700);
+    ClosePrompt();
+    view.HideSprite();
     ch.ClearCommandFlags();
-    prompt.state = PS_NONE;
     ChaseCloseIn();
   }
 }

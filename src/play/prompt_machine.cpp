@@ -6,12 +6,13 @@
 #include "play/dungeon_game.h"
 #include "rules/character.h"
 #include "rules/numbers.h"
+#include "rules/spell_book.h"
 #include "rules/tables.h"
 
 void CDungeonGame::HandlePromptKey(uint32_t key) {
-  if (prompt.state == PS_NONE) return;
+  if (state.prompt.state == PS_NONE) return;
   Character().ResetIdle();
-  switch (prompt.state) {
+  switch (state.prompt.state) {
     case PS_PIT: HandlePit(key); break;
     case PS_STAIRS: HandleStairs(key); break;
     case PS_ALTAR: HandleAltar(key); break;
@@ -32,10 +33,6 @@ void CDungeonGame::HandlePromptKey(uint32_t key) {
     case PS_SPELL_LEVEL: HandleSpellLevel(key); break;
     case PS_SPELL_NUMBER: HandleSpellNumber(key); break;
     case PS_SPELL_LIST: HandleSpellList(key); break;
-    case PS_MONSTER_SLEEPING:
-    case PS_MONSTER_WEBBED:
-    case PS_MONSTER_CHARMED:
-    case PS_MONSTER_HELD: HandleHold(key); break;
     case PS_SPELL_DIRECTION: HandleSpellDirection(key); break;
     case PS_TELEPORT_NORTH:
     case PS_TELEPORT_EAST:
@@ -43,88 +40,80 @@ void CDungeonGame::HandlePromptKey(uint32_t key) {
     case PS_QUIT_CONFIRM: HandleQuitConfirm(key); break;
     case PS_HELP: HandleHelp(key); break;
     case PS_SAVE_CONFIRM: HandleSaveConfirm(key); break;
-    default: break;  // never opened: the key is dropped
+    default:
+      // A helpless monster waits on its hold spell's blow; any other state
+      // is never opened, and the key is dropped.
+      if (const Spell* hold = HoldSpellFor(state.prompt.state)) HandleHold(key, *hold);
+      break;
   }
 }
 
-void CDungeonGame::OpenPrompt(int32_t state) {
-  if (prompt.state == PS_NONE) prompt.state = state;
+void CDungeonGame::OpenPrompt(int32_t prompt) {
+  if (state.prompt.state == PS_NONE) state.prompt.state = prompt;
 }
 
-
-void CDungeonGame::SinkAdventurer() {
-  CCharacter& ch = Character();
-  // One pixel down and one row shorter each step, into the floor.
-  for (int32_t i = 0; i < 48; ++i) {
-    PauseMs(10);
-    DrawView(0, ch.posX, ch.posY, ch.posZ);
-    const CRect figure{0, 0, 48, 48 - i};
-    screen.BltFast(kAdventurerX, kAdventurerY + i, pictures.adventurer, &figure, BLT_KEYED);
-    Flip();
-  }
+void CDungeonGame::ClosePrompt() {
+  EndPrompt();
+  state.prompt.state = PS_NONE;
 }
 
 void CDungeonGame::HandlePit(uint32_t key) {
   CCharacter& ch = Character();
   if (IsLetter(key, 'Y')) {
-    App().Sound().PlaySound(-1, sounds.pit);
-    PrintLine("YES");
-    HideAdventurer();
-    SinkAdventurer();
-    PauseMs(500);
-    ShowAdventurer();
+    sound.PlaySound(-1, view.Sounds().pit);
+    view.PrintLine("YES");
+    view.HideAdventurer();
+    view.SinkAdventurer();
+    view.PauseMs(500);
+    view.ShowAdventurer();
     ch.posZ = WrapAdd(ch.posZ, 1);
-    DrawView(0, ch.posX, ch.posY, ch.posZ);
+    view.DrawView(0, ch.posX, ch.posY, ch.posZ);
     DrawStatusPanel();
     ClearChaseQueue();
-    Flip();
+    view.Flip();
     // "YES" stays until the idle timer or the next command clears it.
-    prompt.state = PS_NONE;
+    state.prompt.state = PS_NONE;
     return;
   }
-  PrintLine("NO");
-  HideSprite();
-  EndPrompt();
+  view.PrintLine("NO");
+  view.HideSprite();
+  ClosePrompt();
   ch.ClearCommandFlags();
-  prompt.state = PS_NONE;
 }
 
 void CDungeonGame::HandleStairs(uint32_t key) {
   CCharacter& ch = Character();
   if (IsLetter(key, 'D')) {
-    if (found.stairsDownOffered == 0) return;  // not a way this stairway goes
-    PrintLine("DOWN");
+    if (state.found.stairsDownOffered == 0) return;  // not a way this stairway goes
+    view.PrintLine("DOWN");
     ch.ClearCommandFlags();
-    HideSprite();
-    EndPrompt();
+    view.HideSprite();
+    ClosePrompt();
     ClearChaseQueue();
     ch.posZ = WrapAdd(ch.posZ, 1);
-    DrawView(0, ch.posX, ch.posY, ch.posZ);
+    view.DrawView(0, ch.posX, ch.posY, ch.posZ);
     DrawStatusPanel();
-    prompt.state = PS_NONE;
     return;
   }
   if (IsLetter(key, 'U')) {
-    if (found.stairsUpOffered == 0) return;
-    PrintLine("UP");
-    HideSprite();
+    if (state.found.stairsUpOffered == 0) return;
+    view.PrintLine("UP");
+    view.HideSprite();
     ch.posZ = WrapAdd(ch.posZ, -1);
     ClearChaseQueue();
     ch.ClearCommandFlags();
     if (ch.posZ > 0) {
-      EndPrompt();
-      DrawView(0, ch.posX, ch.posY, ch.posZ);
+      ClosePrompt();
+      view.DrawView(0, ch.posX, ch.posY, ch.posZ);
       DrawStatusPanel();
-      prompt.state = PS_NONE;
     } else {
       ArriveAtInn();
     }
     return;
   }
   ch.ClearCommandFlags();
-  PrintMore("STAY");
-  EndPrompt();
-  prompt.state = PS_NONE;
+  view.PrintMore("STAY");
+  ClosePrompt();
 }
 
 namespace {
@@ -147,19 +136,19 @@ double CashInCap(int32_t level) {
 
 void CDungeonGame::ArriveAtInn() {
   CCharacter& ch = Character();
-  FlipPause(600);
+  view.FlipPause(600);
   DrawStatusPanel();
-  prompt.state = PS_INN;
+  state.prompt.state = PS_INN;
 
   // The inn is named after where its stairs come up.
   const int32_t a = InnDigit(WrapMul(ch.posX, ch.posY));
   const int32_t n = InnDigit(WrapAdd(ch.posX, ch.posY));
   const int32_t k = InnDigit(WrapAdd(WrapMul(3, ch.posX), WrapMul(7, ch.posY)));
-  ShowInnScreen(InnAdjectives[a], InnNouns[n], InnKinds[k]);
-  ClearMessages();
-  PrintLine("YOU HAVE FOUND THE");
-  PrintLineF("%s %s %s", InnAdjectives[a], InnNouns[n], InnKinds[k]);
-  FlipPause(2400);
+  view.ShowInnScreen(InnAdjectives[a], InnNouns[n], InnKinds[k]);
+  view.ClearMessages();
+  view.PrintLine("YOU HAVE FOUND THE");
+  view.PrintLineF("%s %s %s", InnAdjectives[a], InnNouns[n], InnKinds[k]);
+  view.FlipPause(2400);
 
   if (ch.gold > 0) {
     ch.goldInSafe = SatAdd(ch.goldInSafe, ch.gold);
@@ -171,49 +160,48 @@ void CDungeonGame::ArriveAtInn() {
     }
     ch.gold = 0;
     DrawStatusPanel();
-    PrintLine("THEY CASH IN YOUR GOLD");
-    FlipPause(1000);
-    PrintLineF("YOU HAVE %d IN THE SAFE", ch.goldInSafe);
-    FlipPause(2400);
-    if (CheckLevelUp()) FlipPause(2400);
+    view.PrintLine("THEY CASH IN YOUR GOLD");
+    view.FlipPause(1000);
+    view.PrintLineF("YOU HAVE %d IN THE SAFE", ch.goldInSafe);
+    view.FlipPause(2400);
+    if (CheckLevelUp()) view.FlipPause(2400);
   }
 
   ch.ClearEffects();
   ch.hitPoints = ch.hitPointsMax;
   ch.spellUnits = ch.spellUnitsMax;
-  ClearMessages();
-  PrintLine("YOU SPEND THE NIGHT");
-  FlipPause(1400);
-  PrintLine("YOU FEEL BETTER");
+  view.ClearMessages();
+  view.PrintLine("YOU SPEND THE NIGHT");
+  view.FlipPause(1400);
+  view.PrintLine("YOU FEEL BETTER");
   DrawStatusPanel();
-  FlipPause(2400);
+  view.FlipPause(2400);
   ShowInnChoices();
 }
 
 void CDungeonGame::ShowInnChoices() {
-  ClearMessages();
-  PrintLine("PRESS <RET> TO RETURN TO DUNGEON,");
-  PrintLine("<F1> SAVE CHARACTER ON DISK");
+  view.ClearMessages();
+  view.PrintLine("PRESS <RET> TO RETURN TO DUNGEON,");
+  view.PrintLine("<F1> SAVE CHARACTER ON DISK");
 }
 
 void CDungeonGame::HandleInn(uint32_t key) {
   CCharacter& ch = Character();
   if (key == KEY_RETURN) {
-    PrintLine("REENTER");
+    view.PrintLine("REENTER");
     ch.posZ = WrapAdd(ch.posZ, 1);
-    EndPrompt();
-    HideInnScreen();
+    ClosePrompt();
+    view.HideInnScreen();
     DrawStatusPanel();
-    prompt.state = PS_NONE;
     return;
   }
   if (key == KEY_F1) {
-    if (App().SaveCharacter()) {
-      PrintLineF("%s SAVED", ch.name);
+    if (flow.SaveCharacter()) {
+      view.PrintLineF("%s SAVED", ch.name);
     } else {
-      PrintLineF("%s COULD NOT BE SAVED", ch.name);
+      view.PrintLineF("%s COULD NOT BE SAVED", ch.name);
     }
-    FlipPause(2400);
+    view.FlipPause(2400);
     ShowInnChoices();
   }
 }

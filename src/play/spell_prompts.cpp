@@ -7,33 +7,19 @@
 #include "rules/character.h"
 #include "rules/numbers.h"
 #include "rules/random.h"
+#include "rules/spell_book.h"
 #include "shell/key_table.h"
 
-void CDungeonGame::HandleHold(uint32_t key) {
-  const bool sleeping = prompt.state == PS_MONSTER_SLEEPING;
-  if (key == KEY_RETURN) {
-    CRandom& random = App().Random();
-    const int32_t level = monster.level;
-    bool kills = false;
-    switch (prompt.state) {
-      case PS_MONSTER_SLEEPING: kills = random.Mod(10) > 2; break;
-      // The web holds all but the strongest: whole twentieths of its level
-      // count against the blow.
-      case PS_MONSTER_WEBBED: kills = random.Fraction() - level / 20 > Single(0.2f); break;
-      case PS_MONSTER_CHARMED: kills = random.Fraction() - level / 20.0 > Single(0.2f); break;
-      case PS_MONSTER_HELD: kills = random.Mod(10) > 2 + Single(0.03f) * level; break;
-      default: break;
-    }
-    if (kills) {
-      PrintLine("IT DIED...");
-      monster.hitPoints = 0;
-      MonsterDefeated();
-      return;
-    }
+void CDungeonGame::HandleHold(uint32_t key, const Spell& spell) {
+  if (key == KEY_RETURN && spell.hold.blowKills(random, Character(), state.monster)) {
+    view.PrintLine("IT DIED...");
+    state.monster.hitPoints = 0;
+    MonsterDefeated();
+    return;
   }
   // Freed, the monster does not strike at once: the fight menu comes back.
-  PrintLine(sleeping ? "IT WOKE UP!!" : "IT BROKE FREE!!");
-  FlipPause(1000);
+  view.PrintLine(spell.hold.freed);
+  view.FlipPause(1000);
   ReturnToFightMenu();
 }
 
@@ -54,9 +40,9 @@ void CDungeonGame::HandleSpellDirection(uint32_t key) {
     }
   }
   if (word == nullptr) {
-    PrintLine("???");
-    PrintLine("DIRECTION->");
-    FlipPause(700);
+    view.PrintLine("???");
+    view.PrintLine("DIRECTION->");
+    view.FlipPause(700);
     EndPrompt();
     return;
   }
@@ -67,26 +53,25 @@ void CDungeonGame::HandleSpellDirection(uint32_t key) {
   // no arrival.
   ch.posX = WrapAdd(ch.posX, dx);
   ch.posY = WrapAdd(ch.posY, dy);
-  PrintMore(word);
-  FlipPause(800);
-  PrintLine("****POOF****");
-  FlipPause(800);
-  HideSprite();
-  DrawView(0, ch.posX, ch.posY, ch.posZ);
+  view.PrintMore(word);
+  view.FlipPause(800);
+  view.PrintLine("****POOF****");
+  view.FlipPause(800);
+  view.HideSprite();
+  view.DrawView(0, ch.posX, ch.posY, ch.posZ);
   ChaseFallBack();
-  EndPrompt();
+  ClosePrompt();
   ch.ClearCommandFlags();
-  prompt.state = PS_NONE;
 }
 
 void CDungeonGame::HandleTeleportOffset(uint32_t key) {
-  int32_t* value = &prompt.teleportNorth;
+  int32_t* value = &state.prompt.teleportNorth;
   int32_t column = 14;  // right after "+NORTH/-SOUTH:"
-  if (prompt.state == PS_TELEPORT_EAST) {
-    value = &prompt.teleportEast;
+  if (state.prompt.state == PS_TELEPORT_EAST) {
+    value = &state.prompt.teleportEast;
     column = 12;  // "+EAST/-WEST:"
-  } else if (prompt.state == PS_TELEPORT_UP) {
-    value = &prompt.teleportUp;
+  } else if (state.prompt.state == PS_TELEPORT_UP) {
+    value = &state.prompt.teleportUp;
     column = 10;  // "+UP/-DOWN:"
   }
 
@@ -94,20 +79,20 @@ void CDungeonGame::HandleTeleportOffset(uint32_t key) {
   const bool minus = key == KEY_SUBTRACT || key == KEY_OEM_MINUS;
   if (plus || minus) {
     *value = WrapAdd(*value, plus ? 1 : -1);
-    messages.column = column;
-    EraseMessageCells(column);
-    PrintMoreF("%d", *value);
+    view.SetMessageColumn(column);
+    view.EraseMessageCells(column);
+    view.PrintMoreF("%d", *value);
     return;
   }
   if (key != KEY_RETURN) return;
-  switch (prompt.state) {
+  switch (state.prompt.state) {
     case PS_TELEPORT_NORTH:
-      PrintLine("+EAST/-WEST:0");
-      prompt.state = PS_TELEPORT_EAST;
+      view.PrintLine("+EAST/-WEST:0");
+      state.prompt.state = PS_TELEPORT_EAST;
       break;
     case PS_TELEPORT_EAST:
-      PrintLine("+UP/-DOWN:0");
-      prompt.state = PS_TELEPORT_UP;
+      view.PrintLine("+UP/-DOWN:0");
+      state.prompt.state = PS_TELEPORT_UP;
       break;
     default: TeleportByOffsets(); break;
   }
@@ -115,9 +100,9 @@ void CDungeonGame::HandleTeleportOffset(uint32_t key) {
 
 void CDungeonGame::TeleportByOffsets() {
   CCharacter& ch = Character();
-  const int32_t e = prompt.teleportEast;
-  const int32_t n = prompt.teleportNorth;
-  const int32_t u = prompt.teleportUp;
+  const int32_t e = state.prompt.teleportEast;
+  const int32_t n = state.prompt.teleportNorth;
+  const int32_t u = state.prompt.teleportUp;
   const int32_t x = WrapAdd(ch.posX, e);
   const int32_t y = WrapSub(ch.posY, n);
   const int32_t z = WrapSub(ch.posZ, u);
@@ -129,33 +114,31 @@ void CDungeonGame::TeleportByOffsets() {
   const int64_t distance = TruncToInt32(std::sqrt(de * de + dn * dn + du * du));
   if (distance > 5 * int64_t{ch.dangerLevel}) {
     // Not spent: the offsets are entered again from nothing.
-    ClearMessages();
-    PrintLine("TOO FAR...TRY AGAIN");
-    Flip();
-    prompt.teleportNorth = prompt.teleportEast = prompt.teleportUp = 0;
-    PauseMs(1500);
-    ClearMessages();
-    PrintLine("+NORTH/-SOUTH:0");
-    prompt.state = PS_TELEPORT_NORTH;
+    view.ClearMessages();
+    view.PrintLine("TOO FAR...TRY AGAIN");
+    view.Flip();
+    state.prompt.teleportNorth = state.prompt.teleportEast = state.prompt.teleportUp = 0;
+    view.PauseMs(1500);
+    view.ClearMessages();
+    view.PrintLine("+NORTH/-SOUTH:0");
+    state.prompt.state = PS_TELEPORT_NORTH;
     return;
   }
   if (z < 1) {
-    ClearMessages();
-    PrintLine("ONLY THIN AIR....THE SPELL FAILS..");
-    EndPrompt();
-    prompt.state = PS_NONE;
+    view.ClearMessages();
+    view.PrintLine("ONLY THIN AIR....THE SPELL FAILS..");
+    ClosePrompt();
     return;
   }
   ch.posX = x;
   ch.posY = y;
   ch.posZ = z;
-  FlipPause(800);
-  PrintLine("****POOF****");
-  FlipPause(800);
-  HideSprite();
-  DrawView(0, x, y, z);
+  view.FlipPause(800);
+  view.PrintLine("****POOF****");
+  view.FlipPause(800);
+  view.HideSprite();
+  view.DrawView(0, x, y, z);
   DrawStatusPanel();
   ClearChaseQueue();
-  EndPrompt();
-  prompt.state = PS_NONE;
+  ClosePrompt();
 }

@@ -40,7 +40,7 @@ std::vector<std::string> DescribeFinalState(CDungeonApp& app) {
   std::vector<std::string> out;
   CDungeonGame& game = app.Game();
   const CCharacter& ch = app.Character();
-  for (int line = 1; line <= 5; ++line) out.push_back("message " + std::to_string(line) + ": " + game.MessageText(line));
+  for (int line = 1; line <= 5; ++line) out.push_back("message " + std::to_string(line) + ": " + game.View().MessageText(line));
   out.push_back(std::string("name: ") + ch.name);
   out.push_back(Format("level: %lld", ch.level));
   out.push_back(Format("hit points: %lld of %lld", ch.hitPoints, ch.hitPointsMax));

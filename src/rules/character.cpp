@@ -2,10 +2,9 @@
 
 #include <cstring>
 
-#include "rules/game_host.h"
 #include "rules/numbers.h"
 
-CCharacter::CCharacter(CGameHost* ownerHost) : owner(ownerHost) {
+CCharacter::CCharacter() {
   std::strcpy(name, "BRUM");
   for (auto& flag : commandFlags) flag.store(0, std::memory_order_relaxed);
   ClearItems();
@@ -22,7 +21,6 @@ void CCharacter::ResetCharacter() {
   ClearItems();
   ClearEffects();
   ClearCommandFlags();
-  if (owner != nullptr) owner->ResetView();
   idleSeconds = 0;
 }
 

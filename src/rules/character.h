@@ -11,8 +11,6 @@
 #include <atomic>
 #include <cstdint>
 
-class CGameHost;
-
 // Command flags, set by the key mapping and carried out by the exploration commands.
 enum : int {
   CMD_NORTH = 0,  // Up, W
@@ -76,14 +74,14 @@ inline constexpr int32_t kStartZ = 1;
 class CCharacter {
  public:
   // Name "BRUM", stats 16, 100 hit points, 10 spell units, level 1 at the start cell.
-  explicit CCharacter(CGameHost* owner = nullptr);
+  CCharacter();
   CCharacter(const CCharacter&) = delete;
   CCharacter& operator=(const CCharacter&) = delete;
 
   // A new game: start cell, level 1, no experience, gold, items or effects,
-  // no pending commands, the view reset (through the owner, when there is one).
-  // Name, stats, hit points and spell units are left for character creation
-  // or the character file to set next.
+  // no pending commands. Name, stats, hit points and spell units are left for
+  // character creation or the character file to set next. The game's own
+  // reset (play's ResetView) is the caller's, right after it.
   void ResetCharacter();
   // Back on the start cell (a new game, the rescue scroll, word of recall).
   void GoToStartCell() {
@@ -104,7 +102,6 @@ class CCharacter {
   void ResetIdle() { idleSeconds = 0; }
   void ClearCommandFlags();
 
-  CGameHost* owner = nullptr;
   std::atomic<uint8_t> commandFlags[CMD_COUNT];
   int32_t items[ITEM_ENTRIES];
   float idleSeconds = 0;

@@ -19,67 +19,76 @@ double Threshold(int32_t power) { return std::ldexp(1000.0, power); }
 // The hit points won or lost at a level change: 1..constitution. A
 // constitution of 0 or less (raise dead lowers it without a floor) gives 1,
 // with the draw still made so that the sequence of draws stays the same.
-int32_t LevelHitPoints(CCharacter& character, CCheckHost& host) {
-  const int draw = host.CheckRandom().Mod(character.constitution);
+int32_t LevelHitPoints(const CCharacter& character, CRandom& random) {
+  const int draw = random.Mod(character.constitution);
   return character.constitution > 0 ? draw + 1 : 1;
 }
 
-void PrintGain(CCharacter& character, CCheckHost& host, const char* format, int32_t points) {
+// The level change told on a cleared window after a moment.
+void AnnounceLevelChange(ICheckPlay& play, const char* text) {
+  play.CheckFlip();
+  play.CheckPauseMs(1300);
+  play.CheckClearMessages();
+  play.CheckPrintLine(text);
+}
+
+// The panel with the new numbers, a moment, then the hit points won or lost.
+void ShowHitPointChange(CCharacter& character, ICheckPlay& play, const char* format, int32_t points) {
+  play.CheckDrawStatusPanel();
+  play.CheckFlip();
+  play.CheckPauseMs(1000);
   std::snprintf(character.textBuffer, sizeof character.textBuffer, format, points);
-  host.CheckPrintLine(character.textBuffer);
+  play.CheckPrintLine(character.textBuffer);
+  play.CheckFlip();
 }
 
 }  // namespace
 
-bool CheckDeath(CCharacter& character, CCheckHost& host, const char* message, bool allowRaise) {
+bool CheckDeath(CCharacter& character, ICheckPlay& play, CRandom& random, const char* message, bool allowRaise) {
   if (character.hitPoints > 0) return false;
-  host.CheckDrawStatusPanel();
-  host.CheckFlip();
-  host.CheckPauseMs(800);
-  host.CheckClearMessages();
-  host.CheckPrintLine(message);
+  play.CheckDrawStatusPanel();
+  play.CheckFlip();
+  play.CheckPauseMs(800);
+  play.CheckClearMessages();
+  play.CheckPrintLine(message);
 
   if (character.effects[EFFECT_RAISE_DEAD] > 0 && allowRaise) {
-    host.CheckFlip();
-    host.CheckPauseMs(2000);
-    host.CheckClearMessages();
-    host.CheckPrintLine("RAISE DEAD");
+    play.CheckFlip();
+    play.CheckPauseMs(2000);
+    play.CheckClearMessages();
+    play.CheckPrintLine("RAISE DEAD");
     character.constitution = SatSub(character.constitution, 1);
     character.effects[EFFECT_RAISE_DEAD] = 0;
-    const int r = host.CheckRandom().Mod(1000);
+    const int r = random.Mod(1000);
     if (double(character.constitution) * Single(0.06f) > double(r) / 1000.0) {
-      host.CheckPrintLine("IT WORKS!!");
+      play.CheckPrintLine("IT WORKS!!");
       character.hitPoints = character.hitPointsMax;
-      host.CheckDrawStatusPanel();
-      host.CheckFlip();
-      host.CheckPauseMs(2000);
+      play.CheckDrawStatusPanel();
+      play.CheckFlip();
+      play.CheckPauseMs(2000);
       return false;
     }
-    host.CheckPrintLine("IT DOESN'T WORK!");
+    play.CheckPrintLine("IT DOESN'T WORK!");
   }
 
-  host.CheckHideAdventurer();
-  host.CheckFlip();
-  host.CheckPauseMs(2000);
-  host.CheckHideSprite();
-  host.CheckClearMessages();
-  host.CheckResetView();
-  host.CheckEnterDeathScreen();
+  play.CheckHideAdventurer();
+  play.CheckFlip();
+  play.CheckPauseMs(2000);
+  play.CheckHideSprite();
+  play.CheckClearMessages();
+  play.CheckResetView();
   return true;
 }
 
-bool CheckLevelUp(CCharacter& character, CCheckHost& host) {
+bool CheckLevelUp(CCharacter& character, ICheckPlay& play, CRandom& random) {
   const int32_t level = character.level;
   if (Threshold(level) > double(character.experience)) return false;
-  host.CheckFlip();
-  host.CheckPauseMs(1300);
-  host.CheckClearMessages();
-  host.CheckPrintLine("YOU WENT UP A LEVEL!");
-  host.CheckPlayGong();
+  AnnounceLevelChange(play, "YOU WENT UP A LEVEL!");
+  play.CheckPlayGong();
 
   const int32_t newLevel = SatAdd(level, 1);
   character.level = newLevel;
-  const int32_t gain = LevelHitPoints(character, host);
+  const int32_t gain = LevelHitPoints(character, random);
   character.hitPoints = SatAdd(character.hitPoints, gain);
   character.hitPointsMax = SatAdd(character.hitPointsMax, gain);
   // One level a call: the surplus beyond the next threshold is lost.
@@ -89,25 +98,18 @@ bool CheckLevelUp(CCharacter& character, CCheckHost& host) {
   character.spellUnits = SatAdd(character.spellUnits, newLevel);
   character.spellUnitsMax = SatAdd(character.spellUnitsMax, newLevel);
 
-  host.CheckDrawStatusPanel();
-  host.CheckFlip();
-  host.CheckPauseMs(1000);
-  PrintGain(character, host, "YOU GAIN %d HIT POINTS", gain);
-  host.CheckFlip();
+  ShowHitPointChange(character, play, "YOU GAIN %d HIT POINTS", gain);
   return true;
 }
 
-bool CheckLevelDown(CCharacter& character, CCheckHost& host) {
+bool CheckLevelDown(CCharacter& character, ICheckPlay& play, CRandom& random) {
   const int32_t level = character.level;
   if (Threshold(SatSub(level, 1)) <= double(character.experience)) return false;
-  host.CheckFlip();
-  host.CheckPauseMs(1300);
-  host.CheckClearMessages();
-  host.CheckPrintLine("YOU GO DOWN A LEVEL!");
+  AnnounceLevelChange(play, "YOU GO DOWN A LEVEL!");
 
   const int32_t newLevel = SatSub(level, 1) < 1 ? 1 : SatSub(level, 1);
   character.level = newLevel;
-  const int32_t loss = LevelHitPoints(character, host);
+  const int32_t loss = LevelHitPoints(character, random);
   // Not floored here: a caller that can kill calls CheckDeath next.
   character.hitPoints = SatSub(character.hitPoints, loss);
   character.hitPointsMax = SatSub(character.hitPointsMax, loss);
@@ -118,10 +120,6 @@ bool CheckLevelDown(CCharacter& character, CCheckHost& host) {
     character.spellUnitsMax = 0;
   }
 
-  host.CheckDrawStatusPanel();
-  host.CheckFlip();
-  host.CheckPauseMs(1000);
-  PrintGain(character, host, "YOU LOSE %d HIT POINTS", loss);
-  host.CheckFlip();
+  ShowHitPointChange(character, play, "YOU LOSE %d HIT POINTS", loss);
   return true;
 }

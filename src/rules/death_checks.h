@@ -9,10 +9,12 @@
 class CCharacter;
 class CRandom;
 
-// What the checks draw and hold; the game view provides it.
-class CCheckHost {
+// The play a check runs in, as the check sees it: what it draws and holds,
+// the reset on the way to the death screen, the gong. Play implements it;
+// the check calls nothing else above the rules.
+class ICheckPlay {
  public:
-  virtual ~CCheckHost() = default;
+  virtual ~ICheckPlay() = default;
   virtual void CheckDrawStatusPanel() = 0;
   virtual void CheckFlip() = 0;
   virtual void CheckPauseMs(uint32_t ms) = 0;
@@ -21,16 +23,18 @@ class CCheckHost {
   // The view at the character's position without the adventurer figure.
   virtual void CheckHideAdventurer() = 0;
   virtual void CheckHideSprite() = 0;
+  // No monster, no prompt, the message window at its start.
   virtual void CheckResetView() = 0;
-  virtual void CheckEnterDeathScreen() = 0;
   virtual void CheckPlayGong() = 0;
-  virtual CRandom& CheckRandom() = 0;
 };
 
-// True when the character is dead and play has ended; the caller stops at once.
-bool CheckDeath(CCharacter& character, CCheckHost& host, const char* message = "YOU DIED...",
+// Each draws from `random` (a raising, the hit points of a level) and
+// changes only the character.
+// True when the character is dead: the death is shown and the view reset,
+// and the caller ends play (the death screen) and stops at once.
+bool CheckDeath(CCharacter& character, ICheckPlay& play, CRandom& random, const char* message = "YOU DIED...",
                 bool allowRaise = true);
 // True when a level was gained.
-bool CheckLevelUp(CCharacter& character, CCheckHost& host);
+bool CheckLevelUp(CCharacter& character, ICheckPlay& play, CRandom& random);
 // True when the level-loss step ran.
-bool CheckLevelDown(CCharacter& character, CCheckHost& host);
+bool CheckLevelDown(CCharacter& character, ICheckPlay& play, CRandom& random);

@@ -2,7 +2,7 @@
 // The game's names of things: fixed data, printed exactly as they stand.
 // Callers pass indexes in range (item slot 0..9, treasure kind 0..4,
 // fountain colour 0..4, effect number 1..11, inn part 0..9). The monsters
-// and the spells have their own tables (monsters.h, play/spell_book.h).
+// and the spells have their own tables (monsters.h, spell_book.h).
 
 #include <cstdint>
 

@@ -108,35 +108,29 @@ void CGameView::DrawView(float frameTime, int32_t x, int32_t y, int32_t z) {
     if (pictures.innSign) pictures.innSign->DrawAt(frameTime, screen, 128 + int32_t(shown.innSignOffset), 54);
   } else {
     screen.FillRect(&ViewRect, 0);
-    FillNeighbourhood(neighbourhood, coeffs, x, y, z);
+    FillNeighbourhood(neighbourhood, state.coeffs, x, y, z);
     DrawDungeonWalls();
-    if (Character().effects[EFFECT_LIGHT] > 0) DrawLightMarks();
+    if (character.effects[EFFECT_LIGHT] > 0) DrawLightMarks();
   }
   if (shown.adventurer) DrawAdventurer();
   if (shown.sprite != nullptr) shown.sprite->DrawOnView(frameTime, screen);
 }
 
-void CGameView::RedrawAll(float frameTime, int32_t x, int32_t y, int32_t z) {
-  DrawView(frameTime, x, y, z);
-  ClearMessages();
-  PrintLine("->");
-  DrawStatusPanel();
-}
-
 void CGameView::DrawAdventurer() { screen.BltFast(kAdventurerX, kAdventurerY, pictures.adventurer, nullptr, BLT_KEYED); }
 
-void CGameView::ShowSprite(CAnimStrip* sprite, int32_t offsetX, int32_t offsetY) {
+void CGameView::DrawViewHere() { DrawView(0, character.posX, character.posY, character.posZ); }
+
+void CGameView::ShowSprite(int32_t slot, int32_t offsetX, int32_t offsetY) {
+  CAnimStrip* sprite = sprites[slot].get();
   shown.sprite = sprite;
   if (sprite != nullptr) sprite->SetOffset(offsetX, offsetY);
-  const CCharacter& ch = Character();
-  DrawView(0, ch.posX, ch.posY, ch.posZ);
+  DrawViewHere();
   Flip();
 }
 
 void CGameView::HideSprite() {
   shown.sprite = nullptr;
-  const CCharacter& ch = Character();
-  DrawView(0, ch.posX, ch.posY, ch.posZ);
+  DrawViewHere();
   Flip();
 }
 
@@ -154,11 +148,45 @@ void CGameView::ShowInnScreen(const char* line1, const char* line2, const char* 
   Flip();
 }
 
-void CGameView::ResetView() {
-  monster.type = -1;
-  prompt.state = PS_NONE;
-  messages.line = 0;
-  messages.column = 0;
+bool CGameView::CanMove(int32_t direction) const { return CanMoveFrom(neighbourhood, direction); }
+
+void CGameView::SinkAdventurer() {
+  // One pixel down and one row shorter each step, into the floor.
+  for (int32_t i = 0; i < 48; ++i) {
+    PauseMs(10);
+    DrawViewHere();
+    const CRect figure{0, 0, 48, 48 - i};
+    screen.BltFast(kAdventurerX, kAdventurerY + i, pictures.adventurer, &figure, BLT_KEYED);
+    Flip();
+  }
 }
 
-bool CGameView::CanMove(int32_t direction) const { return CanMoveFrom(neighbourhood, direction); }
+void CGameView::RiseInElevator() {
+  for (int32_t i = 0; i < 200; ++i) {
+    PauseMs(10);
+    DrawViewHere();
+    screen.BltFast(183, 134 - i, pictures.elevator, nullptr, BLT_KEYED);
+    Flip();
+  }
+}
+
+void CGameView::ShowGrayCube() {
+  screen.BltFast(0, 0, pictures.grayCube, nullptr, BLT_OPAQUE);
+  DrawAdventurer();
+}
+
+void CGameView::DrawFireFrame(int32_t frame) {
+  DrawViewHere();
+  const CSurface& flame = (frame % 2 == 1) ? pictures.fire1 : pictures.fire2;
+  screen.BltFast(163, 134, flame, nullptr, BLT_KEYED);
+  if (shown.sprite != nullptr) shown.sprite->DrawOnView(0, screen);
+}
+
+void CGameView::DrawChaseColumn() {
+  // Slot 19 still follows but has no marker: the column holds 19.
+  constexpr int32_t kMarkedSlots = 19;
+  screen.FillRect(&ChaseRect, 0);
+  for (int32_t i = 0; i < kMarkedSlots; ++i) {
+    if (state.chase[i].type >= 0) screen.BltFast(352, 16 * i, pictures.chaseMarker, nullptr, BLT_OPAQUE);
+  }
+}

@@ -38,7 +38,9 @@ std::string MediaFile(const std::string& mediaFolder, const std::string& catalog
   return files::JoinPath(mediaFolder, catalogueName.substr(prefix.size()));
 }
 
-CGameView::CGameView(CGameApp& app) : app(app), screen(app.Screen()) {}
+CGameView::CGameView(CSurface& screen, CSoundKit& sound, const CCharacter& character, const PlayState& state,
+                     IViewFlow& flow)
+    : screen(screen), sound(sound), character(character), state(state), flow(flow) {}
 
 CGameView::~CGameView() = default;
 
@@ -67,7 +69,7 @@ int32_t CGameView::LoadSound(const char* name) {
   // Looked at whatever the output: a kit without one refuses every load, and
   // a decoder may play a damaged file in part without a word.
   NoteMediaProblem(path, SoundFileProblem(path));
-  return app.Sound().SampleLoad(SOUND_FREE, path.c_str(), SOUND_MODE_SAMPLE, 0);
+  return sound.SampleLoad(SOUND_FREE, path.c_str(), SOUND_MODE_SAMPLE, 0);
 }
 
 std::unique_ptr<CAnimStrip> CGameView::LoadStrip(const std::string& name, int32_t width, int32_t height,
@@ -142,6 +144,6 @@ void CGameView::LoadPictures(const std::string& folder) {
   sprites[SPRITE_BOX] = LoadStrip("MEDIA/IMAGES/BOX/animation.png", 16, 16, 4);
 }
 
-void CGameView::Flip() { app.Flip(); }
+void CGameView::Flip() { flow.Flip(); }
 
-void CGameView::PauseMs(uint32_t ms) { app.PauseMs(ms); }
+void CGameView::PauseMs(uint32_t ms) { flow.PauseMs(ms); }

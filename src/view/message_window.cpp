@@ -2,11 +2,8 @@
 // and cleared as a whole. A text shadow of the lines lets tests and tools read
 // what the player sees.
 
-#include <cstdarg>
-#include <cstdio>
 #include <cstring>
 
-#include "rules/character.h"
 #include "view/game_view.h"
 
 namespace {
@@ -55,24 +52,6 @@ void CGameView::PrintMore(const char* text) {
   messages.column += int32_t(std::strlen(text));
 }
 
-int32_t CGameView::PrintLineF(const char* format, ...) {
-  char line[256];
-  va_list args;
-  va_start(args, format);
-  std::vsnprintf(line, sizeof line, format, args);
-  va_end(args);
-  return PrintLine(line);
-}
-
-void CGameView::PrintMoreF(const char* format, ...) {
-  char line[256];
-  va_list args;
-  va_start(args, format);
-  std::vsnprintf(line, sizeof line, format, args);
-  va_end(args);
-  PrintMore(line);
-}
-
 void CGameView::EraseMessageCells(int32_t column) {
   for (int32_t i = 0; i < 10; ++i) {
     screen.BltFast((column + i) * 16, messages.line * 16 + 304, pictures.walls, &pictures.wallTiles[3], BLT_OPAQUE);
@@ -83,12 +62,11 @@ void CGameView::EraseMessageCells(int32_t column) {
   }
 }
 
-void CGameView::EndPrompt() {
-  Flip();
-  PauseMs(1500);
-  ClearMessages();
-  PrintLine("->");
-  Character().ClearCommandFlags();
+void CGameView::DrawListText(int32_t x, int32_t y, const char* text) { screen.DrawText(x, y, text, fonts.plain); }
+
+void CGameView::ResetMessages() {
+  messages.line = 0;
+  messages.column = 0;
 }
 
 const std::string& CGameView::MessageText(int line) const {

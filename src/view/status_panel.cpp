@@ -1,6 +1,7 @@
 // The status panel on the right, the level line under it and the effects line
 // under the view.
 
+#include <algorithm>
 #include <cstdio>
 
 #include "rules/character.h"
@@ -9,10 +10,10 @@
 #include "view/game_view.h"
 
 void CGameView::DrawStatusPanel() {
-  CCharacter& ch = Character();
+  const CCharacter& ch = character;
   screen.FillRect(&StatusRect, 0);
-  // Hit points below 0 are shown, and kept, as 0.
-  if (ch.hitPoints < 0) ch.hitPoints = 0;
+  // Hit points below 0 are shown as 0 (play keeps them at 0, too).
+  const int32_t hitPoints = std::max(ch.hitPoints, 0);
 
   char line[256];
   auto text = [&](int x, int y, const char* format, auto... values) {
@@ -23,7 +24,7 @@ void CGameView::DrawStatusPanel() {
   text(368, 16, "STR %d", ch.strength);
   text(368, 32, "INT %d", ch.intelligence);
   text(368, 48, "WIS %d", ch.wisdom);
-  text(368, 64, "HP %d/%d", ch.hitPoints, ch.hitPointsMax);
+  text(368, 64, "HP %d/%d", hitPoints, ch.hitPointsMax);
   text(368, 80, "SU %d/%d", ch.spellUnits, ch.spellUnitsMax);
   text(368, 96, "EX %d", ch.experience);
   text(368, 112, "GD %d", ch.gold);
@@ -48,6 +49,7 @@ void CGameView::DrawStatusPanel() {
     y += 16;
   }
 
+  const Foe& monster = state.monster;
   if (IsMonsterType(monster.type)) {
     std::snprintf(line, sizeof line, "LVL'%d'%s", monster.level, MonsterOf(monster.type).name);
     screen.DrawText(368, 304, line, fonts.invert);
@@ -63,7 +65,7 @@ void CGameView::DrawStatusPanel() {
 }
 
 void CGameView::DrawEffectsLine() {
-  const CCharacter& ch = Character();
+  const CCharacter& ch = character;
   screen.FillRect(&EffectsRect, 0);
   // Tags past the fourth run on beyond the effects line; the kit clips them
   // at the screen's edge.

@@ -22,16 +22,18 @@ constexpr Corner kSparkleCorners[4][3] = {
 
 }  // namespace
 
-void CGameView::StartTeleportEffect(int32_t, int32_t, int32_t) {
-  app.Sound().PlaySound(SOUND_FREE, sounds.teleport);
-  app.SetFlowPhase(PHASE_TELEPORT);
+void CGameView::StartTeleportEffect(int32_t x, int32_t y, int32_t z) {
+  sound.PlaySound(SOUND_FREE, sounds.teleport);
+  sparkle.origin[0] = x;
+  sparkle.origin[1] = y;
+  sparkle.origin[2] = z;
   sparkle.stepTimer = 0;
   sparkle.frameTimer = 0;
   sparkle.count = 0;
   sparkle.falling = 0;
 }
 
-void CGameView::StepTeleportEffect(float frameTime) {
+bool CGameView::StepTeleportEffect(float frameTime) {
   sparkle.stepTimer += frameTime;
   sparkle.frameTimer += frameTime;
   if (sparkle.stepTimer > 3.25f) {
@@ -46,14 +48,11 @@ void CGameView::StepTeleportEffect(float frameTime) {
       }
     } else {
       sparkle.count -= 1;
-      if (sparkle.count < 0) {
-        app.SetFlowPhase(PHASE_PLAY);
-        return;
-      }
+      if (sparkle.count < 0) return true;
     }
   }
   if (sparkle.frameTimer > 0.2f) {
-    const CCharacter& ch = Character();
+    const CCharacter& ch = character;
     if (sparkle.falling) {
       DrawView(0, ch.posX, ch.posY, ch.posZ);
     } else {
@@ -69,9 +68,9 @@ void CGameView::StepTeleportEffect(float frameTime) {
     if (sparkle.count > 2) screen.FillRect(&ViewRect, 0);
   }
   DrawAdventurer();
+  return false;
 }
 
 void CGameView::EndTeleportEffect() {
   if (!sparkle.falling) DrawStatusPanel();
-  app.SetFlowPhase(PHASE_PLAY);
 }

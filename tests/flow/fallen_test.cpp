@@ -8,7 +8,7 @@
 #include <string>
 
 #include "flow/game_harness.h"
-#include "play/prompt_state.h"
+#include "rules/prompt_state.h"
 #include "play/test_view.h"
 #include "rules/monsters.h"
 #include "rules/save_folder.h"

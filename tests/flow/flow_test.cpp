@@ -304,12 +304,12 @@ TEST(GameFlow, SoundSetUpTriesTwentyOneTimes) {
 
 TEST(GameFlow, StartingAgainAfterADisplayChangeKeepsTheMedia) {
   GameHarness h;
-  const CAnimStrip* orc = Inside(h.game()).sprites[SPRITE_MONSTER + 5].get();
-  h.game().ShowSprite(Inside(h.game()).sprites[SPRITE_MONSTER + 5].get(), MonsterOf(5).spriteX, MonsterOf(5).spriteY);
+  const CAnimStrip* orc = Inside(h.view()).sprites[SPRITE_MONSTER + 5].get();
+  h.view().ShowSprite(SPRITE_MONSTER + 5, MonsterOf(5).spriteX, MonsterOf(5).spriteY);
   const size_t loads = h.sound.Loads().size();
   h.app.InitInstance(h.display, 1);
-  EXPECT_EQ(Inside(h.game()).sprites[SPRITE_MONSTER + 5].get(), orc);
-  EXPECT_EQ(Inside(h.game()).shown.sprite, orc);
+  EXPECT_EQ(Inside(h.view()).sprites[SPRITE_MONSTER + 5].get(), orc);
+  EXPECT_EQ(Inside(h.view()).shown.sprite, orc);
   EXPECT_EQ(h.sound.Loads().size(), loads);
   EXPECT_EQ(h.Frame(), 0);
 }

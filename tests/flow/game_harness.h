@@ -9,7 +9,7 @@
 //
 //   GameHarness h;            // started, media loaded, on the title menu
 //   h.Key('S');  h.Frame();   // one key, one 25 ms frame
-//   h.Message(1), h.ch(), h.game(), h.app.GetFlowPhase(), h.Pixel(x, y)
+//   h.Message(1), h.ch(), h.game(), h.view(), h.app.GetFlowPhase(), h.Pixel(x, y)
 
 #include <unistd.h>
 
@@ -90,7 +90,8 @@ class GameHarness {
 
   CCharacter& ch() { return app.Character(); }
   CDungeonGame& game() { return app.Game(); }
-  const std::string& Message(int line) { return app.Game().MessageText(line); }
+  CGameView& view() { return app.Game().View(); }
+  const std::string& Message(int line) { return view().MessageText(line); }
   uint32_t Pixel(int x, int y) { return app.Screen().GetPixel(x, y); }
   bool Quit() const { return app.IsQuitRequested(); }
   int Plays(const std::string& path) const { return sound.PlayCount(path); }

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "flow/game_harness.h"
-#include "play/prompt_state.h"
+#include "rules/prompt_state.h"
 #include "play/test_view.h"
 
 namespace {
@@ -155,9 +155,6 @@ TEST(PlayOptions, SkipPausesEndsAHoldAndTheSparkleWithTheKey) {
     h.app.UseSettings(skip ? With(&PlayOptions::skipPauses) : Settings{});
     ToQuietPlay(h);
     const CCharacter& ch = h.ch();
-    Inside(h.game()).sparkle.origin[0] = ch.posX;
-    Inside(h.game()).sparkle.origin[1] = ch.posY;
-    Inside(h.game()).sparkle.origin[2] = ch.posZ;
     h.game().StartTeleportEffect(ch.posX, ch.posY, ch.posZ);
     Idle(h, 2);
     h.Key('H');

@@ -1,6 +1,8 @@
 // Arriving at a cell: the roll, the objects, and the features with the
 // stairway rules, elevators, pits and teleporters.
 #include <climits>
+#include <ostream>
+#include <string>
 
 #include "play/explore_fixture.h"
 #include "play/test_view.h"
@@ -15,15 +17,32 @@ int32_t Fold(int32_t code) {
 
 }  // namespace
 
-// Without invisibility 60 % of arrivals roll for a monster, 12 % find an
-// object and 28 % meet the cell's feature (none here).
-TEST_F(ExploreTest, ArrivalSplitsSixtyTwelveTwentyEight) {
+// How 4000 arrivals on a cell with no feature split: without invisibility
+// 60 % roll for a monster, 12 % find an object and 28 % meet the cell's
+// feature (none here); invisibility lets most monsters pass unseen, so more
+// arrivals find an object or nothing. Each case is a fresh game.
+struct ArrivalOdds {
+  const char* label;
+  uint32_t seed;
+  int32_t invisibility;  // turns set again before each arrival; 0: none
+  double objects, objectsNear;
+  double quiet, quietNear;
+  double other, otherNear;  // a monster; otherNear 0: not asserted
+};
+
+void PrintTo(const ArrivalOdds& c, std::ostream* out) { *out << c.label; }
+
+class ArrivalOddsTest : public ExploreTest, public ::testing::WithParamInterface<ArrivalOdds> {};
+
+TEST_P(ArrivalOddsTest, ArrivalsSplitAsTheRollSays) {
+  const ArrivalOdds& c = GetParam();
   PlaceAt(24, 13, 1);  // no feature, and level 1 has no cell above
-  app.random.Seed(7);
+  app.random.Seed(c.seed);
   const int kArrivals = 4000;
   int objects = 0, quiet = 0, other = 0;
   for (int i = 0; i < kArrivals; ++i) {
     ch.posX = 24, ch.posY = 13, ch.posZ = 1;
+    if (c.invisibility > 0) ch.effects[EFFECT_INVISIBILITY] = c.invisibility;
     ch.hitPoints = ch.hitPointsMax;
     ch.dangerLevel = -777;
     Inside(game).prompt.state = PS_NONE;
@@ -38,34 +57,17 @@ TEST_F(ExploreTest, ArrivalSplitsSixtyTwelveTwentyEight) {
       ++other;
     }
   }
-  EXPECT_NEAR(objects / double(kArrivals), 0.12, 0.02);
-  EXPECT_NEAR(quiet / double(kArrivals), 0.28, 0.03);
-  EXPECT_NEAR(other / double(kArrivals), 0.60, 0.03);
+  EXPECT_NEAR(objects / double(kArrivals), c.objects, c.objectsNear);
+  EXPECT_NEAR(quiet / double(kArrivals), c.quiet, c.quietNear);
+  if (c.otherNear > 0) {
+    EXPECT_NEAR(other / double(kArrivals), c.other, c.otherNear);
+  }
 }
 
-TEST_F(ExploreTest, InvisibilityMakesArrivalsQuieter) {
-  PlaceAt(24, 13, 1);
-  app.random.Seed(11);
-  const int kArrivals = 4000;
-  int objects = 0, quiet = 0;
-  for (int i = 0; i < kArrivals; ++i) {
-    ch.posX = 24, ch.posY = 13, ch.posZ = 1;
-    ch.effects[EFFECT_INVISIBILITY] = 50;
-    ch.hitPoints = ch.hitPointsMax;
-    ch.dangerLevel = -777;
-    Inside(game).prompt.state = PS_NONE;
-    app.flowPhase = PHASE_PLAY;
-    game.EnterCell(24, 13, 1);
-    const int32_t s = game.PromptState();
-    if (s == PS_TREASURE || s == PS_CHEST || s == PS_ITEM) {
-      ++objects;
-    } else if (s == PS_NONE && ch.dangerLevel == 1) {
-      ++quiet;
-    }
-  }
-  EXPECT_NEAR(objects / double(kArrivals), 0.246, 0.025);
-  EXPECT_NEAR(quiet / double(kArrivals), 0.574, 0.03);
-}
+INSTANTIATE_TEST_SUITE_P(Arrival, ArrivalOddsTest,
+                         ::testing::Values(ArrivalOdds{"visible", 7, 0, 0.12, 0.02, 0.28, 0.03, 0.60, 0.03},
+                                           ArrivalOdds{"invisible", 11, 50, 0.246, 0.025, 0.574, 0.03, 0, 0}),
+                         [](const ::testing::TestParamInfo<ArrivalOdds>& info) { return std::string(info.param.label); });
 
 TEST_F(ExploreTest, StartCellHasTheStairwayToTheLight) {
   SeedWhere([](CRandom& r) { return r.Mod(10) > 5 && r.Mod(10) >= 3; });
@@ -77,7 +79,7 @@ TEST_F(ExploreTest, StartCellHasTheStairwayToTheLight) {
   EXPECT_EQ(game.PromptState(), PS_STAIRS);
   EXPECT_EQ(Inside(game).found.stairsUpOffered, 1);
   EXPECT_EQ(Inside(game).found.stairsDownOffered, 0);
-  EXPECT_EQ(Inside(game).shown.sprite, Inside(game).sprites[SPRITE_STAIRS].get());
+  EXPECT_EQ(Inside(view).shown.sprite, Inside(view).sprites[SPRITE_STAIRS].get());
   EXPECT_EQ(ch.effects[EFFECT_LIGHT], 2);
   EXPECT_EQ(ch.dangerLevel, 1);
 }
@@ -105,66 +107,58 @@ TEST_F(ExploreTest, FeaturesOpenTheirPrompts) {
     Inside(game).prompt.state = PS_NONE;
     game.FindFeature(x, y, 3);
     EXPECT_EQ(game.PromptState(), c.state);
-    EXPECT_EQ(game.MessageText(1), c.firstLine);
+    EXPECT_EQ(view.MessageText(1), c.firstLine);
     EXPECT_EQ(Inside(game).found.featureCode, c.code);
   }
 
+  // The first cell of levels zFrom..zTo whose own code and the one above
+  // fold to `here` and `above`, with its feature met; false when there is none.
+  auto meetFirst = [&](int32_t zFrom, int32_t zTo, int32_t here, int32_t above) {
+    int32_t x = 0, y = 0, z = 0;
+    const auto wanted = [&](int32_t cx, int32_t cy, int32_t cz) {
+      return Fold(CodeAt(cx, cy, cz)) == here && Fold(CodeAt(cx, cy, cz - 1)) == above;
+    };
+    if (!FirstCell(zFrom, zTo, wanted, x, y, z)) return false;
+    PlaceAt(x, y, z);
+    Inside(game).prompt.state = PS_NONE;
+    view.ClearMessages();
+    game.FindFeature(x, y, z);
+    return true;
+  };
+
   // A raw code of 10..15 behaves as 1..6.
-  bool foldedSeen = false;
-  for (int32_t y = 2; y < 200 && !foldedSeen; ++y) {
-    for (int32_t x = 2; x < 200 && !foldedSeen; ++x) {
-      const int32_t raw = CellAt(Inside(game).coeffs, x, y, 3) / 256;
-      if (raw != 14 || Fold(CellAt(Inside(game).coeffs, x, y, 2) / 256) == 4) continue;
-      foldedSeen = true;
-      PlaceAt(x, y, 3);
-      Inside(game).prompt.state = PS_NONE;
-      game.FindFeature(x, y, 3);
-      EXPECT_EQ(Inside(game).found.featureCode, 5);
-      EXPECT_EQ(game.PromptState(), PS_ALTAR);
-    }
-  }
+  int32_t x = 0, y = 0, z = 0;
+  const bool foldedSeen = FirstCell(
+      3, 3, [&](int32_t cx, int32_t cy, int32_t) { return CodeAt(cx, cy, 3) == 14 && Fold(CodeAt(cx, cy, 2)) != 4; },
+      x, y, z);
   EXPECT_TRUE(foldedSeen);
+  if (foldedSeen) {
+    PlaceAt(x, y, 3);
+    Inside(game).prompt.state = PS_NONE;
+    game.FindFeature(x, y, 3);
+    EXPECT_EQ(Inside(game).found.featureCode, 5);
+    EXPECT_EQ(game.PromptState(), PS_ALTAR);
+  }
 
   // Below a stairway down: the way up, not the cell's own feature.
-  bool underSeen = false;
-  for (int32_t z = 2; z <= 50 && !underSeen; ++z) {
-    for (int32_t y = 2; y < 200 && !underSeen; ++y) {
-      for (int32_t x = 2; x < 200 && !underSeen; ++x) {
-        if (Fold(CellAt(Inside(game).coeffs, x, y, z) / 256) != 6) continue;
-        if (Fold(CellAt(Inside(game).coeffs, x, y, z - 1) / 256) != 4) continue;
-        underSeen = true;
-        PlaceAt(x, y, z);
-        Inside(game).prompt.state = PS_NONE;
-        game.ClearMessages();
-        game.FindFeature(x, y, z);
-        EXPECT_EQ(game.PromptState(), PS_STAIRS);
-        EXPECT_EQ(Inside(game).found.stairsUpOffered, 1);
-        EXPECT_EQ(Inside(game).found.stairsDownOffered, 0);
-        EXPECT_FALSE(Shows("FOUNTAIN"));
-        EXPECT_FALSE(Shows("light"));
-      }
-    }
-  }
+  const bool underSeen = meetFirst(2, 50, 6, 4);
   EXPECT_TRUE(underSeen);
+  if (underSeen) {
+    EXPECT_EQ(game.PromptState(), PS_STAIRS);
+    EXPECT_EQ(Inside(game).found.stairsUpOffered, 1);
+    EXPECT_EQ(Inside(game).found.stairsDownOffered, 0);
+    EXPECT_FALSE(Shows("FOUNTAIN"));
+    EXPECT_FALSE(Shows("light"));
+  }
 
   // Stairs on both sides: both ways are offered.
-  bool bothSeen = false;
-  for (int32_t z = 2; z < 50 && !bothSeen; ++z) {
-    for (int32_t y = 2; y < 200 && !bothSeen; ++y) {
-      for (int32_t x = 2; x < 200 && !bothSeen; ++x) {
-        if (Fold(CellAt(Inside(game).coeffs, x, y, z) / 256) != 4) continue;
-        if (Fold(CellAt(Inside(game).coeffs, x, y, z - 1) / 256) != 4) continue;
-        bothSeen = true;
-        PlaceAt(x, y, z);
-        Inside(game).prompt.state = PS_NONE;
-        game.FindFeature(x, y, z);
-        EXPECT_EQ(game.MessageText(2), "DO YOU WANT TO GO uP, GO dOWN");
-        EXPECT_EQ(Inside(game).found.stairsUpOffered, 1);
-        EXPECT_EQ(Inside(game).found.stairsDownOffered, 1);
-      }
-    }
-  }
+  const bool bothSeen = meetFirst(2, 49, 4, 4);
   EXPECT_TRUE(bothSeen);
+  if (bothSeen) {
+    EXPECT_EQ(view.MessageText(2), "DO YOU WANT TO GO uP, GO dOWN");
+    EXPECT_EQ(Inside(game).found.stairsUpOffered, 1);
+    EXPECT_EQ(Inside(game).found.stairsDownOffered, 1);
+  }
 }
 
 // On the deepest level there are no stairs down and the pits lift.
@@ -172,7 +166,7 @@ TEST_F(ExploreTest, LevelFiftyPitLiftsAndHasNoStairsDown) {
   int32_t x = 0, y = 0;
   ASSERT_TRUE(FindCell(4, 50, x, y));
   PlaceAt(x, y, 50);
-  game.ClearMessages();
+  view.ClearMessages();
   game.FindFeature(x, y, 50);
   EXPECT_EQ(game.PromptState(), PS_NONE);
   EXPECT_EQ(Messages(), "\n\n\n\n");
@@ -181,12 +175,12 @@ TEST_F(ExploreTest, LevelFiftyPitLiftsAndHasNoStairsDown) {
   PlaceAt(x, y, 50);
   const uint64_t pausedBefore = app.pausedMs;
   game.FindFeature(x, y, 50);
-  EXPECT_EQ(game.MessageText(1), "YOU FEEL HEAVY FOR A MOMENT");
+  EXPECT_EQ(view.MessageText(1), "YOU FEEL HEAVY FOR A MOMENT");
   EXPECT_EQ(ch.posZ, 49);
   EXPECT_EQ(ch.posX, x);
   EXPECT_EQ(ch.posY, y);
   EXPECT_EQ(game.PromptState(), PS_NONE);
-  EXPECT_EQ(Inside(game).shown.adventurer, 1);
+  EXPECT_EQ(Inside(view).shown.adventurer, 1);
   EXPECT_EQ(app.pausedMs - pausedBefore, 1000u + 200u * 10u) << "the 200-step rise";
 }
 
@@ -288,10 +282,10 @@ TEST_F(ExploreTest, TeleporterStartsTheSparkleAtTheDestination) {
   ASSERT_TRUE(FindCell(3, 2, x, y));
   PlaceAt(x, y, 2);
   game.FindFeature(x, y, 2);
-  EXPECT_EQ(game.MessageText(1), "ZZAP!! YOU'VE BEEN TELEPORTED...");
-  EXPECT_EQ(Inside(game).sparkle.origin[0], x);
-  EXPECT_EQ(Inside(game).sparkle.origin[1], y);
-  EXPECT_EQ(Inside(game).sparkle.origin[2], 2);
+  EXPECT_EQ(view.MessageText(1), "ZZAP!! YOU'VE BEEN TELEPORTED...");
+  EXPECT_EQ(Inside(view).sparkle.origin[0], x);
+  EXPECT_EQ(Inside(view).sparkle.origin[1], y);
+  EXPECT_EQ(Inside(view).sparkle.origin[2], 2);
   // The same teleporter always leads to the same place.
   const int32_t toX = ch.posX, toY = ch.posY, toZ = ch.posZ;
   ch.posX = x, ch.posY = y, ch.posZ = 2;

@@ -19,8 +19,8 @@ class ChaseTest : public ExploreTest {
   void SetUp() override {
     ExploreTest::SetUp();
     // A plain marker, so the column can be read pixel by pixel.
-    Inside(game).pictures.chaseMarker.CreateSurface(16, 16);
-    Inside(game).pictures.chaseMarker.FillRect(nullptr, kMarker);
+    Inside(view).pictures.chaseMarker.CreateSurface(16, 16);
+    Inside(view).pictures.chaseMarker.FillRect(nullptr, kMarker);
     ch.hitPoints = ch.hitPointsMax = 1000;
     game.ClearChaseQueue();
   }

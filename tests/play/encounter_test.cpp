@@ -37,8 +37,8 @@ class EncounterTest : public ExploreTest {
     Inside(game).monster.level = level;
     Inside(game).monster.hitPoints = hitPoints;
     Inside(game).prompt.state = PS_FIGHT_MENU;
-    game.ClearMessages();
-    game.PrintLine("fIGHT, cAST, OR eVADE:");
+    view.ClearMessages();
+    view.PrintLine("fIGHT, cAST, OR eVADE:");
   }
 
   // Puts the adventurer on a cell of level z with both an open and a
@@ -48,7 +48,7 @@ class EncounterTest : public ExploreTest {
       for (int32_t x = 2; x < 200; ++x) {
         PlaceAt(x, y, z);
         bool open = false, walled = false;
-        for (int32_t d = DIR_NORTH; d <= DIR_EAST; ++d) (game.CanMove(d) ? open : walled) = true;
+        for (int32_t d = DIR_NORTH; d <= DIR_EAST; ++d) (view.CanMove(d) ? open : walled) = true;
         if (open && walled) return;
       }
     }
@@ -79,7 +79,7 @@ TEST_F(EncounterTest, InitiativeFollowsConstitution) {
     SeedWhere([&](CRandom& r) { return (r.Mod(100), r.Mod(1000) == c.draw); });
     EXPECT_TRUE(game.StartEncounter(ch.posX, ch.posY, ch.posZ, ORC, 12, 30, true));
     EXPECT_EQ(game.PromptState(), PS_FIGHT_MENU);
-    EXPECT_EQ(game.MessageText(1), "fIGHT, cAST, OR eVADE:");
+    EXPECT_EQ(view.MessageText(1), "fIGHT, cAST, OR eVADE:");
     EXPECT_EQ(ch.hitPoints < 1000, c.monsterFirst);
     EXPECT_EQ(Inside(game).monster.type, ORC);
     EXPECT_EQ(ch.dangerLevel, 12);
@@ -98,15 +98,15 @@ TEST_F(EncounterTest, MeetingRollsHitPointsAndShowsTheMonster) {
   // sqrt(f) x (level + 1) x (type + 1) + 1.5, truncated.
   EXPECT_EQ(Inside(game).monster.hitPoints, int32_t(std::sqrt(f / 1000.0) * 4.0 * 6.0 + 1.5));
   EXPECT_TRUE(app.Showed("YOU HAVE ENCOUNTERED A LVL 3 ORC"));
-  EXPECT_EQ(Inside(game).shown.sprite, Inside(game).sprites[SPRITE_MONSTER + ORC].get());
-  EXPECT_EQ(Inside(game).shown.sprite->offsetX, -6);
-  EXPECT_EQ(Inside(game).shown.sprite->offsetY, 10);
+  EXPECT_EQ(Inside(view).shown.sprite, Inside(view).sprites[SPRITE_MONSTER + ORC].get());
+  EXPECT_EQ(Inside(view).shown.sprite->offsetX, -6);
+  EXPECT_EQ(Inside(view).shown.sprite->offsetY, 10);
   Inside(game).prompt.state = PS_NONE;
 
   SeedWhere([&](CRandom& r) { return r.Mod(100) <= 95 && r.Mod(30) >= 16 && r.Mod(1000) < 800; });
   ASSERT_TRUE(game.StartEncounter(ch.posX, ch.posY, ch.posZ, DRAGON, 1, 50, false));
-  EXPECT_EQ(Inside(game).shown.sprite->offsetX, -63);
-  EXPECT_EQ(Inside(game).shown.sprite->offsetY, -29);
+  EXPECT_EQ(Inside(view).shown.sprite->offsetX, -63);
+  EXPECT_EQ(Inside(view).shown.sprite->offsetY, -29);
 }
 
 // What a monster may do before any fight: the elf heals, the hobbit robs,
@@ -157,8 +157,8 @@ TEST_F(EncounterTest, OpeningsBeforeTheFight) {
       EXPECT_TRUE(app.Showed(c.shown));
       EXPECT_EQ(game.PromptState(), PS_NONE);
       EXPECT_EQ(Inside(game).monster.type, -1);
-      EXPECT_EQ(Inside(game).shown.sprite, nullptr);
-      EXPECT_EQ(game.MessageText(1), "->");
+      EXPECT_EQ(Inside(view).shown.sprite, nullptr);
+      EXPECT_EQ(view.MessageText(1), "->");
     }
     Inside(game).prompt.state = PS_NONE;
   }
@@ -217,10 +217,10 @@ TEST_F(EncounterTest, AdventurersBlow) {
     SeedWhere([&](CRandom& r) { return r.Mod(20) == c.hitDraw && r.Mod(8) == c.blowDraw; });
     game.PlayerAttacks();
     if (c.damage == 0) {
-      EXPECT_EQ(game.MessageText(Inside(game).messages.line), "YOU MISSED...");
+      EXPECT_EQ(view.MessageText(Inside(view).messages.line), "YOU MISSED...");
       EXPECT_EQ(Inside(game).monster.hitPoints, 20);
     } else {
-      EXPECT_EQ(game.MessageText(Inside(game).messages.line),
+      EXPECT_EQ(view.MessageText(Inside(view).messages.line),
                 "YOU DO " + std::to_string(c.damage) + " POINTS OF DAMAGE");
       EXPECT_EQ(Inside(game).monster.hitPoints, 20 - c.damage);
     }
@@ -312,7 +312,7 @@ TEST_F(EncounterTest, MonsterHitDamageAndMisses) {
     ch.items[ITEM_RING_PROTECTION] = c.ring;
     Meet(ORC, 4, 50);
     game.MonsterAttacks();
-    EXPECT_EQ(game.MessageText(Inside(game).messages.line), c.shown);
+    EXPECT_EQ(view.MessageText(Inside(view).messages.line), c.shown);
     EXPECT_EQ(ch.hitPoints, 1000 - c.lost);
   }
 }
@@ -353,7 +353,7 @@ TEST_F(EncounterTest, DragonFire) {
     EXPECT_EQ(app.soundBackend.PlayCount("MEDIA/SOUNDS/FIRE/sound.wav"), playsBefore + 1);
     EXPECT_GE(app.flips - flipsBefore, 13);
     EXPECT_GE(app.pausedMs - pausedBefore, 12u * 200u);
-    EXPECT_EQ(Inside(game).shown.adventurer, 1);
+    EXPECT_EQ(Inside(view).shown.adventurer, 1);
   }
 }
 
@@ -417,7 +417,7 @@ TEST_F(EncounterTest, FightMenuAnswers) {
   Press('Q');
   EXPECT_TRUE(app.Showed("THE ORC IS NOT AMUSED"));
   EXPECT_EQ(game.PromptState(), PS_FIGHT_MENU);
-  EXPECT_EQ(game.MessageText(1), "fIGHT, cAST, OR eVADE:");
+  EXPECT_EQ(view.MessageText(1), "fIGHT, cAST, OR eVADE:");
 
   // A fight that kills: the monster does not answer, the victory follows.
   Meet(ORC, 2, 1);
@@ -446,7 +446,7 @@ TEST_F(EncounterTest, WaitLetsTheMonsterStrike) {
   EXPECT_TRUE(app.Showed("fIGHT, cAST, OR eVADE: WAIT"));
   EXPECT_LT(ch.hitPoints, 1000);
   EXPECT_EQ(game.PromptState(), PS_FIGHT_MENU);
-  EXPECT_EQ(game.MessageText(1), "fIGHT, cAST, OR eVADE:");
+  EXPECT_EQ(view.MessageText(1), "fIGHT, cAST, OR eVADE:");
 }
 
 // Evading: a dexterity roll, then a step in a random direction that a wall
@@ -463,7 +463,7 @@ TEST_F(EncounterTest, Evading) {
     app.shown.clear();
     PlaceOnMixedCell(2);
     const int32_t x = ch.posX, y = ch.posY;
-    game.ShowSprite(Inside(game).sprites[SPRITE_MONSTER + ORC].get(), MonsterOf(ORC).spriteX, MonsterOf(ORC).spriteY);
+    view.ShowSprite(SPRITE_MONSTER + ORC, MonsterOf(ORC).spriteX, MonsterOf(ORC).spriteY);
     ch.hitPoints = 1000;
     ch.effects[EFFECT_ASTRAL_WALK] = c.astral ? 3 : 0;
     Meet(ORC, 12, 17);
@@ -472,14 +472,14 @@ TEST_F(EncounterTest, Evading) {
     SeedWhere([&](CRandom& r) {
       if (r.Mod(18) != c.roll) return false;
       const int32_t direction = r.Mod(4) + 1;
-      return game.CanMove(direction) != c.astral;
+      return view.CanMove(direction) != c.astral;
     });
     game.HandleFightMenu('E');
     if (c.escapes) {
       EXPECT_EQ(std::abs(ch.posX - x) + std::abs(ch.posY - y), 1);
       EXPECT_EQ(Inside(game).monster.type, -1);
       EXPECT_EQ(game.PromptState(), PS_NONE);
-      EXPECT_EQ(Inside(game).shown.sprite, nullptr);
+      EXPECT_EQ(Inside(view).shown.sprite, nullptr);
       EXPECT_EQ(Inside(game).chase[0].type, ORC);
       EXPECT_EQ(Inside(game).chase[0].level, 12);
       EXPECT_EQ(Inside(game).chase[0].hitPoints, 17);
@@ -498,7 +498,7 @@ TEST_F(EncounterTest, EvadeIntoAWallRootsTheAdventurer) {
   PlaceOnMixedCell(2);
   const int32_t x = ch.posX, y = ch.posY;
   // A walled direction after a good roll.
-  SeedWhere([&](CRandom& r) { return r.Mod(18) == 0 && !game.CanMove(r.Mod(4) + 1); });
+  SeedWhere([&](CRandom& r) { return r.Mod(18) == 0 && !view.CanMove(r.Mod(4) + 1); });
   Meet(ORC, 1, 17);
   game.HandleFightMenu('e');
   EXPECT_TRUE(app.Showed("YOU'RE ROOTED TO THE SPOT"));
@@ -513,9 +513,9 @@ TEST_F(EncounterTest, UnnoticedMonster) {
   Inside(game).prompt.state = PS_NONE;
   game.MonsterCheck(ch.posX, ch.posY, 1);
   EXPECT_EQ(game.PromptState(), PS_APPROACH);
-  EXPECT_EQ(game.MessageText(Inside(game).messages.line), "<RET> TO APPROACH:");
+  EXPECT_EQ(view.MessageText(Inside(view).messages.line), "<RET> TO APPROACH:");
   EXPECT_EQ(Inside(game).monster.type, -1);
-  EXPECT_EQ(Inside(game).shown.sprite, nullptr);
+  EXPECT_EQ(Inside(view).shown.sprite, nullptr);
   ASSERT_GE(Inside(game).monster.pendingType, 0);
   EXPECT_GE(Inside(game).monster.pendingLevel, 1);
   EXPECT_LE(Inside(game).monster.pendingLevel, 4);
@@ -575,11 +575,11 @@ TEST_F(EncounterTest, AdjustStat) {
       const int u = r.Mod(1000);
       return (c.expected > c.all) == (u > 500) || c.all == 18;
     });
-    game.ClearMessages();
+    view.ClearMessages();
     game.AdjustStat();
     const int32_t stats[6] = {ch.strength, ch.intelligence, ch.wisdom, ch.constitution, ch.dexterity, ch.charisma};
     for (int i = 0; i < 6; ++i) EXPECT_EQ(stats[i], i == k ? c.expected : c.all) << i;
-    EXPECT_EQ(game.MessageText(1), std::string("YOUR ") + StatNames[k] + " GOES " + c.word + " BY 1");
-    EXPECT_EQ(Inside(game).messages.line, 1);
+    EXPECT_EQ(view.MessageText(1), std::string("YOUR ") + StatNames[k] + " GOES " + c.word + " BY 1");
+    EXPECT_EQ(Inside(view).messages.line, 1);
   }
 }

@@ -9,6 +9,7 @@
 #include "play/explore_fixture.h"
 #include "play/test_view.h"
 #include "rules/random.h"
+#include "scratch_folder.h"
 
 namespace fs = std::filesystem;
 
@@ -103,7 +104,7 @@ TEST_F(ExploreTest, DrunkStayBecomesARandomStep) {
 TEST_F(ExploreTest, ConfusionDuringAPromptIsShownAndDropped) {
   ch.effects[EFFECT_DRUNK] = 20;
   Inside(game).prompt.state = PS_QUIT_CONFIRM;
-  game.ClearMessages();
+  view.ClearMessages();
   ch.commandFlags[CMD_NORTH] = 1;
   Frame();
   EXPECT_TRUE(Shows("YOU'RE CONFUSED ->"));
@@ -115,8 +116,8 @@ TEST_F(ExploreTest, ConfusionDuringAPromptIsShownAndDropped) {
 // After 1.5 s the window is cleared to the arrow; after 5 s without a key
 // time passes on its own: a stay, or the answer 'S' to the open question.
 TEST_F(ExploreTest, IdleTimerClearsThenStays) {
-  game.ClearMessages();
-  game.PrintLine("SOMETHING HAPPENED");
+  view.ClearMessages();
+  view.PrintLine("SOMETHING HAPPENED");
   Frame(1.0f);
   EXPECT_TRUE(Shows("SOMETHING HAPPENED"));
   Frame(0.6f);
@@ -148,14 +149,14 @@ TEST_F(ExploreTest, IdleAnswerAtAStairwayIsStay) {
 TEST_F(ExploreTest, HelpPictureWaitsForAnyKeyAndNeverTimesOut) {
   Press('H');
   EXPECT_EQ(game.PromptState(), PS_HELP);
-  EXPECT_EQ(Inside(game).shown.help, 1);
+  EXPECT_EQ(Inside(view).shown.help, 1);
   EXPECT_TRUE(Shows("HIT ANY KEY TO CONTINUE..."));
   Frame(4.0f);
   Frame(4.0f);
   EXPECT_TRUE(app.mappedKeys.size() == 1) << "no idle answer while the help is shown";
   Press('Z');
   EXPECT_EQ(game.PromptState(), PS_NONE);
-  EXPECT_EQ(Inside(game).shown.help, 0);
+  EXPECT_EQ(Inside(view).shown.help, 0);
   EXPECT_EQ(Messages(), "->\n\n\n\n");
 }
 
@@ -184,13 +185,10 @@ class SaveTest : public ExploreTest {
  protected:
   void SetUp() override {
     ExploreTest::SetUp();
-    dir = files::MakeScratchFolder("mirk-save");
-    fs::remove_all(dir);
-    fs::create_directories(dir);
     std::snprintf(ch.name, sizeof ch.name, "%s", "HILDA");
   }
-  void TearDown() override { fs::remove_all(dir); }
-  fs::path dir;
+  CScratchFolder scratch{"mirk-save"};
+  const fs::path dir{scratch.path};
 };
 
 TEST_F(SaveTest, SaveAnsweredYesWritesTheFileAndReturnsToTheTitle) {

@@ -4,6 +4,7 @@
 // keeps what the message window showed at every flip, which is what the
 // player actually sees during the pauses.
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -19,7 +20,7 @@ class CExploreApp : public CTestApp {
     std::string all;
     for (int line = 1; line <= 5; ++line) {
       if (line > 1) all += '\n';
-      all += game.MessageText(line);
+      all += game.View().MessageText(line);
     }
     shown.push_back(all);
   }
@@ -66,23 +67,38 @@ class CExploreApp : public CTestApp {
 class ExploreTest : public GameTestBase<CExploreApp> {
  protected:
   void SetUp() override {
-    game.LoadMedia();
-    game.ShowAdventurer();
-    game.DrawView(0, ch.posX, ch.posY, ch.posZ);
+    view.LoadMedia();
+    view.ShowAdventurer();
+    view.DrawView(0, ch.posX, ch.posY, ch.posZ);
   }
 
   // One frame step of play (or of the teleport sparkle).
   void Frame(float frameTime = 0.025f) {
     if (app.flowPhase == PHASE_TELEPORT) {
-      game.StepTeleportEffect(frameTime);
+      if (view.StepTeleportEffect(frameTime)) app.flowPhase = PHASE_PLAY;
       return;
     }
     if (app.flowPhase != PHASE_PLAY) return;
     const uint32_t key = app.lastKey;
     app.lastKey = 0;
     if (key != 0) game.HandlePromptKey(key);
-    if (app.flowPhase == PHASE_PLAY) game.RunCommands(frameTime);
-    if (app.flowPhase == PHASE_PLAY) game.DrawView(frameTime, ch.posX, ch.posY, ch.posZ);
+    if (app.flowPhase == PHASE_PLAY) {
+      if (const uint32_t idleKey = game.RunCommands(frameTime)) app.MapKey(idleKey);
+    }
+    if (app.flowPhase == PHASE_PLAY) view.DrawView(frameTime, ch.posX, ch.posY, ch.posZ);
+  }
+
+  // The question of prompt `state` on a clear window, as the arrival leaves
+  // it, and nothing shown yet.
+  void Ask(int32_t state, const char* question) {
+    view.ClearMessages();
+    view.PrintLine(question);
+    Inside(game).prompt.state = state;
+    app.shown.clear();
+  }
+  // Each character of `keys` straight to the prompt machine, as its key code.
+  void Answer(const std::string& keys) {
+    for (char c : keys) game.HandlePromptKey(static_cast<uint32_t>(c));
   }
 
   // A key press followed by the frame that takes it.
@@ -91,16 +107,30 @@ class ExploreTest : public GameTestBase<CExploreApp> {
     Frame();
   }
 
-  // The first cell of level z (scanning the playable area) whose folded
-  // feature code is `code` and whose cell above has no stairway down.
-  bool FindCell(int32_t code, int32_t z, int32_t& x, int32_t& y) const {
-    for (y = 2; y < 200; ++y) {
-      for (x = 2; x < 200; ++x) {
-        if (FoldFeature(CellAt(Inside(game).coeffs, x, y, z) / 256) != code) continue;
-        if (z > 1 && FoldFeature(CellAt(Inside(game).coeffs, x, y, z - 1) / 256) == 4) continue;
-        return true;
+  // The raw feature code of cell (x, y, z).
+  int32_t CodeAt(int32_t x, int32_t y, int32_t z) const { return CellAt(Inside(game).coeffs, x, y, z) / 256; }
+  // The first cell (x, y, z) of levels zFrom..zTo, each scanned row by row
+  // over the playable area, for which `wanted(x, y, z)` holds.
+  bool FirstCell(int32_t zFrom, int32_t zTo, const std::function<bool(int32_t, int32_t, int32_t)>& wanted,
+                 int32_t& x, int32_t& y, int32_t& z) const {
+    for (z = zFrom; z <= zTo; ++z) {
+      for (y = 2; y < 200; ++y) {
+        for (x = 2; x < 200; ++x) {
+          if (wanted(x, y, z)) return true;
+        }
       }
     }
     return false;
+  }
+  // The first cell of level z whose folded feature code is `code` and whose
+  // cell above has no stairway down.
+  bool FindCell(int32_t code, int32_t z, int32_t& x, int32_t& y) const {
+    int32_t level = 0;
+    return FirstCell(
+        z, z,
+        [&](int32_t cx, int32_t cy, int32_t cz) {
+          return FoldFeature(CodeAt(cx, cy, cz)) == code && !(cz > 1 && FoldFeature(CodeAt(cx, cy, cz - 1)) == 4);
+        },
+        x, y, level);
   }
 };

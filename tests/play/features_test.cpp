@@ -15,24 +15,14 @@ namespace {
 
 class FeatureTest : public ExploreTest {
  protected:
-  // The feature's question on a clear window, as the arrival leaves it.
-  void Ask(int32_t state, const char* question) {
-    game.ClearMessages();
-    game.PrintLine(question);
-    Inside(game).prompt.state = state;
-    app.shown.clear();
-  }
-  void Type(const std::string& keys) {
-    for (char c : keys) game.HandlePromptKey(static_cast<uint32_t>(c));
-  }
   // The 16x16 cell of the screen at text column `column` of `line`
   // shows the blank tile of the walls picture.
   bool CellIsBlankTile(int32_t column, int32_t line) const {
-    const CRect& tile = Inside(game).pictures.wallTiles[3];
+    const CRect& tile = Inside(view).pictures.wallTiles[3];
     for (int dy = 0; dy < 16; ++dy) {
       for (int dx = 0; dx < 16; ++dx) {
         if (app.screen.GetPixel(column * 16 + dx, 304 + 16 * line + dy) !=
-            Inside(game).pictures.walls.GetPixel(tile.left + dx, tile.top + dy)) {
+            Inside(view).pictures.walls.GetPixel(tile.left + dx, tile.top + dy)) {
           return false;
         }
       }
@@ -74,7 +64,7 @@ TEST_F(FeatureTest, AltarDonationsRefusedThankedOrHeard) {
       app.random.Seed(seed);
       game.HandlePromptKey(KEY_RETURN);
       EXPECT_EQ(game.PromptState(), PS_ALTAR_GOLD);
-      Type(c.typed);
+      Answer(c.typed);
       game.HandlePromptKey(KEY_RETURN);
       EXPECT_EQ(ch.gold, c.goldAfter);
       if (c.seen) {
@@ -103,7 +93,7 @@ TEST_F(FeatureTest, AltarBlessingLastsAtMostAHundredTurns) {
     Ask(PS_ALTAR_GOLD, "HOW MUCH GOLD?");
     Inside(game).prompt.goldEntry.clear();
     app.random.Seed(seed);
-    Type("70\r");
+    Answer("70\r");
     int changed = 0;
     for (int k = 0; k < 6; ++k) {
       if (ch.effects[k] == -5) continue;
@@ -190,7 +180,7 @@ TEST_F(FeatureTest, FountainWaterByColour) {
       EXPECT_EQ(ch.hitPoints, 50);
     }
     EXPECT_EQ(game.PromptState(), PS_NONE);
-    EXPECT_EQ(Inside(game).shown.sprite, nullptr);
+    EXPECT_EQ(Inside(view).shown.sprite, nullptr);
   }
 }
 
@@ -266,15 +256,15 @@ TEST_F(FeatureTest, CubeLevelEntry) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
     PlaceAt(33, 44, 2);
-    game.ShowAdventurer();
-    game.ShowSprite(Inside(game).sprites[SPRITE_CUBE].get(), 0, 0);
+    view.ShowAdventurer();
+    view.ShowSprite(SPRITE_CUBE, 0, 0);
     SeedWhere([](CRandom& r) { return r.Mod(10) > 2; });
     Ask(PS_CUBE, "<RET> TO WALK IN:");
     game.HandlePromptKey(KEY_RETURN);
     ASSERT_EQ(game.PromptState(), PS_CUBE_NUMBER);
-    EXPECT_EQ(game.MessageText(2), "A NUMBER FROM 1 TO 50:");
+    EXPECT_EQ(view.MessageText(2), "A NUMBER FROM 1 TO 50:");
     app.soundBackend.ClearRecords();
-    Type(c.typed);
+    Answer(c.typed);
     game.HandlePromptKey(KEY_RETURN);
     if (c.toZ == 0) {
       EXPECT_TRUE(app.Showed("NO YOU FOOL!"));
@@ -288,9 +278,9 @@ TEST_F(FeatureTest, CubeLevelEntry) {
       EXPECT_EQ(ch.posX, 33);
       EXPECT_EQ(ch.posY, 44);
       EXPECT_EQ(game.PromptState(), PS_NONE);
-      EXPECT_EQ(Inside(game).shown.sprite, nullptr);
+      EXPECT_EQ(Inside(view).shown.sprite, nullptr);
       ASSERT_EQ(app.soundBackend.Plays().size(), 1u);
-      EXPECT_EQ(app.soundBackend.Plays()[0].sample, Inside(game).sounds.grayCube);
+      EXPECT_EQ(app.soundBackend.Plays()[0].sample, Inside(view).sounds.grayCube);
     }
   }
 }
@@ -315,9 +305,9 @@ TEST_F(FeatureTest, NumberEntriesRedrawTheirCells) {
     Ask(c.state, c.question);
     Inside(game).prompt.goldEntry.clear();
     Inside(game).prompt.cubeEntry.clear();
-    Type(c.typed);
+    Answer(c.typed);
     EXPECT_EQ(game.PromptState(), c.state);
-    const std::string line = game.MessageText(1);
+    const std::string line = view.MessageText(1);
     EXPECT_EQ(line.substr(0, line.find_last_not_of(' ') + 1) + "   ", c.shown);
     // The last of the ten cells is left blank by a short entry.
     if (std::string(c.shown).size() < size_t(c.column) + 13) {
@@ -348,12 +338,12 @@ TEST_F(FeatureTest, EveryThroneAnswerStopsItsSound) {
       ch.hitPoints = ch.hitPointsMax = 100000;
       app.flowPhase = PHASE_PLAY;
       Ask(PS_THRONE, "iGNORE IT:");
-      Inside(game).sounds.throneChannel = app.sound.PlaySound(-1, Inside(game).sounds.throne);
+      Inside(game).throneChannel = app.sound.PlaySound(-1, Inside(view).sounds.throne);
       app.soundBackend.ClearRecords();
       app.random.Seed(seed);
       game.HandlePromptKey(key);
       ASSERT_FALSE(app.soundBackend.Stops().empty());
-      EXPECT_EQ(app.soundBackend.Stops()[0], Inside(game).sounds.throneChannel);
+      EXPECT_EQ(app.soundBackend.Stops()[0], Inside(game).throneChannel);
       EXPECT_NE(game.PromptState(), PS_THRONE);
     }
   }
@@ -421,9 +411,9 @@ TEST_F(FeatureTest, ThroneTeleportLandsWhereATeleporterWould) {
   EXPECT_EQ(ch.posX, 6);
   EXPECT_EQ(ch.posY, 134);
   EXPECT_EQ(ch.posZ, 3);
-  EXPECT_EQ(Inside(game).sparkle.origin[0], 25);
-  EXPECT_EQ(Inside(game).sparkle.origin[1], 14);
-  EXPECT_EQ(Inside(game).sparkle.origin[2], 1);
+  EXPECT_EQ(Inside(view).sparkle.origin[0], 25);
+  EXPECT_EQ(Inside(view).sparkle.origin[1], 14);
+  EXPECT_EQ(Inside(view).sparkle.origin[2], 1);
   EXPECT_EQ(game.PromptState(), PS_NONE);
   EXPECT_EQ(app.flowPhase, PHASE_TELEPORT);
 }
@@ -464,12 +454,7 @@ TEST_F(FeatureTest, RandomPlayReachesEveryFeatureAndObjectPrompt) {
   int samePrompt = 0;
   for (int frame = 0; frame < 150000 && seen.size() < wanted.size(); ++frame) {
     if (app.flowPhase == PHASE_MENU) {
-      ch.ResetCharacter();
-      ch.hitPoints = ch.hitPointsMax = 100;
-      app.flowPhase = PHASE_PLAY;
-      game.ShowAdventurer();
-      game.DrawView(0, ch.posX, ch.posY, ch.posZ);
-      game.EnterCell(ch.posX, ch.posY, ch.posZ);
+      StartAgain(100);
       continue;
     }
     if (app.flowPhase == PHASE_TELEPORT) {

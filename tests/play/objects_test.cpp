@@ -18,15 +18,6 @@ class ObjectTest : public ExploreTest {
     PlaceAt(24, 13, 1);
     ch.hitPoints = ch.hitPointsMax = 100;
   }
-  void Ask(int32_t state, const char* question) {
-    game.ClearMessages();
-    game.PrintLine(question);
-    Inside(game).prompt.state = state;
-    app.shown.clear();
-  }
-  void Press(const std::string& keys) {
-    for (char c : keys) game.HandlePromptKey(static_cast<uint32_t>(c));
-  }
   void SetCode(std::array<int32_t, 4> code) {
     for (int i = 0; i < 4; ++i) Inside(game).prompt.boxCode[i] = code[i];
   }
@@ -74,7 +65,7 @@ TEST_F(ObjectTest, BoxOpensOnTheFourthCorrectPush) {
     PlaceAt(24, 13, 3);
     ch.gold = 5;
     SetCode(c.code);
-    game.ShowSprite(Inside(game).sprites[SPRITE_BOX].get(), -4, 4);
+    view.ShowSprite(SPRITE_BOX, -4, 4);
     Ask(PS_BOX, "LIGHTS. pUSH BUTTONS OR iGNORE:");
     game.HandlePromptKey('p');
     ASSERT_EQ(game.PromptState(), PS_BOX_BUTTON);
@@ -97,14 +88,14 @@ TEST_F(ObjectTest, BoxOpensOnTheFourthCorrectPush) {
     EXPECT_TRUE(ShowedLine(worth));
     EXPECT_EQ(ch.gold, 5 + 9001);  // 3 x 3 x 1000 + 1
     EXPECT_EQ(game.PromptState(), PS_NONE);
-    EXPECT_EQ(Inside(game).shown.sprite, nullptr);
+    EXPECT_EQ(Inside(view).shown.sprite, nullptr);
     EXPECT_NE(Code(), c.code);
 
     // The next box: the old pushes end in a bolt somewhere.
     ch.hitPoints = 1000;
     Ask(PS_BOX, "LIGHTS. pUSH BUTTONS OR iGNORE:");
     game.HandlePromptKey('P');
-    Press(c.pushes);
+    Answer(c.pushes);
     EXPECT_TRUE(app.Showed("AN ELECTRIC BOLT SHOOTS THROUGH YOU!!"));
     EXPECT_FALSE(app.Showed("IT OPENS!!!!"));
     EXPECT_EQ(game.PromptState(), PS_NONE);
@@ -135,12 +126,12 @@ TEST_F(ObjectTest, WrongButtonKeepsTheCombination) {
     EXPECT_EQ(Code(), (std::array<int32_t, 4>{0, 1, 2, 3}));
     EXPECT_EQ(game.PromptState(), PS_NONE);
     ASSERT_EQ(app.soundBackend.Plays().size(), 1u);
-    EXPECT_EQ(app.soundBackend.Plays()[0].sample, Inside(game).sounds.bolt);
+    EXPECT_EQ(app.soundBackend.Plays()[0].sample, Inside(view).sounds.bolt);
 
     Ask(PS_BOX, "LIGHTS. pUSH BUTTONS OR iGNORE:");
     game.HandlePromptKey('P');
     EXPECT_EQ(Inside(game).prompt.boxStep, 0);
-    Press("RGY");
+    Answer("RGY");
     EXPECT_EQ(Inside(game).prompt.boxStep, 3);
     game.HandlePromptKey('x');  // any other key stops
     EXPECT_TRUE(app.Showed("STOP"));
@@ -208,9 +199,9 @@ TEST_F(ObjectTest, ADeadlyTrapNamesItself) {
     Ask(c.state, "?");
     if (c.state == PS_BOX) {
       SetCode({0, 1, 2, 3});
-      Press("P");
+      Answer("P");
       SeedWhere([](CRandom& r) { return r.Mod(6) == 5; });
-      Press("b");
+      Answer("b");
     } else {
       game.HandlePromptKey(KEY_RETURN);
     }
@@ -256,14 +247,14 @@ TEST_F(ObjectTest, TreasureWorth) {
 TEST_F(ObjectTest, CobwebsEndTheArrival) {
   ch.dangerLevel = 2;
   Inside(game).found.trapFlag = 0;
-  game.ShowSprite(Inside(game).sprites[SPRITE_CHEST].get(), 0, 5);
+  view.ShowSprite(SPRITE_CHEST, 0, 5);
   SeedWhere([](CRandom& r) { return r.Mod(1000) == 900; });
   uint32_t state = app.random.State();
   Ask(PS_CHEST, "<RET> TO OPEN IT:");
   game.HandlePromptKey(KEY_RETURN);
   EXPECT_TRUE(app.Showed("INSIDE THERE ARE ONLY COBWEBS..."));
   EXPECT_EQ(game.PromptState(), PS_NONE);
-  EXPECT_EQ(Inside(game).shown.sprite, Inside(game).sprites[SPRITE_CHEST].get());
+  EXPECT_EQ(Inside(view).shown.sprite, Inside(view).sprites[SPRITE_CHEST].get());
   EXPECT_EQ(DrawsSince(state, app.random), 1);
   EXPECT_EQ(Messages(), "->\n\n\n\n");
 

@@ -17,34 +17,36 @@
 #include "rules/random.h"
 #include "shell/display_kit.h"
 #include "shell/sound_kit.h"
-#include "view/game_app.h"
+#include "flow/flow_phase.h"
+#include "play/play_flow.h"
 
-class CTestApp : public CGameApp {
+class CTestApp : public IPlayFlow {
  public:
-  CTestApp() : sound(soundBackend), game(*this) {
+  CTestApp() : sound(soundBackend), game(*this, character, random, sound, screen, options) {
     screen.CreateSurface(640, 480);
-    character.owner = &game;
     random.Seed(1);
   }
 
   void PauseMs(uint32_t ms) override { pausedMs += ms; }
   void Flip() override { ++flips; }
-  int32_t GetFlowPhase() const override { return flowPhase; }
-  void SetFlowPhase(int32_t phase) override { flowPhase = phase; }
-  void SetMenuStep(uint32_t step) override { menuStep = step; }
-  void EnterDeathScreen() override {
+  bool InPlay() const override { return flowPhase == PHASE_PLAY; }
+  void SparkleBegins() override { flowPhase = PHASE_TELEPORT; }
+  void HeroDied(const HeroEnd& end) override {
+    ends.push_back(end);
     flowPhase = PHASE_MENU;
     menuStep = MENU_DEATH;
     ++deaths;
   }
-  void HeroFell(const HeroEnd& end) override { ends.push_back(end); }
+  void LeaveForTitle() override {
+    flowPhase = PHASE_MENU;
+    menuStep = MENU_TITLE;
+  }
   void PlayGong() override { ++gongs; }
-  void MapKey(uint32_t key) override { mappedKeys.push_back(key); }
-  CRandom& Random() override { return random; }
-  CSoundKit& Sound() override { return sound; }
-  CSurface& Screen() override { return screen; }
-  CCharacter& Character() override { return character; }
   bool SaveCharacter() override { return WriteCharacterFile(character, saveFolder); }
+  // The flow's key mapping, as play's idle answer reaches it.
+  virtual void MapKey(uint32_t key) { mappedKeys.push_back(key); }
+  int32_t GetFlowPhase() const { return flowPhase; }
+  CSurface& Screen() { return screen; }
 
   // What the game did to the application.
   uint64_t pausedMs = 0;
@@ -56,12 +58,13 @@ class CTestApp : public CGameApp {
   uint32_t menuStep = MENU_TITLE;
   std::vector<uint32_t> mappedKeys;
   std::string saveFolder = "SAVE";
+  PlayOptions options;
 
   CRandom random;
   CRecordingSoundBackend soundBackend;
   CSoundKit sound;
   CSurface screen;
-  CCharacter character{nullptr};
+  CCharacter character;
   CDungeonGame game;
 };
 
@@ -76,7 +79,7 @@ class GameTestBase : public ::testing::Test {
     std::string all;
     for (int line = 1; line <= 5; ++line) {
       if (line > 1) all += '\n';
-      all += game.MessageText(line);
+      all += view.MessageText(line);
     }
     return all;
   }
@@ -96,25 +99,40 @@ class GameTestBase : public ::testing::Test {
     FAIL() << "no seed gives the wanted draws";
   }
 
+  // After a death (or the title), the next game as the flow starts it: the
+  // character's and the game's reset, `hitPoints` (and `spellUnits`, unless
+  // -1), play, the start cell drawn and arrived at.
+  void StartAgain(int32_t hitPoints, int32_t spellUnits = -1) {
+    ch.ResetCharacter();
+    game.ResetView();
+    ch.hitPoints = ch.hitPointsMax = hitPoints;
+    if (spellUnits >= 0) ch.spellUnits = ch.spellUnitsMax = spellUnits;
+    app.flowPhase = PHASE_PLAY;
+    view.ShowAdventurer();
+    view.DrawView(0, ch.posX, ch.posY, ch.posZ);
+    game.EnterCell(ch.posX, ch.posY, ch.posZ);
+  }
+
   // Puts the adventurer on (x, y, z) and draws the view there.
   void PlaceAt(int32_t x, int32_t y, int32_t z) {
     ch.posX = x;
     ch.posY = y;
     ch.posZ = z;
-    game.DrawView(0, x, y, z);
+    view.DrawView(0, x, y, z);
   }
 
   App app;
   CDungeonGame& game = app.game;
+  CGameView& view = game.View();
   CCharacter& ch = app.character;
 };
 
 class PlayTest : public GameTestBase<CTestApp> {
  protected:
   void SetUp() override {
-    game.LoadMedia();
+    view.LoadMedia();
     // The view at the character's position fills the neighbourhood that
     // movement and arrival read.
-    game.DrawView(0, ch.posX, ch.posY, ch.posZ);
+    view.DrawView(0, ch.posX, ch.posY, ch.posZ);
   }
 };

@@ -11,6 +11,7 @@
 #include "play/explore_fixture.h"
 #include "play/test_view.h"
 #include "rules/random.h"
+#include "scratch_folder.h"
 #include "rules/tables.h"
 
 namespace fs = std::filesystem;
@@ -25,27 +26,27 @@ TEST_F(ExploreTest, PitAnsweredYesOrNo) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.key);
     PlaceAt(40, 50, 3);
-    game.ShowAdventurer();
-    game.ClearMessages();
-    game.PrintLine("DO YOU WANT TO DESCEND?");
+    view.ShowAdventurer();
+    view.ClearMessages();
+    view.PrintLine("DO YOU WANT TO DESCEND?");
     Inside(game).prompt.state = PS_PIT;
     ch.commandFlags[CMD_STAY] = 1;
     const uint64_t pausedBefore = app.pausedMs;
     game.HandlePromptKey(c.key);
     EXPECT_EQ(game.PromptState(), PS_NONE);
-    EXPECT_EQ(Inside(game).shown.adventurer, 1);
+    EXPECT_EQ(Inside(view).shown.adventurer, 1);
     if (!c.descends) {
       EXPECT_EQ(ch.commandFlags[CMD_STAY], 0) << "the answer is not a command";
     }
     if (c.descends) {
       EXPECT_EQ(ch.posZ, 4);
-      EXPECT_EQ(game.MessageText(2), "YES") << "left for the idle timer to clear";
+      EXPECT_EQ(view.MessageText(2), "YES") << "left for the idle timer to clear";
       EXPECT_EQ(app.pausedMs - pausedBefore, 48u * 10u + 500u);
     } else {
       EXPECT_EQ(ch.posZ, 3);
       EXPECT_TRUE(app.Showed("DESCEND?\nNO"));
       EXPECT_EQ(Messages(), "->\n\n\n\n");
-      EXPECT_EQ(Inside(game).shown.sprite, nullptr);
+      EXPECT_EQ(Inside(view).shown.sprite, nullptr);
     }
   }
 }
@@ -66,8 +67,8 @@ TEST_F(ExploreTest, StairsTakeOnlyTheOfferedWays) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.up << c.down << " key " << c.key);
     PlaceAt(40, 50, 3);
-    game.ClearMessages();
-    game.PrintLine("DO YOU WANT TO ");
+    view.ClearMessages();
+    view.PrintLine("DO YOU WANT TO ");
     Inside(game).prompt.state = PS_STAIRS;
     Inside(game).found.stairsUpOffered = c.up;
     Inside(game).found.stairsDownOffered = c.down;
@@ -93,13 +94,9 @@ class InnTest : public ExploreTest {
  protected:
   void SetUp() override {
     ExploreTest::SetUp();
-    dir = files::MakeScratchFolder("mirk-inn");
-    fs::remove_all(dir);
-    fs::create_directories(dir);
     app.saveFolder = (dir / "SAVE").string();
     std::snprintf(ch.name, sizeof ch.name, "%s", "ODO");
   }
-  void TearDown() override { fs::remove_all(dir); }
 
   // From the start cell up the stairs.
   void ClimbToTheInn() {
@@ -108,7 +105,8 @@ class InnTest : public ExploreTest {
     ASSERT_EQ(game.PromptState(), PS_STAIRS);
     Press('U');
   }
-  fs::path dir;
+  CScratchFolder scratch{"mirk-inn"};
+  const fs::path dir{scratch.path};
 };
 
 TEST_F(InnTest, ClimbingOutOfTheFirstLevelLeadsToTheInn) {
@@ -138,7 +136,7 @@ TEST_F(InnTest, ClimbingOutOfTheFirstLevelLeadsToTheInn) {
     EXPECT_TRUE(app.Showed("YOU HAVE FOUND THE\n" + name));
     EXPECT_EQ(ch.posZ, 0);
     EXPECT_EQ(game.PromptState(), PS_INN);
-    EXPECT_EQ(Inside(game).shown.inn, 1);
+    EXPECT_EQ(Inside(view).shown.inn, 1);
     EXPECT_EQ(ch.gold, 0);
     EXPECT_EQ(ch.goldInSafe, 100 + c.gold);
     EXPECT_EQ(ch.experience, c.experience);
@@ -159,7 +157,7 @@ TEST_F(InnTest, ClimbingOutOfTheFirstLevelLeadsToTheInn) {
     EXPECT_EQ(ch.posZ, 0);
     Press(KEY_RETURN);
     EXPECT_EQ(game.PromptState(), PS_NONE);
-    EXPECT_EQ(Inside(game).shown.inn, 0);
+    EXPECT_EQ(Inside(view).shown.inn, 0);
     EXPECT_EQ(ch.posX, 25);
     EXPECT_EQ(ch.posY, 13);
     EXPECT_EQ(ch.posZ, 1);
@@ -188,7 +186,7 @@ TEST_F(InnTest, InnNamesOutsideTheWallsStayInTheTables) {
     EXPECT_TRUE(app.Showed("YOU HAVE FOUND THE\n" + name));
     EXPECT_EQ(game.PromptState(), PS_INN);
     Inside(game).prompt.state = PS_NONE;
-    game.HideInnScreen();
+    view.HideInnScreen();
   }
 }
 
@@ -221,8 +219,8 @@ TEST_F(InnTest, SavingAtTheInn) {
 TEST_F(ExploreTest, UnusedPromptValuesDropEveryKey) {
   for (int32_t state : {0, 1, 3, 12, 35, 99, -2, INT32_MIN}) {
     SCOPED_TRACE(state);
-    game.ClearMessages();
-    game.PrintLine("->");
+    view.ClearMessages();
+    view.PrintLine("->");
     Inside(game).prompt.state = state;
     for (uint32_t key : {13u, 27u, 83u, 89u, 112u, 8u, 48u}) {
       ch.idleSeconds = 2;
@@ -265,13 +263,7 @@ TEST_F(ExploreTest, RandomKeysNeverLeaveTheGameStuck) {
       if (app.flowPhase == PHASE_MENU) {
         // Death or the title: the next game starts where every game starts.
         ++restarts;
-        ch.ResetCharacter();
-        ch.hitPoints = ch.hitPointsMax = 100;
-        ch.spellUnits = ch.spellUnitsMax = 10;
-        app.flowPhase = PHASE_PLAY;
-        game.ShowAdventurer();
-        game.DrawView(0, ch.posX, ch.posY, ch.posZ);
-        game.EnterCell(ch.posX, ch.posY, ch.posZ);
+        StartAgain(100, 10);
         continue;
       }
       ASSERT_TRUE(app.flowPhase == PHASE_PLAY || app.flowPhase == PHASE_TELEPORT);
@@ -322,15 +314,15 @@ TEST_F(ExploreTest, EveryOpenPromptReachesItsHandler) {
     Inside(game).monster.type = 3;
     Inside(game).monster.level = 1;
     Inside(game).monster.hitPoints = 5;
-    game.ClearMessages();
-    game.PrintLine("QUESTION:");
+    view.ClearMessages();
+    view.PrintLine("QUESTION:");
     Inside(game).prompt.state = c.state;
     const std::string before = Messages();
     const int flipsBefore = app.flips;
     game.HandlePromptKey(c.key);
     EXPECT_TRUE(game.PromptState() != c.state || Messages() != before || app.flips != flipsBefore);
     Inside(game).prompt.state = PS_NONE;
-    game.HideInnScreen();
-    game.HideHelpScreen();
+    view.HideInnScreen();
+    view.HideHelpScreen();
   }
 }

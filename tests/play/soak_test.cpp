@@ -16,7 +16,7 @@
 #include "flow/dungeon_app.h"
 #include "flow/game_harness.h"
 #include "play/dungeon_game.h"
-#include "play/prompt_state.h"
+#include "rules/prompt_state.h"
 #include "play/test_view.h"
 #include "rules/character.h"
 #include "rules/monsters.h"

@@ -20,7 +20,7 @@ class CScreenApp : public CTestApp {
   void Flip() override {
     CTestApp::Flip();
     std::string text;
-    for (int line = 1; line <= 5; ++line) text += game.MessageText(line) + '\n';
+    for (int line = 1; line <= 5; ++line) text += game.View().MessageText(line) + '\n';
     screens.push_back(text);
   }
   std::vector<std::string> screens;
@@ -29,7 +29,7 @@ class CScreenApp : public CTestApp {
 class SpellTest : public GameTestBase<CScreenApp> {
  protected:
   void SetUp() override {
-    game.LoadMedia();
+    view.LoadMedia();
     ch.level = 15;  // every spell level open
     ch.spellUnits = ch.spellUnitsMax = 100;
     PlaceAt(ch.posX, ch.posY, ch.posZ);

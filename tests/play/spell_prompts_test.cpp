@@ -2,7 +2,7 @@
 // direction and the TELEPORT offsets.
 #include <gtest/gtest.h>
 
-#include "play/prompt_state.h"
+#include "rules/prompt_state.h"
 #include "spell_fixture.h"
 
 namespace {
@@ -46,7 +46,7 @@ TEST_F(SpellPromptTest, TeleportReachesFiveCellsPerDangerLevel) {
     ASSERT_EQ(game.PromptState(), PS_TELEPORT_NORTH);
     Offset(c.north);
     ASSERT_EQ(game.PromptState(), PS_TELEPORT_EAST);
-    EXPECT_EQ(game.MessageText(2), "+EAST/-WEST:0");
+    EXPECT_EQ(view.MessageText(2), "+EAST/-WEST:0");
     Offset(c.east);
     ASSERT_EQ(game.PromptState(), PS_TELEPORT_UP);
     Offset(c.up);
@@ -64,7 +64,7 @@ TEST_F(SpellPromptTest, TeleportReachesFiveCellsPerDangerLevel) {
         // Not lost: the entry starts again with all offsets at 0.
         EXPECT_TRUE(Saw("TOO FAR...TRY AGAIN"));
         EXPECT_EQ(game.PromptState(), PS_TELEPORT_NORTH);
-        EXPECT_EQ(game.MessageText(1), "+NORTH/-SOUTH:0");
+        EXPECT_EQ(view.MessageText(1), "+NORTH/-SOUTH:0");
         EXPECT_EQ(Inside(game).prompt.teleportNorth, 0);
         EXPECT_EQ(Inside(game).prompt.teleportEast, 0);
         EXPECT_EQ(Inside(game).prompt.teleportUp, 0);
@@ -94,7 +94,7 @@ TEST_F(SpellPromptTest, OffsetKeysRedrawTheValueInPlace) {
     Cast(5, 1);
     for (uint32_t key : c.keys) Key(key);
     // Trailing blanks are the erased cells.
-    std::string shown = game.MessageText(1);
+    std::string shown = view.MessageText(1);
     shown.erase(shown.find_last_not_of(' ') + 1);
     EXPECT_EQ(shown, c.shown);
     EXPECT_EQ(game.PromptState(), PS_TELEPORT_NORTH);
@@ -129,7 +129,7 @@ TEST_F(SpellPromptTest, PassWallStepsThroughEveryWall) {
     Inside(game).chase[0].type = ORC;
     Cast(4, 1);
     ASSERT_EQ(game.PromptState(), PS_SPELL_DIRECTION);
-    EXPECT_EQ(game.MessageText(1), "->");
+    EXPECT_EQ(view.MessageText(1), "->");
     // The same key press set a movement flag, as the key mapping does.
     ch.commandFlags[c.flag] = 1;
     Key(c.key);
@@ -213,7 +213,7 @@ TEST_F(SpellPromptTest, AnyOtherKeyFreesTheMonsterWithoutAnAttack) {
     EXPECT_EQ(app.random.State(), before);  // no draw: no kill test, no attack
     EXPECT_EQ(ch.hitPoints, 100);
     EXPECT_EQ(game.PromptState(), PS_FIGHT_MENU);
-    EXPECT_EQ(game.MessageText(1), "fIGHT, cAST, OR eVADE:");
+    EXPECT_EQ(view.MessageText(1), "fIGHT, cAST, OR eVADE:");
   }
 }
 

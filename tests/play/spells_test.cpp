@@ -3,18 +3,18 @@
 
 #include <vector>
 
-#include "play/prompt_state.h"
-#include "play/spell_book.h"
+#include "rules/prompt_state.h"
+#include "rules/spell_book.h"
 #include "play/test_view.h"
 #include "spell_fixture.h"
 
 namespace {
 
 TEST(SpellBook, EntriesThatOtherRulesRelyOn) {
-  EXPECT_STREQ(SpellBook::kSpells[SpellIndex(6, 2)].name, "RAISE DEAD");
+  EXPECT_STREQ(kSpells[SpellIndex(6, 2)].name, "RAISE DEAD");
   EXPECT_EQ(SpellIndex(6, 2), 31);
-  EXPECT_STREQ(SpellBook::kSpells[SpellIndex(1, 6)].name, "PROT/EVIL");
-  EXPECT_STREQ(SpellBook::kSpells[35].name, "PRISMATIC WALL");
+  EXPECT_STREQ(kSpells[SpellIndex(1, 6)].name, "PROT/EVIL");
+  EXPECT_STREQ(kSpells[35].name, "PRISMATIC WALL");
 }
 
 TEST_F(SpellTest, HighestSpellLevelFollowsTheAdventurerLevel) {
@@ -31,7 +31,7 @@ TEST_F(SpellTest, HighestSpellLevelFollowsTheAdventurerLevel) {
     SCOPED_TRACE(testing::Message() << "level " << c.level << " digit " << c.digit);
     for (bool fighting : {false, true}) {
       SCOPED_TRACE(fighting ? "in a fight" : "exploring");
-      game.ClearMessages();
+      view.ClearMessages();
       Inside(game).monster.type = -1;
       Inside(game).prompt.state = PS_NONE;
       if (fighting) Meet(ORC, 1);
@@ -41,12 +41,12 @@ TEST_F(SpellTest, HighestSpellLevelFollowsTheAdventurerLevel) {
         EXPECT_EQ(game.PromptState(), PS_SPELL_NUMBER);
         EXPECT_EQ(Inside(game).prompt.spellLevel, c.digit);
         // The digit one blank after the prompt.
-        EXPECT_EQ(game.MessageText(2), "SPELL LEVEL: " + std::to_string(c.digit));
-        EXPECT_EQ(game.MessageText(3), "SPELL( = TO LIST):");
+        EXPECT_EQ(view.MessageText(2), "SPELL LEVEL: " + std::to_string(c.digit));
+        EXPECT_EQ(view.MessageText(3), "SPELL( = TO LIST):");
       } else {
         EXPECT_TRUE(Saw("YOU DON'T HAVE THAT LEVEL SPELLS!"));
         EXPECT_EQ(game.PromptState(), fighting ? PS_FIGHT_MENU : PS_NONE);
-        EXPECT_EQ(game.MessageText(1), fighting ? "fIGHT, cAST, OR eVADE:" : "->");
+        EXPECT_EQ(view.MessageText(1), fighting ? "fIGHT, cAST, OR eVADE:" : "->");
       }
       EXPECT_EQ(ch.spellUnits, 100);
     }
@@ -85,7 +85,7 @@ TEST_F(SpellTest, DigitSevenIsShownAndWaitsThenOneCasts) {
   Meet(ORC, 1);
   Choose(1);
   Key('7');
-  EXPECT_EQ(game.MessageText(3), "SPELL( = TO LIST):7");
+  EXPECT_EQ(view.MessageText(3), "SPELL( = TO LIST):7");
   EXPECT_EQ(game.PromptState(), PS_SPELL_NUMBER);
   EXPECT_EQ(ch.spellUnits, 100);
   NextDraw(8, 3);
@@ -112,7 +112,7 @@ TEST_F(SpellTest, ListShowsTheSixNamesAndAnyKeyAsksAgain) {
     EXPECT_TRUE(inked(0, 368));
     Key('X');
     EXPECT_EQ(game.PromptState(), PS_SPELL_NUMBER);
-    EXPECT_EQ(game.MessageText(1), "SPELL( = TO LIST):");
+    EXPECT_EQ(view.MessageText(1), "SPELL( = TO LIST):");
     Key(KEY_RETURN);
     EXPECT_EQ(game.PromptState(), PS_NONE);
   }
@@ -257,9 +257,9 @@ TEST_F(SpellTest, PlagueBackfireSavedByRaiseDeadGoesOnWithTheFight) {
   EXPECT_EQ(app.deaths, 0);
   EXPECT_EQ(ch.hitPoints, ch.hitPointsMax);
   EXPECT_EQ(Inside(game).monster.type, ORC);
-  EXPECT_EQ(Inside(game).shown.adventurer, 1);
+  EXPECT_EQ(Inside(view).shown.adventurer, 1);
   EXPECT_EQ(game.PromptState(), PS_FIGHT_MENU);
-  EXPECT_EQ(game.MessageText(1), "fIGHT, cAST, OR eVADE:");
+  EXPECT_EQ(view.MessageText(1), "fIGHT, cAST, OR eVADE:");
 }
 
 TEST_F(SpellTest, HoldSpellsHoldBelowTheirLimits) {
@@ -285,7 +285,7 @@ TEST_F(SpellTest, HoldSpellsHoldBelowTheirLimits) {
     Cast(c.level, c.number);
     EXPECT_EQ(game.PromptState(), c.state);
     if (c.state != PS_FIGHT_MENU) {
-      EXPECT_EQ(game.MessageText(2), "PRESS <RET> TO KILL");
+      EXPECT_EQ(view.MessageText(2), "PRESS <RET> TO KILL");
     }
     EXPECT_EQ(Inside(game).monster.hitPoints, 1000);
   }
@@ -347,20 +347,20 @@ TEST_F(SpellTest, WallOfFireBanishesWithoutTheArrowPrismaticWallWithIt) {
   Cast(5, 5);
   EXPECT_EQ(Inside(game).monster.type, -1);
   EXPECT_EQ(game.PromptState(), PS_NONE);
-  EXPECT_EQ(game.MessageText(3), "THE ORC IS GONE");
-  for (int line = 1; line <= 5; ++line) EXPECT_NE(game.MessageText(line), "->");
+  EXPECT_EQ(view.MessageText(3), "THE ORC IS GONE");
+  for (int line = 1; line <= 5; ++line) EXPECT_NE(view.MessageText(line), "->");
   EXPECT_EQ(ch.experience, 0);
   // The panel no longer names the monster.
   for (int y = 304; y < 320; ++y)
     for (int x = 368; x < 640; ++x) ASSERT_EQ(app.screen.GetPixel(x, y), 0u) << x << "," << y;
 
-  game.ClearMessages();
+  view.ClearMessages();
   Meet(ORC, 1);
   Cast(6, 6);
   EXPECT_TRUE(Saw("THE ORC IS GONE"));
   EXPECT_EQ(Inside(game).monster.type, -1);
   EXPECT_EQ(game.PromptState(), PS_NONE);
-  EXPECT_EQ(game.MessageText(1), "->");
+  EXPECT_EQ(view.MessageText(1), "->");
   EXPECT_EQ(ch.experience, 0);
 }
 

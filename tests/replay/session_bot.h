@@ -17,7 +17,7 @@
 
 #include "flow/dungeon_app.h"
 #include "flow/pause_key_clock.h"
-#include "play/prompt_state.h"
+#include "rules/prompt_state.h"
 #include "rules/random.h"
 #include "shell/clock.h"
 #include "shell/headless_host.h"

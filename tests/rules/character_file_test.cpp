@@ -34,6 +34,17 @@ void FillDistinct(CCharacter& c, const char* name) {
   for (int i = 0; i < EFFECT_ENTRIES; ++i) c.effects[i] = -2000 - i;
 }
 
+// `c` filled as FillDistinct does under `name` and saved into `folder`:
+// the file's bytes ("" when it could not be written).
+std::string SaveDistinct(CCharacter& c, const char* name, const std::string& folder) {
+  FillDistinct(c, name);
+  if (!WriteCharacterFile(c, folder)) {
+    ADD_FAILURE() << name << " was not written";
+    return "";
+  }
+  return ReadBytes(folder + "/" + name + ".svg");
+}
+
 int32_t LittleEndianAt(const std::string& bytes, size_t offset) {
   uint32_t u = 0;
   for (int i = 3; i >= 0; --i) u = u << 8 | static_cast<uint8_t>(bytes[offset + static_cast<size_t>(i)]);
@@ -49,9 +60,7 @@ std::string LittleEndian(int32_t value) {
 TEST(CharacterFile, ByteLayout) {
   CScratchFolder dir;
   CCharacter c;
-  FillDistinct(c, "AB");
-  ASSERT_TRUE(WriteCharacterFile(c, dir.path));
-  const std::string bytes = ReadBytes(dir.path + "/AB.svg");
+  const std::string bytes = SaveDistinct(c, "AB", dir.path);
   ASSERT_EQ(bytes.size(), 234u);
   EXPECT_EQ(bytes.substr(0, 6), std::string("\x02\x00\x00\x00" "AB", 6));
   EXPECT_EQ(LittleEndianAt(bytes, 6), c.strength);
@@ -146,9 +155,8 @@ TEST(CharacterFile, NamesThatCannotBecomePathsAreRefused) {
 TEST(CharacterFile, ShortFilesAreReadAsFarAsTheyGo) {
   CScratchFolder dir;
   CCharacter saved;
-  FillDistinct(saved, "BRUM");
-  ASSERT_TRUE(WriteCharacterFile(saved, dir.path));
-  const std::string full = ReadBytes(dir.path + "/BRUM.svg");
+  const std::string full = SaveDistinct(saved, "BRUM", dir.path);
+  ASSERT_FALSE(full.empty());
 
   // 100 bytes: name, the 17 fields (ending at byte 76), items 0..5 (up to
   // byte 100). 102 bytes: item 6 is cut in the middle and counts as missing.
@@ -192,9 +200,8 @@ TEST(CharacterFile, MissingSaveFolderIsCreated) {
 class FailedSave : public testing::Test {
  protected:
   void SetUp() override {
-    FillDistinct(old, "ODO");
-    ASSERT_TRUE(WriteCharacterFile(old, dir.path));
-    oldBytes = ReadBytes(dir.path + "/ODO.svg");
+    oldBytes = SaveDistinct(old, "ODO", dir.path);
+    ASSERT_FALSE(oldBytes.empty());
     FillDistinct(changed, "ODO");
     changed.gold = 1;
     changed.posX = 2;

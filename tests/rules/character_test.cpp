@@ -3,32 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <ostream>
+#include <string>
 #include <thread>
 
-#include "rules/game_host.h"
 #include "rules/monsters.h"
 #include "rules/tables.h"
 
 namespace {
 
-class CountingHost : public CGameHost {
- public:
-  void ResetView() override { ++resets; }
-  int resets = 0;
-};
-
-TEST(Character, ConstructionDefaults) {
-  CountingHost host;
-  CCharacter c(&host);
-  EXPECT_EQ(c.owner, &host);
-  EXPECT_STREQ(c.name, "BRUM");
-  for (int32_t stat : {c.strength, c.constitution, c.intelligence, c.dexterity, c.wisdom, c.charisma}) {
-    EXPECT_EQ(stat, 16);
-  }
-  EXPECT_EQ(c.hitPoints, 100);
-  EXPECT_EQ(c.hitPointsMax, 100);
-  EXPECT_EQ(c.spellUnits, 10);
-  EXPECT_EQ(c.spellUnitsMax, 10);
+// What a new game starts with, whether the record is new or reset.
+void ExpectNewGame(const CCharacter& c) {
   EXPECT_EQ(c.experience, 0);
   EXPECT_EQ(c.gold, 0);
   EXPECT_EQ(c.goldInSafe, 0);
@@ -41,62 +26,67 @@ TEST(Character, ConstructionDefaults) {
   for (const auto& flag : c.commandFlags) EXPECT_EQ(flag, 0);
   for (int32_t item : c.items) EXPECT_EQ(item, 0);
   for (int32_t effect : c.effects) EXPECT_EQ(effect, 0);
-  EXPECT_EQ(host.resets, 0) << "construction does not reset the view";
+}
+
+// What a reset leaves as it was: the name, the six stats, the hit points
+// and spell units.
+struct Identity {
+  std::string name;
+  int32_t stats[6];
+  int32_t hitPoints, hitPointsMax, spellUnits, spellUnitsMax;
+  bool operator==(const Identity&) const = default;
+};
+
+void PrintTo(const Identity& i, std::ostream* out) {
+  *out << i.name << " stats";
+  for (int32_t stat : i.stats) *out << ' ' << stat;
+  *out << " HP " << i.hitPoints << '/' << i.hitPointsMax << " SU " << i.spellUnits << '/' << i.spellUnitsMax;
+}
+
+Identity IdentityOf(const CCharacter& c) {
+  return {c.name,       {c.strength, c.constitution, c.intelligence, c.dexterity, c.wisdom, c.charisma},
+          c.hitPoints,  c.hitPointsMax,
+          c.spellUnits, c.spellUnitsMax};
+}
+
+TEST(Character, ConstructionDefaults) {
+  const CCharacter c;
+  EXPECT_EQ(IdentityOf(c), (Identity{"BRUM", {16, 16, 16, 16, 16, 16}, 100, 100, 10, 10}));
+  ExpectNewGame(c);
 }
 
 TEST(Character, ResetKeepsIdentityAndClearsTheGame) {
-  for (bool withOwner : {true, false}) {
-    CountingHost host;
-    CCharacter c(withOwner ? &host : nullptr);
-    std::strcpy(c.name, "ODO");
-    c.strength = 3;
-    c.constitution = 4;
-    c.intelligence = 5;
-    c.dexterity = 6;
-    c.wisdom = 7;
-    c.charisma = 8;
-    c.hitPoints = 9;
-    c.hitPointsMax = 10;
-    c.spellUnits = 11;
-    c.spellUnitsMax = 12;
-    c.experience = 5000;
-    c.gold = 77;
-    c.goldInSafe = 88;
-    c.level = 4;
-    c.dangerLevel = 9;
-    c.posX = -4;
-    c.posY = 300;
-    c.posZ = 0;
-    c.idleSeconds = 3.5f;
-    c.items[ITEM_SWORD] = 2;
-    c.items[19] = 1;
-    c.effects[0] = 5;
-    c.effects[EFFECT_DRUNK] = 3;
-    c.commandFlags[CMD_F1] = 1;
+  CCharacter c;
+  std::strcpy(c.name, "ODO");
+  c.strength = 3;
+  c.constitution = 4;
+  c.intelligence = 5;
+  c.dexterity = 6;
+  c.wisdom = 7;
+  c.charisma = 8;
+  c.hitPoints = 9;
+  c.hitPointsMax = 10;
+  c.spellUnits = 11;
+  c.spellUnitsMax = 12;
+  c.experience = 5000;
+  c.gold = 77;
+  c.goldInSafe = 88;
+  c.level = 4;
+  c.dangerLevel = 9;
+  c.posX = -4;
+  c.posY = 300;
+  c.posZ = 0;
+  c.idleSeconds = 3.5f;
+  c.items[ITEM_SWORD] = 2;
+  c.items[19] = 1;
+  c.effects[0] = 5;
+  c.effects[EFFECT_DRUNK] = 3;
+  c.commandFlags[CMD_F1] = 1;
 
-    c.ResetCharacter();
+  c.ResetCharacter();
 
-    EXPECT_STREQ(c.name, "ODO");
-    EXPECT_EQ(c.strength, 3);
-    EXPECT_EQ(c.charisma, 8);
-    EXPECT_EQ(c.hitPoints, 9);
-    EXPECT_EQ(c.hitPointsMax, 10);
-    EXPECT_EQ(c.spellUnits, 11);
-    EXPECT_EQ(c.spellUnitsMax, 12);
-    EXPECT_EQ(c.experience, 0);
-    EXPECT_EQ(c.gold, 0);
-    EXPECT_EQ(c.goldInSafe, 0);
-    EXPECT_EQ(c.level, 1);
-    EXPECT_EQ(c.dangerLevel, 1);
-    EXPECT_EQ(c.posX, 25);
-    EXPECT_EQ(c.posY, 13);
-    EXPECT_EQ(c.posZ, 1);
-    EXPECT_EQ(c.idleSeconds, 0.0f);
-    for (int32_t item : c.items) EXPECT_EQ(item, 0);
-    for (int32_t effect : c.effects) EXPECT_EQ(effect, 0);
-    for (const auto& flag : c.commandFlags) EXPECT_EQ(flag, 0);
-    EXPECT_EQ(host.resets, withOwner ? 1 : 0);
-  }
+  EXPECT_EQ(IdentityOf(c), (Identity{"ODO", {3, 4, 5, 6, 7, 8}, 9, 10, 11, 12}));
+  ExpectNewGame(c);
 }
 
 TEST(Character, CountDownHasNoFloorAndSkipsEntryZero) {

@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "view/test_view.h"
+#include "play/test_view.h"
 #include "view/view_fixture.h"
 
 namespace {
@@ -71,13 +71,13 @@ TEST_F(CheckTest, DeathWithoutRaiseLeavesTheEffectAndEndsPlay) {
   ch.hitPoints = 0;
   ch.effects[EFFECT_RAISE_DEAD] = 4;
   Inside(h.game()).monster.type = 3;
-  h.game().ShowSprite(Inside(h.game()).sprites[SPRITE_MONSTER + 3].get(), MonsterOf(3).spriteX, MonsterOf(3).spriteY);
+  h.view().ShowSprite(SPRITE_MONSTER + 3, MonsterOf(3).spriteX, MonsterOf(3).spriteY);
   const uint64_t slept = h.clock.SleptMs();
   EXPECT_TRUE(h.game().CheckDeath("YOU DIED!!", false));
   EXPECT_EQ(ch.effects[EFFECT_RAISE_DEAD], 4);
   EXPECT_EQ(h.clock.SleptMs() - slept, 800u + 2000u);
-  EXPECT_EQ(Inside(h.game()).shown.adventurer, 0);
-  EXPECT_EQ(Inside(h.game()).shown.sprite, nullptr);
+  EXPECT_EQ(Inside(h.view()).shown.adventurer, 0);
+  EXPECT_EQ(Inside(h.view()).shown.sprite, nullptr);
   EXPECT_EQ(Inside(h.game()).monster.type, -1);
   EXPECT_EQ(h.game().PromptState(), PS_NONE);
   EXPECT_EQ(h.app.GetFlowPhase(), PHASE_MENU);

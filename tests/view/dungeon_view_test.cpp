@@ -1,6 +1,7 @@
 // The dungeon view on the screen's pixels.
 
 #include <map>
+#include <memory>
 #include <utility>
 
 #include "view/test_view.h"
@@ -32,7 +33,7 @@ void Wall(std::map<Tile, uint32_t>& tiles, bool horizontal, bool door, int colum
 }
 
 TEST_F(ViewTest, StartPositionShowsExactlyItsEightWalls) {
-  CGameView& view = h.game();
+  CGameView& view = h.view();
   view.HideAdventurer();
   view.DrawView(0, 25, 13, 1);
 
@@ -60,7 +61,7 @@ TEST_F(ViewTest, StartPositionShowsExactlyItsEightWalls) {
 }
 
 TEST_F(ViewTest, LightMarksNeighboursWithFeaturesOnly) {
-  CGameView& view = h.game();
+  CGameView& view = h.view();
   view.HideAdventurer();
   h.ch().effects[EFFECT_LIGHT] = 5;
   view.DrawView(0, 25, 13, 1);
@@ -87,7 +88,7 @@ TEST_F(ViewTest, LightMarksNeighboursWithFeaturesOnly) {
 }
 
 TEST_F(ViewTest, HelpPictureWinsOverTheInn) {
-  CGameView& view = h.game();
+  CGameView& view = h.view();
   FillSurface(Inside(view).pictures.help, 352, 304, 0x334455);
   FillSurface(Inside(view).pictures.inn, 100, 80, 0x995500);
   view.ShowInnScreen("THE", "RED", "INN");
@@ -102,7 +103,7 @@ TEST_F(ViewTest, HelpPictureWinsOverTheInn) {
 }
 
 TEST_F(ViewTest, InnSignDriftsThirtyPixelsASecondAndJumpsBack) {
-  CGameView& view = h.game();
+  CGameView& view = h.view();
   view.ShowInnScreen("A", "B", "C");
   EXPECT_EQ(Inside(view).shown.innSignOffset, 0.0f);
   float previous = 0;
@@ -118,17 +119,18 @@ TEST_F(ViewTest, InnSignDriftsThirtyPixelsASecondAndJumpsBack) {
 }
 
 TEST_F(ViewTest, SpritesAreCentredOnTheAdventurersCellWithTheirOffsets) {
-  CGameView& view = h.game();
+  CGameView& view = h.view();
   view.HideAdventurer();
   struct Case {
     int32_t offsetX, offsetY;
   };
   for (const Case& c : {Case{-6, 10}, Case{-63, -29}, Case{0, 0}, Case{16, 24}}) {
-    CAnimStrip strip("MEDIA/none.png");
-    FillSurface(strip.picture, 40, 30, 0xC03030);
-    strip.frameWidth = 40;
-    strip.frameHeight = 30;
-    view.ShowSprite(&strip, c.offsetX, c.offsetY);
+    auto strip = std::make_unique<CAnimStrip>("MEDIA/none.png");
+    FillSurface(strip->picture, 40, 30, 0xC03030);
+    strip->frameWidth = 40;
+    strip->frameHeight = 30;
+    Inside(view).sprites[SPRITE_BOX] = std::move(strip);
+    view.ShowSprite(SPRITE_BOX, c.offsetX, c.offsetY);
     const int left = c.offsetX - 20 + 184;
     const int top = 128 - 15 - c.offsetY;
     EXPECT_EQ(h.Pixel(left, top), 0xC03030u);
@@ -170,7 +172,7 @@ TEST(AnimStrip, AdvancesAtMostOneFramePerDrawAndNeverFasterThanATenth) {
 }
 
 TEST_F(ViewTest, LoadedStripsHaveTheirFrameGeometry) {
-  CGameView& view = h.game();
+  CGameView& view = h.view();
   struct Case {
     int slot, width, height, frames;
   };

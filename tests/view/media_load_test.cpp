@@ -82,7 +82,7 @@ TEST(MediaLoad, MissingFilesAreNamedOnceAndTheGameGoesOn) {
   // Empty pictures draw nothing; the whole way into play still works.
   h.NewCharacter("GHOST");
   EXPECT_EQ(h.app.GetFlowPhase(), PHASE_PLAY);
-  h.game().ShowSprite(Inside(h.game()).sprites[SPRITE_THRONE].get(), -4, 4);
+  h.view().ShowSprite(SPRITE_THRONE, -4, 4);
   for (int i = 0; i < 10; ++i) h.Frame();
   EXPECT_EQ(h.app.GetFlowPhase(), PHASE_PLAY);
 }

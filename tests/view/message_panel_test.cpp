@@ -5,13 +5,13 @@
 #include <string>
 
 #include "rules/tables.h"
-#include "view/test_view.h"
+#include "play/test_view.h"
 #include "view/view_fixture.h"
 
 namespace {
 
 TEST_F(ViewTest, SixthLineClearsTheWindowAndLandsOnLineOne) {
-  CGameView& view = h.game();
+  CGameView& view = h.view();
   view.ClearMessages();
   for (int i = 1; i <= 6; ++i) view.PrintLineF("LINE %d", i);
   EXPECT_EQ(Inside(view).messages.line, 1);
@@ -23,7 +23,7 @@ TEST_F(ViewTest, SixthLineClearsTheWindowAndLandsOnLineOne) {
 }
 
 TEST_F(ViewTest, PrintMoreAfterAClearWritesLineOne) {
-  CGameView& view = h.game();
+  CGameView& view = h.view();
   view.ClearMessages();
   view.PrintMore("->");
   EXPECT_EQ(Inside(view).messages.line, 1);
@@ -38,13 +38,13 @@ TEST_F(ViewTest, PrintMoreAfterAClearWritesLineOne) {
 }
 
 TEST_F(ViewTest, EndPromptHoldsThenLeavesTheArrow) {
-  CGameView& view = h.game();
+  CGameView& view = h.view();
   view.ClearMessages();
   view.PrintLine("YOU FOUND NOTHING");
   h.ch().commandFlags[CMD_NORTH] = 1;
   const uint64_t slept = h.clock.SleptMs();
   const uint64_t flips = h.app.Flips();
-  view.EndPrompt();
+  h.game().EndPrompt();
   EXPECT_EQ(h.clock.SleptMs() - slept, 1500u);
   EXPECT_EQ(h.app.Flips(), flips + 1);
   EXPECT_EQ(h.Message(1), "->");
@@ -53,7 +53,7 @@ TEST_F(ViewTest, EndPromptHoldsThenLeavesTheArrow) {
 }
 
 TEST_F(ViewTest, NumberPromptCellsAreErased) {
-  CGameView& view = h.game();
+  CGameView& view = h.view();
   view.ClearMessages();
   view.PrintLine("HOW MUCH? 1234");
   view.EraseMessageCells(10);
@@ -65,7 +65,7 @@ TEST_F(ViewTest, NumberPromptCellsAreErased) {
 // The panel as the player should see it, drawn by hand from its layout.
 struct PanelExpectation {
   const char* label;
-  void (*setUp)(CCharacter&, CGameView&);
+  void (*setUp)(CCharacter&, CDungeonGame&);
   std::vector<std::pair<int, std::string>> items;  // y, name + value at 532
   const char* levelLine;
   const char* monsterLine;  // nullptr: none
@@ -73,62 +73,61 @@ struct PanelExpectation {
 };
 
 void DrawExpectedPanel(CSurface& ref, const CCharacter& ch, const CGameView& view, const PanelExpectation& e) {
-  char line[256];
-  auto text = [&](int x, int y, const std::string& s, const CBitmapFont& font) { ref.DrawText(x, y, s.c_str(), font); };
-  text(368, 0, ch.name, view.ScreenFonts().plain);
-  std::snprintf(line, sizeof line, "STR %d", ch.strength);
-  text(368, 16, line, view.ScreenFonts().plain);
-  std::snprintf(line, sizeof line, "INT %d", ch.intelligence);
-  text(368, 32, line, view.ScreenFonts().plain);
-  std::snprintf(line, sizeof line, "WIS %d", ch.wisdom);
-  text(368, 48, line, view.ScreenFonts().plain);
-  std::snprintf(line, sizeof line, "HP %d/%d", e.shownHitPoints, ch.hitPointsMax);
-  text(368, 64, line, view.ScreenFonts().plain);
-  std::snprintf(line, sizeof line, "SU %d/%d", ch.spellUnits, ch.spellUnitsMax);
-  text(368, 80, line, view.ScreenFonts().plain);
-  std::snprintf(line, sizeof line, "EX %d", ch.experience);
-  text(368, 96, line, view.ScreenFonts().plain);
-  std::snprintf(line, sizeof line, "GD %d", ch.gold);
-  text(368, 112, line, view.ScreenFonts().plain);
-  std::snprintf(line, sizeof line, "LVL %d", ch.level);
-  text(496, 0, line, view.ScreenFonts().plain);
-  std::snprintf(line, sizeof line, "CON %d", ch.constitution);
-  text(496, 16, line, view.ScreenFonts().plain);
-  std::snprintf(line, sizeof line, "DEX %d", ch.dexterity);
-  text(496, 32, line, view.ScreenFonts().plain);
-  std::snprintf(line, sizeof line, "CHR %d", ch.charisma);
-  text(496, 48, line, view.ScreenFonts().plain);
+  const CBitmapFont& plain = view.ScreenFonts().plain;
+  const struct {
+    int x, y;
+    const char* format;
+    int32_t first, second;
+  } numbers[] = {
+      {368, 16, "STR %d", ch.strength, 0},
+      {368, 32, "INT %d", ch.intelligence, 0},
+      {368, 48, "WIS %d", ch.wisdom, 0},
+      {368, 64, "HP %d/%d", e.shownHitPoints, ch.hitPointsMax},
+      {368, 80, "SU %d/%d", ch.spellUnits, ch.spellUnitsMax},
+      {368, 96, "EX %d", ch.experience, 0},
+      {368, 112, "GD %d", ch.gold, 0},
+      {496, 0, "LVL %d", ch.level, 0},
+      {496, 16, "CON %d", ch.constitution, 0},
+      {496, 32, "DEX %d", ch.dexterity, 0},
+      {496, 48, "CHR %d", ch.charisma, 0},
+  };
+  ref.DrawText(368, 0, ch.name, plain);
+  for (const auto& number : numbers) {
+    char line[256];
+    std::snprintf(line, sizeof line, number.format, number.first, number.second);
+    ref.DrawText(number.x, number.y, line, plain);
+  }
   for (const auto& [y, row] : e.items) {
     const size_t bar = row.find('|');
-    text(384, y, row.substr(0, bar), view.ScreenFonts().plain);
-    if (bar != std::string::npos) text(532, y, row.substr(bar + 1), view.ScreenFonts().plain);
+    ref.DrawText(384, y, row.substr(0, bar).c_str(), plain);
+    if (bar != std::string::npos) ref.DrawText(532, y, row.substr(bar + 1).c_str(), plain);
   }
-  if (e.monsterLine) text(368, 304, e.monsterLine, view.ScreenFonts().invert);
-  text(368, 454, e.levelLine, view.ScreenFonts().invert);
+  if (e.monsterLine) ref.DrawText(368, 304, e.monsterLine, view.ScreenFonts().invert);
+  ref.DrawText(368, 454, e.levelLine, view.ScreenFonts().invert);
 }
 
 TEST_F(ViewTest, StatusPanelShowsTheRecord) {
   const PanelExpectation cases[] = {
       {"items of the example",
-       [](CCharacter& ch, CGameView&) {
+       [](CCharacter& ch, CDungeonGame&) {
          ch.items[ITEM_SHIELD] = -1;
          ch.items[ITEM_POTION_HEALING] = 3;
        },
        {{128, "SWORD"}, {144, "ARMOR"}, {160, "POT HEAL| 3"}}, "DUNGEON'LEVEL'1", nullptr, 16},
       {"bonuses, counts and a monster on level 12",
-       [](CCharacter& ch, CGameView& view) {
+       [](CCharacter& ch, CDungeonGame& game) {
          ch.items[ITEM_SWORD] = 2;
          ch.items[ITEM_ARMOR] = -1;
          ch.items[ITEM_SHIELD] = -1;
          ch.items[ITEM_RING_PROTECTION] = 1;
          ch.items[ITEM_SCROLL_RESCUE] = 1;
          ch.posZ = 12;
-         Inside(view).monster.type = 19;
-         Inside(view).monster.level = 7;
+         Inside(game).monster.type = 19;
+         Inside(game).monster.level = 7;
        },
        {{128, "SWORD|+2"}, {144, "RING PROT|+1"}, {160, "SCRL RESC| 1"}}, "DUNGEON'LEVEL'12", "LVL'7'DRAGON", 16},
       {"at the inn, hit points below 0",
-       [](CCharacter& ch, CGameView&) {
+       [](CCharacter& ch, CDungeonGame&) {
          ch.posZ = 0;
          ch.hitPoints = -7;
          ch.items[ITEM_SWORD] = -1;
@@ -163,14 +162,14 @@ TEST_F(ViewTest, StatusPanelShowsTheRecord) {
     ref.FillRect(nullptr, 0x445566);
     ref.FillRect(&StatusRect, 0);
     ref.FillRect(&LevelRect, 0);
-    DrawExpectedPanel(ref, ch, h.game(), e);
+    DrawExpectedPanel(ref, ch, h.view(), e);
     EXPECT_TRUE(SameRegion(h.app.Screen(), ref, CRect{352, 0, 640, 480}));
     EXPECT_EQ(ch.hitPoints, e.shownHitPoints);
   }
 }
 
 TEST_F(ViewTest, EffectTagsRunPastTheLineAndAreClippedAtTheScreenEdge) {
-  CGameView& view = h.game();
+  CGameView& view = h.view();
   CCharacter& ch = h.ch();
   for (int k = 1; k <= 11; ++k) ch.effects[k] = 3;
   ch.effects[EFFECT_FEAR] = -1;  // counted down past 0: not shown

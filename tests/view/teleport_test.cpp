@@ -14,15 +14,12 @@ class TeleportTest : public ViewTest {
     h.NewCharacter("JUMPER");
     ASSERT_EQ(h.app.GetFlowPhase(), PHASE_PLAY);
   }
+  // From (25, 13, 1) to (100, 100, 3), as play starts it.
   void Start() {
-    CGameView& view = h.game();
-    Inside(view).sparkle.origin[0] = 25;
-    Inside(view).sparkle.origin[1] = 13;
-    Inside(view).sparkle.origin[2] = 1;
     h.ch().posX = 100;
     h.ch().posY = 100;
     h.ch().posZ = 3;
-    view.StartTeleportEffect(100, 100, 3);
+    h.game().StartTeleportEffect(25, 13, 1);
   }
 };
 
@@ -30,12 +27,12 @@ TEST_F(TeleportTest, CountRisesFallsAndEndsAfterAboutTwentyThreeSeconds) {
   Start();
   EXPECT_EQ(h.Plays("MEDIA/SOUNDS/TELEPORT/sound.wav"), 1);
   ASSERT_EQ(h.app.GetFlowPhase(), PHASE_TELEPORT);
-  std::vector<int32_t> counts{Inside(h.game()).sparkle.count};
+  std::vector<int32_t> counts{Inside(h.view()).sparkle.count};
   int frames = 0;
   while (h.app.GetFlowPhase() == PHASE_TELEPORT && frames < 2000) {
     h.Frame();
     ++frames;
-    const int32_t count = Inside(h.game()).sparkle.count;
+    const int32_t count = Inside(h.view()).sparkle.count;
     if (count != counts.back()) counts.push_back(count);
   }
   EXPECT_EQ(counts, (std::vector<int32_t>{0, 1, 2, 3, 2, 1, 0, -1}));
@@ -50,7 +47,7 @@ TEST_F(TeleportTest, FourSecondFramesMoveTheCountOneStepEach) {
   const int32_t expected[] = {1, 2, 3, 2, 1, 0};
   for (int32_t count : expected) {
     h.Frame(4000);
-    EXPECT_EQ(Inside(h.game()).sparkle.count, count);
+    EXPECT_EQ(Inside(h.view()).sparkle.count, count);
     EXPECT_EQ(h.app.GetFlowPhase(), PHASE_TELEPORT);
   }
   h.Frame(4000);
@@ -58,12 +55,12 @@ TEST_F(TeleportTest, FourSecondFramesMoveTheCountOneStepEach) {
 }
 
 TEST_F(TeleportTest, BlackViewAtTheTopAndTheFigureAlwaysDrawn) {
-  CGameView& view = h.game();
+  CGameView& view = h.view();
   FillSurface(Inside(view).pictures.adventurer, 10, 10, 0x10F010);
   FillSurface(Inside(view).pictures.teleport, 347, 299, 0xFFFFFF);  // all transparent
   Inside(view).pictures.teleport.SetPixel(0, 0, 0xF0F0F0);
   Start();
-  h.game().HideAdventurer();
+  h.view().HideAdventurer();
   int frames = 0;
   while (Inside(view).sparkle.count < 3 && frames++ < 1000) h.Frame();
   // Past the next picture change the view is black but for the figure.

@@ -43,7 +43,7 @@ inline void FillSurface(CSurface& surface, int w, int h, uint32_t colour) {
 class ViewTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    CGameView& view = h.game();
+    CGameView& view = h.view();
     Inside(view).pictures.walls.CreateSurface(32, 32);
     const CRect tiles[4] = {{0, 0, 16, 16}, {16, 0, 32, 16}, {0, 16, 16, 32}, {16, 16, 32, 32}};
     const uint32_t colours[4] = {kWallColour, kHDoorColour, kVDoorColour, kBlankColour};

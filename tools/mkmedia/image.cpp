@@ -87,4 +87,43 @@ void Image::Glow(double cx, double cy, double r, uint32_t c, double strength) {
 
 bool Image::Save(const std::string& path) const { return WritePng(path, w, h, px.data()); }
 
+bool Image::SaveBmp(const std::string& path) const {
+  // Rows bottom first, blue-green-red, each padded to four bytes.
+  const uint32_t row = (static_cast<uint32_t>(w) * 3 + 3) & ~3u;
+  const uint32_t data = row * static_cast<uint32_t>(h);
+  std::vector<uint8_t> out;
+  auto put = [&out](uint32_t v, int bytes) {
+    for (int i = 0; i < bytes; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
+  };
+  out.push_back('B');
+  out.push_back('M');
+  put(54 + data, 4);
+  put(0, 4);
+  put(54, 4);
+  put(40, 4);
+  put(static_cast<uint32_t>(w), 4);
+  put(static_cast<uint32_t>(h), 4);
+  put(1, 2);
+  put(24, 2);
+  put(0, 4);
+  put(data, 4);
+  put(2835, 4);  // 72 dots an inch
+  put(2835, 4);
+  put(0, 4);
+  put(0, 4);
+  for (int y = h - 1; y >= 0; --y) {
+    for (int x = 0; x < w; ++x) {
+      const uint32_t p = At(x, y);
+      out.push_back(static_cast<uint8_t>(Blue(p)));
+      out.push_back(static_cast<uint8_t>(Green(p)));
+      out.push_back(static_cast<uint8_t>(Red(p)));
+    }
+    out.resize(out.size() + (row - static_cast<uint32_t>(w) * 3), 0);
+  }
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  if (f == nullptr) return false;
+  const bool ok = std::fwrite(out.data(), 1, out.size(), f) == out.size();
+  return std::fclose(f) == 0 && ok;
+}
+
 }  // namespace mkmedia

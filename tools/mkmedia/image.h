@@ -52,6 +52,8 @@ struct Image {
   void Glow(double cx, double cy, double r, uint32_t c, double strength);
 
   bool Save(const std::string& path) const;
+  // As a 24-bit BMP (what the Windows installer's pages show), opaque.
+  bool SaveBmp(const std::string& path) const;
 };
 
 }  // namespace mkmedia

@@ -3,6 +3,7 @@
 //   mkmedia SOURCES --sheet FILE             every picture and font on one sheet
 //   mkmedia SOURCES --scene FILE             every sprite placed on a dungeon view
 //   mkmedia SOURCES --icons DIR NAME         the desktop's icons, DIR/<N>x<N>/apps/NAME.png
+//   mkmedia SOURCES --installer FILE         the Windows installer's page picture (BMP)
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -49,6 +50,10 @@ int main(int argc, char** argv) {
       if (!img.Save(path.string())) return Fail("cannot write " + path.string());
     }
     return 0;
+  }
+  if (mode == "--installer") {
+    if (argc < 4) return Fail("--installer needs a file name");
+    return mkmedia::InstallerPicture(src).SaveBmp(argv[3]) ? 0 : Fail(std::string("cannot write ") + argv[3]);
   }
   if (mode == "--sheet" || mode == "--scene") {
     if (argc < 4) return Fail(mode + " needs a file name");

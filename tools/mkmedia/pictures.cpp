@@ -535,7 +535,9 @@ void Torch(Image& img, const Sources& s, int x, int y) {
   img.Blit(t.Scaled(2), x - 20, y - 44, true);
 }
 
-Image Title(const Sources& s) {
+// The title picture; without `menu`, the wall where the menu band and the
+// version stand (the installer's page picture).
+Image Title(const Sources& s, bool menu = true) {
   Image img(640, 480, kKey);
   // Dungeon wall of dark stone blocks.
   for (int row = 0; row * 20 < 480; ++row)
@@ -596,6 +598,7 @@ Image Title(const Sources& s) {
       const double vign = std::hypot((x - 320) / 360.0, (y - 220) / 300.0);
       img.Set(x, y, Shade(img.At(x, y), std::clamp(1.15 - 0.55 * vign, 0.35, 1.1)));
     }
+  if (!menu) return img;
   // The menu band stays dark and plain.
   img.FillRect(0, 200, 640, 60, Rgb(10, 8, 12));
   img.FillRect(0, 199, 640, 1, Pal(s, '1'));
@@ -678,6 +681,8 @@ bool BuildPictures(const Sources& src, std::vector<Picture>& out, std::string& e
   add("FONTS/blue.png", src.blue, Picture::Magenta);
   return true;
 }
+
+Image InstallerPicture(const Sources& src) { return Title(src, false).Crop(68, 166, 164, 314); }
 
 std::vector<std::pair<int, Image>> DesktopIcons(const Sources& src) {
   // The window icon, enlarged by whole numbers so its pixels stay crisp, or

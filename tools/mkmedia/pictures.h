@@ -39,6 +39,10 @@ bool BuildPictures(const Sources& src, std::vector<Picture>& out, std::string& e
 // icon at each size.
 std::vector<std::pair<int, Image>> DesktopIcons(const Sources& src);
 
+// The Windows installer's welcome and finish pages' picture, 164x314: the
+// title's torch-lit wall beside the gate.
+Image InstallerPicture(const Sources& src);
+
 // Review aids: every picture on one sheet, and each sprite placed on the view.
 Image ContactSheet(const Sources& src, const std::vector<Picture>& pictures);
 Image Scenes(const Sources& src, const std::vector<Picture>& pictures);

@@ -1,14 +1,12 @@
 #pragma once
 // Every question that play asks is one value of PromptState, held in
-// the play object's prompt.state. Values 0, 1, 3, 12 and above 34 are never
-// opened; a key in such a state is dropped.
+// the play state's prompt.state (play_state.h). Values 0, 1, 3, 12 and above
+// 34 are never opened; a key in such a state is dropped.
 
 #include <cstdint>
 
-#include "shell/keys.h"
-#include "view/game_view.h"  // PS_NONE
-
 enum : int32_t {
+  PS_NONE = -1,  // no prompt is pending
   PS_PIT = 2,
   PS_STAIRS = 4,
   PS_ALTAR = 5,
@@ -41,8 +39,3 @@ enum : int32_t {
   PS_HELP = 33,
   PS_SAVE_CONFIRM = 34,
 };
-
-// A letter answers a prompt by its code or the code 32 above it.
-inline bool IsLetter(uint32_t key, char upper) {
-  return key == static_cast<uint32_t>(upper) || key == static_cast<uint32_t>(upper) + 32;
-}
