@@ -54,11 +54,11 @@ int CDungeonApp::LoadSample(const char* path, int mode) {
   return sound.SampleLoad(SOUND_FREE, path, mode, 0);
 }
 
-bool CDungeonApp::LoadPictures() {
+bool CDungeonApp::LoadTitleScreen() {
   const std::string titlePath = MediaFile(mediaFolder, kTitlePath);
   const bool loaded = Succeeded(titleImage.CreateSurface(titlePath.c_str()));
   if (!loaded) game.View().NoteMediaProblem(titlePath, PictureFileProblem(titlePath));
-  game.View().LoadPictures(mediaFolder);
+  game.View().LoadFonts(mediaFolder);
   return loaded;
 }
 
@@ -69,17 +69,17 @@ void CDungeonApp::LoadSounds() {
 }
 
 void CDungeonApp::FinishLoading() {
-  if (pictureLoader.joinable()) pictureLoader.join();
-  if (soundLoader.joinable()) soundLoader.join();
+  if (titleLoader.joinable()) titleLoader.join();
+  if (mediaLoader.joinable()) mediaLoader.join();
 }
 
 void CDungeonApp::OnRunStarting() {
-  if (initialized || pictureLoader.joinable()) return;
-  // Reading and decoding the pictures needs neither the window nor the
-  // sound output: it runs while they open. Without a thread it runs in
-  // InitInstance, as it would anyway.
+  if (initialized || titleLoader.joinable()) return;
+  // Reading and decoding the title screen's pictures needs neither the
+  // window nor the sound output: it runs while they open. Without a thread
+  // it runs in InitInstance, as it would anyway.
   try {
-    pictureLoader = std::thread([this] { titleLoaded = LoadPictures(); });
+    titleLoader = std::thread([this] { titleLoaded = LoadTitleScreen(); });
     loadAlongside = true;
   } catch (const std::system_error&) {
     loadAlongside = false;
@@ -118,10 +118,11 @@ int32_t CDungeonApp::InitInstance(CDisplay&, uint32_t) {
   }
 
   if (loadAlongside) {
-    pictureLoader.join();  // read while the window opened
+    titleLoader.join();  // read while the window opened
   } else {
     LoadSounds();
-    titleLoaded = LoadPictures();
+    titleLoaded = LoadTitleScreen();
+    game.View().LoadPictures(mediaFolder);
   }
   // Without the title or a font no screen of the game can be drawn.
   const std::string essential = !titleLoaded ? MediaFile(mediaFolder, kTitlePath) : game.View().MissingFont();
@@ -130,12 +131,16 @@ int32_t CDungeonApp::InitInstance(CDisplay&, uint32_t) {
     return E_FAIL;
   }
   if (loadAlongside) {
-    // The sounds load during the start-up sleep; the first frame step waits
-    // for them.
-    try {
-      soundLoader = std::thread([this] { LoadSounds(); });
-    } catch (const std::system_error&) {
+    // The sounds and the pictures of play load during the start-up sleep;
+    // the first frame step waits for them.
+    const auto loadRest = [this] {
       LoadSounds();
+      game.View().LoadPictures(mediaFolder);
+    };
+    try {
+      mediaLoader = std::thread(loadRest);
+    } catch (const std::system_error&) {
+      loadRest();
     }
   }
   game.View().ShowAdventurer();
@@ -221,7 +226,7 @@ void CDungeonApp::PlayGong() { sound.PlaySound(SOUND_FREE, gongSample); }
 // --- The frame step ---
 
 int32_t CDungeonApp::StepFrame(CSurface& target, uint32_t) {
-  if (soundLoader.joinable()) soundLoader.join();
+  if (mediaLoader.joinable()) mediaLoader.join();
   // The frame wait is over: the keys that came meanwhile are the game's now.
   // The hand-over, the recorded step and the frame time share one tick.
   const uint32_t now = clock.NowMs();

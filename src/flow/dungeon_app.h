@@ -59,13 +59,13 @@ class CDungeonApp : public CAppShell, public IPlayFlow {
   ~CDungeonApp() override;
 
   // --- Shell hooks ---
-  // Under Run: the title picture and the game's pictures are read while the
-  // window opens, on a thread of their own.
+  // Under Run: the title picture and the fonts are read while the window
+  // opens, on a thread of their own.
   void OnRunStarting() override;
   // Sound set-up (21 tries), music, gong, title picture, the game's media,
-  // the seed; E_FAIL without the title or a font. Under Run the sounds load
-  // during the start-up sleep and are there by the first frame step; called
-  // alone, it returns with everything loaded.
+  // the seed; E_FAIL without the title or a font. Under Run the sounds and
+  // the pictures of play load during the start-up sleep and are there by
+  // the first frame step; called alone, it returns with everything loaded.
   int32_t InitInstance(CDisplay& display, uint32_t instance) override;
   // 0, or 1 when the player has declined to try again.
   int32_t StepFrame(CSurface& target, uint32_t flags) override;
@@ -182,9 +182,9 @@ class CDungeonApp : public CAppShell, public IPlayFlow {
   void FillScreen();
   void UpdateFrameTime(uint32_t now);
   int LoadSample(const char* path, int mode);
-  // The title picture and the view's pictures (fonts among them); true when
-  // the title could be read.
-  bool LoadPictures();
+  // What the title screen shows: its picture and the fonts; true when the
+  // title could be read.
+  bool LoadTitleScreen();
   // The music, the gong and the view's sounds, in that order.
   void LoadSounds();
   // Waits for the loading threads that are still at work.
@@ -221,13 +221,13 @@ class CDungeonApp : public CAppShell, public IPlayFlow {
   float frameTime = 0;
   uint64_t flips = 0;
   bool initialized = false;
-  // Loading beside the start-up (OnRunStarting): the pictures from before
-  // the window exists to InitInstance, the sounds from InitInstance to the
-  // first frame step.
+  // Loading beside the start-up (OnRunStarting): the title screen from
+  // before the window exists to InitInstance, the rest from InitInstance to
+  // the first frame step.
   bool loadAlongside = false;
   bool titleLoaded = false;
-  std::thread pictureLoader;
-  std::thread soundLoader;
+  std::thread titleLoader;
+  std::thread mediaLoader;
   // Keys from the window thread, waiting for the frame thread.
   std::mutex keyMutex;
   std::deque<uint32_t> keyQueue;

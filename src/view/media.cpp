@@ -83,7 +83,15 @@ std::unique_ptr<CAnimStrip> CGameView::LoadStrip(const std::string& name, int32_
 
 void CGameView::LoadMedia(const std::string& folder) {
   LoadSounds(folder);
+  LoadFonts(folder);
   LoadPictures(folder);
+}
+
+void CGameView::LoadFonts(const std::string& folder) {
+  mediaFolder = folder;
+  LoadFont(fonts.plain, "MEDIA/FONTS/plain.png");
+  LoadFont(fonts.blue, "MEDIA/FONTS/blue.png");
+  LoadFont(fonts.invert, "MEDIA/FONTS/invert.png");
 }
 
 void CGameView::LoadSounds(const std::string& folder) {
@@ -118,10 +126,7 @@ void CGameView::LoadPictures(const std::string& folder) {
   pictures.wallTiles[3] = CRect{16, 16, 32, 32};
   // The screen regions are compile-time constants (game_view.h).
 
-  LoadFont(fonts.plain, "MEDIA/FONTS/plain.png");
-  LoadFont(fonts.blue, "MEDIA/FONTS/blue.png");
   LoadPicture(pictures.teleport, "MEDIA/IMAGES/TELEPORT/image.png", 0xFFFFFF);
-  LoadFont(fonts.invert, "MEDIA/FONTS/invert.png");
 
   for (int32_t color = 0; color < 5; ++color) {
     sprites[SPRITE_FOUNTAIN + color] = LoadStrip(kFountainFiles[color]);
