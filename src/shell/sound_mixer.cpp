@@ -253,7 +253,8 @@ int CSoundMixer::AddSoundFile(const std::string& path, bool loop, Mp3Decoder dec
     constexpr size_t kHeaderRoom = 4096;
     const size_t bytes = size_t(std::min<uint64_t>(stream->file.Size(), kHeaderRoom + kAheadFrames * 4));
     head.resize((bytes + 1) / 2);
-    got = size_t(std::max<int64_t>(stream->file.Read(head.data(), bytes), 0));
+    auto* into = reinterpret_cast<uint8_t*>(head.data());
+    for (int64_t n = 0; got < bytes && (n = stream->file.Read(into + got, bytes - got)) > 0;) got += size_t(n);
     std::string why;
     if (ReadWavLayout(reinterpret_cast<const uint8_t*>(head.data()), got, layout, why)) {
       const size_t frameBytes = size_t(layout.channels) * sizeof(int16_t);
