@@ -6,7 +6,7 @@ MIRK_PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-dev
   xvfb xdotool openbox wmctrl x11-utils x11-apps imagemagick sox python3
   libmpg123-dev
-  desktop-file-utils appstream dpkg-dev file groff-base lintian
+  desktop-file-utils appstream dpkg-dev file groff-base lintian strace
 )
 
 # The Windows build (scripts/windows): the mingw-w64 cross compiler with

@@ -1,11 +1,13 @@
 // The parts of the file seam that need no platform call of their own.
 #include <chrono>
+#include <climits>
 #include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <functional>
 #include <random>
 #include <thread>
+#include <vector>
 
 #include "files/files.h"
 #include "files/files_internal.h"
@@ -100,12 +102,35 @@ std::string UniqueTag() {
 
 bool MakeFolders(const std::string& path, bool ownerOnly) {
   if (path.empty()) return false;
+#if defined(PATH_MAX) && !defined(_WIN32)
+  // Longer than the system takes a path: nothing can be made (Windows takes
+  // long paths in the form the file seam uses).
+  if (path.size() >= PATH_MAX) return false;
+#endif
   if (IsFolder(path)) return true;
-  const std::string parent = ParentFolder(path);
-  if (parent != path && parent != "." && parent != "/" && !IsFolder(parent) && !MakeFolders(parent, ownerOnly))
+  // The folders missing, the deepest first.
+  std::vector<std::string> missing;
+  for (std::string at = path;;) {
+    missing.push_back(at);
+    const std::string parent = ParentFolder(at);
+    if (parent == at || parent == "." || parent == "/" || IsFolder(parent)) break;
+    at = parent;
+  }
+  // Made from the top down. When one cannot be made (a path too long for
+  // the system, a file in the way), those made here are taken away again:
+  // a folder that cannot be had leaves nothing behind.
+  std::vector<std::string> made;
+  for (size_t i = missing.size(); i-- > 0;) {
+    if (CreateFolder(missing[i], ownerOnly)) {
+      made.push_back(missing[i]);
+      continue;
+    }
+    // Made meanwhile by someone else is as good.
+    if (IsFolder(missing[i])) continue;
+    for (size_t j = made.size(); j-- > 0;) RemoveEmptyFolder(made[j]);
     return false;
-  // Made meanwhile by someone else is as good.
-  return CreateFolder(path, ownerOnly) || IsFolder(path);
+  }
+  return true;
 }
 
 bool MakeNewFolder(const std::string& path) { return CreateFolder(path, true); }

@@ -46,7 +46,7 @@ class CInputFile {
   uint64_t Size() const { return size; }
   // Up to `count` bytes; 0 at the end, -1 on a read error.
   int64_t Read(void* data, size_t count);
-  // The next Read starts `offset` bytes into the file; false when it cannot.
+  // The next Read starts `offset` bytes from the file's start.
   bool Seek(uint64_t offset);
   void Close();
 
@@ -80,6 +80,28 @@ class COutputFile {
   std::string error;
 };
 
+// A lock that one program at a time holds on a file, released when the
+// program ends however it ends (killed too). Not copyable.
+class CLockFile {
+ public:
+  CLockFile() = default;
+  ~CLockFile();
+  CLockFile(const CLockFile&) = delete;
+  CLockFile& operator=(const CLockFile&) = delete;
+
+  enum class Result {
+    Held,      // this program holds it now
+    Taken,     // another program holds it
+    Unusable,  // the file cannot be made or locked (a read-only folder)
+  };
+  // Takes the lock on `path` (made when missing), without waiting.
+  Result Take(const std::string& path);
+  void Release();
+
+ private:
+  intptr_t handle = -1;
+};
+
 // Temporary files of WriteTempBeside are named <target>.<8 letters>.tmp.
 inline constexpr const char* kTempNameSuffix = ".tmp";
 
@@ -94,16 +116,22 @@ bool ReplaceFile(const std::string& target, const std::string& bytes);
 // Removes temporary files that an interrupted ReplaceFile of `target` left
 // behind, once they are old enough that no other save can still own them.
 void RemoveStaleTemps(const std::string& target);
-// Writes `bytes` into `path` only when nothing is there yet.
+// Writes `bytes` into `path` only when nothing is there yet: written beside
+// it and moved into place in one step that refuses a file made meanwhile, so
+// that the name never holds a cut file, however the program ends.
 bool WriteNewFile(const std::string& path, const std::string& bytes);
 // Appends `line` (ending in '\n') to the file at `path`, made owner-only when
 // missing, as a line of its own: after a '\n' when the file's last line was
-// cut. Only a regular file is written: a link is never followed, a FIFO or a
-// device refused without waiting. Flushed to the disk; false when it failed.
+// cut. Only a regular file of one name is written: a link is never followed,
+// a file with a second name (a hard link) refused, a FIFO or a device refused
+// without waiting. Programs appending at the same moment each get their whole
+// line in (on Windows one waits for the other). Flushed to the disk; false
+// when it failed.
 bool AppendLine(const std::string& path, const std::string& line);
 
 // Creates the folder (and its parents) when missing; owner-only access when
-// `ownerOnly`. True when it is a folder afterwards.
+// `ownerOnly`. True when it is a folder afterwards; when it cannot be made,
+// the folders made on the way are removed again.
 bool MakeFolders(const std::string& path, bool ownerOnly = false);
 // Makes one folder that is not there yet, for the user alone; false when
 // anything is there already or it cannot be made.

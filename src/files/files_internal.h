@@ -12,5 +12,7 @@ std::string UniqueTag();
 // Makes one folder, owner-only when asked; false when anything is there
 // already or it cannot be made.
 bool CreateFolder(const std::string& path, bool ownerOnly);
+// Removes a folder only when it is empty.
+bool RemoveEmptyFolder(const std::string& path);
 
 }  // namespace files

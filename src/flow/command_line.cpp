@@ -5,6 +5,11 @@
 CommandLine ParseCommandLine(int argc, const char* const* argv) {
   CommandLine line;
   const std::string dataDirEquals = "--data-dir=";
+  const std::string seedEquals = "--seed=";
+  const auto takeSeed = [&line](const std::string& text) {
+    line.seed = ParseSeed(text);
+    if (!line.seed) line.error = "--seed takes a whole number from 0 to 4294967295";
+  };
   for (int i = 1; i < argc && line.error.empty(); ++i) {
     const std::string arg = argv[i] ? argv[i] : "";
     if (arg == "--help" || arg == "-h") {
@@ -25,6 +30,10 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
     } else if (arg.compare(0, dataDirEquals.size(), dataDirEquals) == 0) {
       line.dataDir = arg.substr(dataDirEquals.size());
       if (line.dataDir.empty()) line.error = "--data-dir needs a folder";
+    } else if (arg == "--seed") {
+      takeSeed(i + 1 < argc && argv[i + 1] != nullptr ? argv[++i] : "");
+    } else if (arg.compare(0, seedEquals.size(), seedEquals) == 0) {
+      takeSeed(arg.substr(seedEquals.size()));
     } else if (!arg.empty() && arg[0] == '-') {
       line.error = "unknown option " + arg;
     } else {
@@ -34,10 +43,33 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
   return line;
 }
 
+std::optional<uint32_t> ParseSeed(const std::string& text) {
+  if (text.empty() || text.size() > 10) return std::nullopt;
+  uint64_t n = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    n = n * 10 + uint64_t(c - '0');
+  }
+  if (n > UINT32_MAX) return std::nullopt;
+  return uint32_t(n);
+}
+
+std::optional<uint32_t> ChooseSeed(const CommandLine& line, const std::string& variable,
+                                   std::vector<std::string>& notes) {
+  if (line.seed) return line.seed;
+  if (variable.empty()) return std::nullopt;
+  const std::optional<uint32_t> seed = ParseSeed(variable);
+  if (!seed) {
+    notes.push_back("MIRKHOLME_SEED is not a whole number from 0 to 4294967295 (\"" + variable.substr(0, 40) +
+                    "\"): the dice are not fixed");
+  }
+  return seed;
+}
+
 std::string VersionText() { return std::string("mirkholme ") + MIRK_VERSION; }
 
 std::string HelpText(const std::string& program, const std::string& dataFolder, const std::string& settingsFile) {
-  std::string text = "usage: " + program + " [--fullscreen | --windowed] [--data-dir DIR]\n";
+  std::string text = "usage: " + program + " [--fullscreen | --windowed] [--data-dir DIR] [--seed N]\n";
   text += "       " + program + " --fallen | --help | --version\n\n";
   text +=
       "Mirkholme, a turn-based dungeon adventure. mirkholme starts full screen,\n"
@@ -46,6 +78,9 @@ std::string HelpText(const std::string& program, const std::string& dataFolder, 
       "  --windowed      start in a window\n"
       "  --data-dir DIR  keep characters and recordings in DIR\n"
       "                  (also MIRKHOLME_DATA_DIR)\n"
+      "  --seed N        fix the dice: every game of this run started with the\n"
+      "                  same keys takes the same path (N from 0 to 4294967295;\n"
+      "                  also MIRKHOLME_SEED)\n"
       "  --fallen        show the heroes who fell, best first, and end\n"
       "  --help          show this and end\n"
       "  --version       show the version and end\n\n";

@@ -144,14 +144,14 @@ int32_t CDungeonApp::InitInstance(CDisplay&, uint32_t) {
     }
   }
   game.View().ShowAdventurer();
-  random.Seed(clock.NowMs());
-  recorder.SetOrigin(random.State(), frameClock);
+  random.Seed(fixedSeed ? *fixedSeed : clock.NowMs());
+  recorder.SetOrigin(random.State(), frameClock, fixedSeed.has_value());
   return 0;
 }
 
 void CDungeonApp::Reseed(uint32_t seed) {
   random.Seed(seed);
-  recorder.SetOrigin(seed, frameClock);
+  recorder.SetOrigin(seed, frameClock, fixedSeed.has_value());
 }
 
 // --- Recording ---

@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <deque>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -134,6 +135,16 @@ class CDungeonApp : public CAppShell, public IPlayFlow {
   // Seeds the generator after InitInstance (tests, replays); a recording
   // not yet begun takes this seed.
   void Reseed(uint32_t seed);
+  // A seed the player fixed (--seed): the generator starts from it instead
+  // of the clock, and is seeded with it again where each game's path begins,
+  // when the stats are first rolled and when play starts. The title trembles
+  // and the death screen shakes by the generator every frame, so without
+  // that a loaded machine, spending more frames before a key, would take
+  // another path. For the same reason the stats then change only when a key
+  // rolls them, not by themselves every 6 s. Recorded, so that a replay does
+  // the same. Set before Run.
+  void FixSeed(uint32_t seed) { fixedSeed = seed; }
+  std::optional<uint32_t> FixedSeed() const { return fixedSeed; }
   // Hands the next queued key to MapKey now, as the frame thread does right
   // before a frame step (the headless harness calls it after each key).
   void HandOverKeys();
@@ -210,6 +221,9 @@ class CDungeonApp : public CAppShell, public IPlayFlow {
 
   CSoundKit sound;
   CRandom random;
+  std::optional<uint32_t> fixedSeed;
+  // The generator's state before the stats on the screen were rolled.
+  uint32_t rollFrom = 0;
   std::string saveFolder;
   std::string mediaFolder = kMediaFolder;
   CSurface screen;

@@ -38,6 +38,7 @@ void CDungeonApp::StepTitle(uint32_t key) {
   if (key == 'S') {
     ShowTitleChoice("rEAD IN AN OLD ONE?START", 1000);
     menuStep.store(MENU_STAT_ROLL);
+    if (fixedSeed) random.Seed(*fixedSeed);
     RollStats();
     rollTimer = 0;
   } else if (key == 'R') {
@@ -98,6 +99,7 @@ int32_t CDungeonApp::StepTryAgain(uint32_t key) {
 // --- Character creation ---
 
 void CDungeonApp::RollStats() {
+  rollFrom = random.State();
   FillScreen();
   const auto roll = [this] { return random.Mod(6) + random.Mod(6) + random.Mod(6) + 3; };
   // Rolled in the order STR, INT, WIS, CON, DEX, CHR; kept as STR, CON, INT,
@@ -128,6 +130,9 @@ void CDungeonApp::StepStatRoll(uint32_t key) {
     menuStep.store(MENU_NEW_NAME);
   } else if (rollTimer > 6.0f && !options.holdStatRoll) {
     rollTimer = 0;
+    // With a fixed seed the timer's roll draws the same stats again: how
+    // long the player took does not change them.
+    if (fixedSeed) random.Seed(rollFrom);
     RollStats();
   } else if (key != 0) {
     RollStats();
@@ -231,6 +236,7 @@ void CDungeonApp::DescendAndPlay() {
   Flip();
   PauseMs(1200);
   flowPhase.store(PHASE_PLAY);
+  if (fixedSeed) random.Seed(*fixedSeed);
   deepestLevel = character.posZ;
   game.ResetView();
   game.RedrawAll(0, character.posX, character.posY, character.posZ);

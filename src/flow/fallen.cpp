@@ -132,7 +132,20 @@ FallenRecord ReadFallen(const std::string& path) {
     record.problem = files::Describe(status);
     return record;
   }
-  // A piece at a time, never more than the cap, whatever size it claims.
+  // The newest heroes are at the end: of a file beyond the cap the last
+  // part is read, the line the cap cut in two left out.
+  const bool cut = file.Size() > kMaxFallenBytes;
+  bool wholeFirstLine = true;
+  if (cut) {
+    char before = 0;
+    if (!file.Seek(file.Size() - kMaxFallenBytes - 1) || file.Read(&before, 1) != 1) {
+      FallenRecord record;
+      record.problem = "cannot be read";
+      return record;
+    }
+    wholeFirstLine = before == '\n';
+  }
+  // A piece at a time, never more than the cap, whatever the file does meanwhile.
   std::string bytes;
   char chunk[64 * 1024];
   while (bytes.size() < kMaxFallenBytes) {
@@ -145,10 +158,7 @@ FallenRecord ReadFallen(const std::string& path) {
     if (got == 0) break;
     bytes.append(chunk, size_t(got));
   }
-  char more = 0;
-  const bool cut = bytes.size() == kMaxFallenBytes && file.Read(&more, 1) == 1;
-  // The line the cap cut in two is not a hero.
-  if (cut) bytes.erase(bytes.rfind('\n') == std::string::npos ? 0 : bytes.rfind('\n') + 1);
+  if (!wholeFirstLine) bytes.erase(0, bytes.find('\n') == std::string::npos ? bytes.size() : bytes.find('\n') + 1);
   FallenRecord record = ParseFallen(bytes);
   record.cut = cut;
   return record;
@@ -209,6 +219,6 @@ std::string FallenTable(const FallenRecord& record, const std::string& path) {
     text += "\n" + std::to_string(record.damaged) + (record.damaged == 1 ? " damaged line" : " damaged lines") +
             " left out.\n";
   }
-  if (record.cut) text += "\nOnly the first MiB of the file was read.\n";
+  if (record.cut) text += "\nOnly the last MiB of the file was read: the heroes who fell most lately.\n";
   return text;
 }

@@ -13,8 +13,9 @@
 // what ended the hero. A line that starts with '#' is a note.
 //
 // The file is outside input (a player may edit it, a disk may damage it):
-// it is read up to kMaxFallenBytes, and a line that is not seven sound
-// fields is left out and counted.
+// of a larger file only the last kMaxFallenBytes are read (the newest
+// heroes are at its end), and a line that is not seven sound fields is left
+// out and counted.
 
 #include <cstddef>
 #include <cstdint>
@@ -25,7 +26,7 @@
 #include "rules/hero_end.h"
 
 inline constexpr const char* kFallenFileName = "fallen.txt";
-// Some ten thousand heroes; the rest of a larger file is not read.
+// Some ten thousand heroes; the older part of a larger file is not read.
 inline constexpr size_t kMaxFallenBytes = 1 << 20;
 inline constexpr size_t kMaxFallenCause = 40;
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "files/files.h"
+#include "rules/character.h"
 #include "rules/character_file.h"
 #include "view/media_folder.h"
 
@@ -137,6 +138,16 @@ GameFolders ChooseFolders(const FolderInputs& in) {
   return out;
 }
 
+namespace {
+
+// Whether the game could read a character from these bytes.
+bool HoldsCharacter(const std::string& bytes) {
+  CCharacter probe;
+  return DecodeCharacterFile(probe, bytes);
+}
+
+}  // namespace
+
 bool CopyOldSaves(const std::string& oldSave, const std::string& saveFolder, const std::string& notesFile,
                   OldSavesCopy& result) {
   result = OldSavesCopy{};
@@ -155,7 +166,13 @@ bool CopyOldSaves(const std::string& oldSave, const std::string& saveFolder, con
     const std::string from = files::JoinPath(oldSave, file);
     if (!files::IsPlainFile(from)) continue;
     std::string bytes;
-    if (files::ReadWholeFile(from, kMaxCharacterBytes, bytes) != files::ReadStatus::Ok) {
+    const files::ReadStatus read = files::ReadWholeFile(from, kMaxCharacterBytes, bytes);
+    if (read == files::ReadStatus::TooLarge) {
+      // Far larger than any character: no later start would do better.
+      result.refused.push_back(name);
+      continue;
+    }
+    if (read != files::ReadStatus::Ok) {
       result.failed.push_back(name);
       continue;
     }
@@ -163,8 +180,20 @@ bool CopyOldSaves(const std::string& oldSave, const std::string& saveFolder, con
     if (files::Exists(to)) {
       // The same bytes: copied before (or the very same folder).
       std::string there;
-      const bool same = files::ReadWholeFile(to, kMaxCharacterBytes, there) == files::ReadStatus::Ok && there == bytes;
-      if (!same) result.kept.push_back(name);
+      const files::ReadStatus readThere = files::ReadWholeFile(to, kMaxCharacterBytes, there);
+      if (readThere == files::ReadStatus::Ok && there == bytes) continue;
+      // A file that holds no character (an empty one, where an earlier
+      // version's copy was cut off) is no hero to keep.
+      if (readThere == files::ReadStatus::Ok && !HoldsCharacter(there) && HoldsCharacter(bytes) &&
+          files::IsPlainFile(to)) {
+        if (files::ReplaceFile(to, bytes)) {
+          result.repaired.push_back(name);
+        } else {
+          result.failed.push_back(name);
+        }
+        continue;
+      }
+      result.kept.push_back(name);
       continue;
     }
     if (files::MakeFolders(saveFolder, true) && files::WriteNewFile(to, bytes)) {
@@ -173,8 +202,11 @@ bool CopyOldSaves(const std::string& oldSave, const std::string& saveFolder, con
       result.failed.push_back(name);
     }
   }
-  if (result.copied.empty() && result.kept.empty() && result.failed.empty()) return false;
-  // Once: a folder whose characters all came over is not looked at again.
+  if (result.copied.empty() && result.repaired.empty() && result.kept.empty() && result.refused.empty() &&
+      result.failed.empty())
+    return false;
+  // Once: a folder whose characters all came over, or were left alone for
+  // good, is not looked at again.
   if (result.failed.empty()) {
     if (!notes.empty() && notes.back() != '\n') notes += '\n';
     if (notes.empty()) notes = "# Folders whose characters were copied here; delete a line to copy again.\n";
@@ -186,18 +218,33 @@ bool CopyOldSaves(const std::string& oldSave, const std::string& saveFolder, con
 std::vector<std::string> DescribeOldSavesCopy(const std::string& oldSave, const std::string& saveFolder,
                                               const OldSavesCopy& result) {
   std::vector<std::string> lines;
-  if (!result.copied.empty()) {
-    lines.push_back("copied " + std::to_string(result.copied.size()) + " character" +
-                    (result.copied.size() == 1 ? "" : "s") + " of an earlier version from " + oldSave + " to " +
-                    saveFolder + ": " + Joined(result.copied) + " (the old files stay where they were)");
+  const size_t copied = result.copied.size() + result.repaired.size();
+  if (copied > 0) {
+    std::string names = Joined(result.copied);
+    for (const std::string& name : result.repaired)
+      names += (names.empty() ? "" : ", ") + name + " (over an empty or damaged file of that name)";
+    lines.push_back("copied " + std::to_string(copied) + " character" + (copied == 1 ? "" : "s") +
+                    " of an earlier version from " + oldSave + " to " + saveFolder + ": " + names +
+                    " (the old files stay where they were)");
   }
   if (!result.kept.empty()) {
     lines.push_back("not copied from " + oldSave + ", " + saveFolder + " has its own: " + Joined(result.kept));
   }
+  if (!result.refused.empty()) {
+    lines.push_back("not copied from " + oldSave + ", far too large for a character: " + Joined(result.refused));
+  }
   if (!result.failed.empty()) {
-    lines.push_back("could not copy from " + oldSave + " to " + saveFolder + ": " + Joined(result.failed));
+    lines.push_back("could not copy from " + oldSave + " to " + saveFolder + ": " + Joined(result.failed) +
+                    " (tried again at the next start)");
   }
   return lines;
+}
+
+std::string DataFolderInUseText(const std::string& dataFolder) {
+  return "Mirkholme is already running with the data folder\n" + dataFolder +
+         "\n\nOne game at a time keeps its characters there, so that no save\n"
+         "overwrites another's. End the other game first, or start this one\n"
+         "with --data-dir and a folder of its own.";
 }
 
 void PrepareDataFolder(const GameFolders& folders, std::vector<std::string>& notes) {

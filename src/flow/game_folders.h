@@ -51,6 +51,14 @@ FolderInputs ThisRun(const std::string& dataDirOption);
 // folder ($XDG_DATA_HOME/mirkholme, on Windows %APPDATA%\Mirkholme).
 GameFolders ChooseFolders(const FolderInputs& inputs);
 
+// The file in the data folder that a running game holds locked.
+inline constexpr const char* kInUseFileName = "in-use.lock";
+
+// What a second game started on a data folder that a running game holds
+// says before it ends: two games on one folder would each save over the
+// other's characters without a word.
+std::string DataFolderInUseText(const std::string& dataFolder);
+
 // Makes the data folder and its SAVE (owner-only) and copies the characters
 // of an old SAVE beside the program (CopyOldSaves); what the player should
 // know of it comes back as lines for standard error.
@@ -59,14 +67,19 @@ void PrepareDataFolder(const GameFolders& folders, std::vector<std::string>& not
 // What CopyOldSaves did, by character name.
 struct OldSavesCopy {
   std::vector<std::string> copied;
-  std::vector<std::string> kept;    // a character of that name was there: left alone
-  std::vector<std::string> failed;  // could not be read or written
+  std::vector<std::string> repaired;  // copied over a file of that name that no character could be read from
+  std::vector<std::string> kept;      // a character of that name was there: left alone
+  std::vector<std::string> refused;   // far larger than any character file: left alone for good
+  std::vector<std::string> failed;    // could not be read or written: tried again at the next start
 };
 
 // Copies the characters in `oldSave` into `saveFolder`, once per old folder:
-// never over a file that is there, never moving or changing the old one.
-// `notesFile` remembers the old folders already copied. False when there was
-// nothing to do (no old folder, no character in it, or copied before).
+// never over a character that is there (only over a file that holds none, as
+// an interrupted copy of an earlier version left), never moving or changing
+// the old one. Each copy appears whole or not at all, however the program
+// ends. `notesFile` remembers the old folders done with: all copied, or left
+// alone for good. False when there was nothing to do (no old folder, no
+// character in it, or copied before).
 bool CopyOldSaves(const std::string& oldSave, const std::string& saveFolder, const std::string& notesFile,
                   OldSavesCopy& result);
 

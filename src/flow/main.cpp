@@ -60,6 +60,7 @@ int main(int argc, char** argv) {
   const Settings settings =
       folders.settings.empty() ? Settings{} : LoadSettings(folders.settings, true, notes);
   PrepareDataFolder(folders, notes);
+  const std::optional<uint32_t> seed = ChooseSeed(line, files::Environment("MIRKHOLME_SEED"), notes);
   for (const std::string& note : notes) Say(note);
 
   AppConfig config = GameConfig(
@@ -70,6 +71,13 @@ int main(int argc, char** argv) {
   config.presentPath = settings.renderer;
 
   std::unique_ptr<IWindowHost> host = CreateWindowHost();
+  // Held while the game runs. A folder where no lock can be kept (read-only)
+  // does not stop the game.
+  files::CLockFile inUse;
+  if (inUse.Take(files::JoinPath(folders.data, kInUseFileName)) == files::CLockFile::Result::Taken) {
+    host->ShowErrorBox("Error", DataFolderInUseText(folders.data).c_str());
+    return 1;
+  }
   std::unique_ptr<IClock> clock = CreateRealClock();
   std::unique_ptr<ISoundBackend> sound = CreateSoundBackend();
   if (!folders.media.found) {
@@ -84,6 +92,7 @@ int main(int argc, char** argv) {
     CDungeonApp app(config, *host, *clock, *sound, folders.SaveFolder());
     app.SetMediaFolder(folders.media.folder);
     app.UseSettings(settings);
+    if (seed) app.FixSeed(*seed);
     app.RecordFallenTo(fallenFile);
     // Every run is recorded into <data>/SAVE/RECORDINGS (mirkholme-replay plays it).
     app.RecordRun(MIRK_PROGRAM);

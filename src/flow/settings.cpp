@@ -284,6 +284,14 @@ Settings LoadSettings(const std::string& path, bool writeWhenMissing, std::vecto
     problems.push_back(path + ": " + files::Describe(status) + "; the defaults are used");
     return Settings{};
   }
+  if (bytes.empty() && writeWhenMissing) {
+    // No setting in it: what a write cut off by an earlier version left.
+    // Written anew, so that the player finds every setting explained.
+    if (!files::ReplaceFile(path, SettingsFileText())) {
+      problems.push_back(path + ": empty, and cannot be written; the defaults are used");
+    }
+    return Settings{};
+  }
   std::vector<std::string> lines;
   const Settings settings = ParseSettings(bytes, lines);
   for (const std::string& line : lines) problems.push_back(path + ": " + line);

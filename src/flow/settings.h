@@ -50,8 +50,8 @@ std::string SettingsFileText(const Settings& settings = Settings{});
 // "name = value", one a setting in table order: the settings in force.
 std::vector<std::string> DescribeSettings(const Settings& settings);
 
-// Reads the settings file at `path`. When nothing is there and
-// `writeWhenMissing`, the documented file of the defaults is written (its
-// folder made, owner-only). Problems come back as whole lines for standard
+// Reads the settings file at `path`. When nothing is there (or an empty
+// file) and `writeWhenMissing`, the documented file of the defaults is
+// written, whole or not at all (its folder made, owner-only). Problems come back as whole lines for standard
 // error, each naming the file; a file that cannot be read gives the defaults.
 Settings LoadSettings(const std::string& path, bool writeWhenMissing, std::vector<std::string>& problems);

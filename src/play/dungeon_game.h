@@ -64,7 +64,6 @@ class CDungeonGame {
   CGameView& View() { return picture; }
   const CGameView& View() const { return picture; }
   const PlayState& State() const { return state; }
-  CCharacter& Character() { return character; }
 
   // For a new game (after the character's reset), the start of play and a
   // death: a fresh box code, an empty chase queue, no monster, no prompt,
@@ -371,6 +370,7 @@ class CDungeonGame {
 
  private:
   class CheckAdapter;
+  CCharacter& Character() { return character; }
 
   IPlayFlow& flow;
   CCharacter& character;

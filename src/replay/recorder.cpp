@@ -125,10 +125,11 @@ bool CRecorder::Open(const std::string& filePath, const std::string& program) {
   return true;
 }
 
-void CRecorder::SetOrigin(uint32_t seedValue, uint32_t tick) {
+void CRecorder::SetOrigin(uint32_t seedValue, uint32_t tick, bool fixed) {
   std::lock_guard<std::mutex> lock(mutex);
   if (originWritten) return;
   seed = seedValue;
+  seedFixed = fixed;
   startTick = tick;
 }
 
@@ -153,7 +154,7 @@ void CRecorder::EnsureOriginLocked() {
   originWritten = true;
   char line[64];
   AppendLocked(headerLine);
-  std::snprintf(line, sizeof line, "seed %u\nstart %u\n", seed, startTick);
+  std::snprintf(line, sizeof line, "seed %u%s\nstart %u\n", seed, seedFixed ? " fixed" : "", startTick);
   AppendLocked(line);
   for (const std::string& setting : settingLines) AppendLocked("set " + Word(setting, ' ') + "\n");
   lastTick = startTick;

@@ -35,8 +35,10 @@ class CRecorder {
   bool StartFile(const std::string& path, const std::string& program);
 
   // The header's last fields; written with the first event, so a seed set
-  // after the game's set-up (tests do) is the one recorded.
-  void SetOrigin(uint32_t seed, uint32_t startTick);
+  // after the game's set-up (tests do) is the one recorded. `fixed`: the
+  // player fixed the seed (--seed), and the game seeds with it again where
+  // each path begins.
+  void SetOrigin(uint32_t seed, uint32_t startTick, bool fixed = false);
   // The settings in force, "name = value" each; written after the origin.
   void SetSettings(std::vector<std::string> lines);
 
@@ -87,6 +89,7 @@ class CRecorder {
   std::string pending;  // formatted, not yet written
   uint32_t hash = 2166136261u;
   uint32_t seed = 0;
+  bool seedFixed = false;
   uint32_t startTick = 0;
   uint32_t lastTick = 0;
   bool originWritten = false;

@@ -173,7 +173,11 @@ bool CRecordingReader::ReadHeader() {
       summary.gameVersion = f[2];
       summary.program = f[3];
     } else if (want == 1) {
-      if (f[0] != "seed" || f.size() != 2 || !Number(f[1], summary.seed)) return Fail("expected the seed");
+      if (f[0] != "seed" || f.size() < 2 || f.size() > 3 || !Number(f[1], summary.seed) ||
+          (f.size() == 3 && f[2] != "fixed")) {
+        return Fail("expected the seed");
+      }
+      summary.fixedSeed = f.size() == 3;
     } else {
       if (f[0] != "start" || f.size() != 2 || !Number(f[1], summary.start)) return Fail("expected the start tick");
       tick = summary.start;

@@ -8,6 +8,8 @@
 //
 //   MREC 2 1.07 mirkholme-windowed   format version, game version, program
 //   seed 48213                       the generator's state before the first event
+//   seed 7 fixed                     or a seed the player fixed (--seed): the game
+//                                    seeds with it again where each path begins
 //   start 1190                       the clock's tick when the game set up (ms)
 //   set patient = false              a setting in force, one line each (settings.h)
 //   K 0 83                           a key handed to the game at the frame wait
@@ -98,6 +100,8 @@ struct Recording {
   std::string gameVersion;
   std::string program;
   uint32_t seed = 0;
+  // The player fixed the seed (CDungeonApp::FixSeed).
+  bool fixedSeed = false;
   uint32_t start = 0;
   // What the run played with: the defaults unless its "set" lines say.
   Settings settings;

@@ -176,6 +176,7 @@ ReplayEnd CReplayPlayer::Play() {
     return problem.empty() ? ReplayEnd::Finished : ReplayEnd::LeftThePath;
   }
   played = true;
+  if (recording.fixedSeed) app.FixSeed(recording.seed);
   app.InitInstance(display, 1);
   app.Reseed(recording.seed);
   app.SetKeyScript(this);

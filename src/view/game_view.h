@@ -129,10 +129,7 @@ class CGameView : public IPlayView {
   // tools: line 1..5.
   const std::string& MessageText(int line) const;
 
-  // One wall of `code` (0, 1 open; 2 with a door) across or along from the
-  // tile (column, row).
-  void DrawWallH(int32_t code, int32_t column, int32_t row);
-  void DrawWallV(int32_t code, int32_t column, int32_t row);
+  // The timed effects' tags under the view.
   void DrawEffectsLine();
 
   // --- IPlayView ---
@@ -177,6 +174,10 @@ class CGameView : public IPlayView {
   std::unique_ptr<CAnimStrip> LoadStrip(const std::string& name, int32_t width = 0, int32_t height = 0,
                                         int32_t frames = 0);
   void DrawDungeonWalls();
+  // One wall of `code` (0, 1 open; 2 with a door) across or along from the
+  // tile (column, row).
+  void DrawWallH(int32_t code, int32_t column, int32_t row);
+  void DrawWallV(int32_t code, int32_t column, int32_t row);
   // The view at the character's position.
   void DrawViewHere();
   void ShadowWrite(int32_t line, int32_t column, const char* text);

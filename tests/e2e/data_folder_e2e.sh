@@ -52,6 +52,32 @@ grep -q "copied 2 characters of an earlier version from $OLD to $DATA/SAVE: KEPT
   fail "the copy was not said: $(cat "$E2E_WORK/run1.err")"
 echo "data_folder_e2e: ALPHA saved in $DATA/SAVE (owner-only), the old KEPT and OLDHERO copied"
 
+# 1b. A second game on the same data folder, while the first runs, is
+# refused with the reason in the Error box (and on standard error) and
+# status 1; the first plays on.
+start_program "$PROGRAM"
+FIRST=$GAME FIRST_WID=$WID
+(cd "$HOME" && SDL_AUDIODRIVER=dummy exec "$PROGRAM") >/dev/null 2>"$E2E_WORK/second.err" &
+SECOND=$!
+E2E_PIDS+=($SECOND)
+wait_for "$E2E_START_SECONDS" find_box Error || fail "no Error box for a second game on the data folder"
+WID=$(($(find_box Error)))
+import -window root "$OUT_DIR/data_folder_in_use.png" 2>/dev/null
+focus_window
+press Return
+wait_for 30 eval '! kill -0 $SECOND 2>/dev/null' || fail "the second game did not end after its Error box"
+wait "$SECOND"
+status=$?
+[ $status -eq 1 ] || fail "the second game ended with status $status, not 1"
+grep -q "already running with the data folder" "$E2E_WORK/second.err" && grep -qx "$DATA" "$E2E_WORK/second.err" ||
+  fail "the second game did not say why: $(cat "$E2E_WORK/second.err")"
+GAME=$FIRST WID=$FIRST_WID
+game_running || fail "the first game ended when the second was refused"
+focus_window
+wait_for 30 eval 'shot && on_title' || fail "the first game does not show its title"
+leave_game
+echo "data_folder_e2e: a second game on the data folder is refused with the reason; the first plays on"
+
 # 2. --data-dir: a folder that has its own KEPT, which stays as it is.
 mkdir -p "$E2E_WORK/chosen/SAVE"
 printf 'the kept one' >"$E2E_WORK/chosen/SAVE/KEPT.svg"

@@ -17,6 +17,7 @@ mkdir -p "$OUT_DIR"
 . "$(dirname "$0")/lib.sh"
 need_tools Xvfb xdotool xwd convert openbox wmctrl python3
 
+steady_play
 start_desktop
 prepare_game "$GAME_DIR" mirkholme-windowed mirkholme
 FALLEN="$GAME_COPY/fallen.txt"
@@ -29,7 +30,8 @@ ready() { shot && { on_death_screen || asks_key; }; }
 
 # play_until_death QUIT: answers what the game asks until the death screen:
 # a monster is evaded (QUIT 1) or fought (QUIT 0), other questions take
-# RET; at a bare "->" the hero quits (QUIT 1) or walks on.
+# RET; at a bare "->" the hero quits (QUIT 1) or walks on, each move the
+# next of a fixed round.
 play_until_death() {
   local quit=$1 turn before moves=(w a x d)
   for turn in $(seq 300); do
@@ -46,7 +48,7 @@ play_until_death() {
           wait_for 20 eval 'shot && on_death_screen'
           continue
         fi
-        press "${moves[$((RANDOM % 4))]}"
+        press "${moves[$((turn % 4))]}"
         ;;
       "fIGHT, cAST, OR eVADE:") [ "$quit" = 1 ] && press e || press f ;;
       *) press Return ;;

@@ -55,6 +55,7 @@ asks() {  # asks throne|fountain|box
 }
 ready() { shot && asks_key; }
 
+steady_play
 start_desktop
 prepare_game "$GAME_DIR" mirkholme-windowed mirkholme-map
 "$GAME_COPY/mirkholme-map" words 1 1 1 200 200 >"$E2E_WORK/level1.txt" || fail "mirkholme-map failed"

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # A fight on the real screen: the windowed game under Xvfb, typed at with
-# xdotool. A new hero walks about until a monster comes (its picture beside
+# xdotool, on the tests' fixed seed. A new hero walks about (each move the
+# next of a fixed round) until a monster comes (its picture beside
 # the hero, its line on the status panel), then evades until it follows (a
 # marker at the top of the chase column). Both moments are kept as pictures.
 #
@@ -9,9 +10,12 @@ set -uo pipefail
 GAME_DIR=${1:?game folder}
 OUT_DIR=${2:?folder for the screenshots}
 mkdir -p "$OUT_DIR"
+# A seed on which the walk meets a monster that follows the evading hero.
+E2E_SEED=${E2E_SEED:-2}
 . "$(dirname "$0")/lib.sh"
 need_tools Xvfb xdotool xwd convert openbox wmctrl python3
 
+steady_play
 start_desktop
 prepare_game "$GAME_DIR"
 [ -f "$GAME_COPY/MEDIA/IMAGES/CHASEMARKER/image.png" ] || fail "the game folder has no chase marker"
@@ -30,12 +34,9 @@ fought=0
 for turn in $(seq 300); do
   game_running || fail "the game ended"
   wait_for 30 ready || fail "the game did not wait for a key"
-  if on_death_screen; then
-    # Dead: try again, and a new hero.
-    press y
-    new_hero HERO
-    continue
-  fi
+  # The seed fixes the path: a hero who fell would fall again the same way.
+  on_death_screen && fail "the hero fell before a monster followed him (seed $MIRKHOLME_SEED)"
+
   [ -n "${E2E_TRACE:-}" ] && echo "turn $turn: [$(last_message)] monster $(monster_line && echo y) marker $(chase_marker && echo y)" >&2
   case "$(last_message)" in
     "fIGHT, cAST, OR eVADE:")
@@ -54,7 +55,7 @@ for turn in $(seq 300); do
       fi
       ;;
     "->")
-      press "${moves[$((RANDOM % ${#moves[@]}))]}"
+      press "${moves[$((turn % ${#moves[@]}))]}"
       wait_for 10 eval 'shot && [ "$(message 1)" != "->" ]'
       ;;
     *)

@@ -14,6 +14,7 @@ mkdir -p "$OUT_DIR"
 . "$(dirname "$0")/lib.sh"
 need_tools Xvfb xdotool xwd convert compare openbox wmctrl python3
 
+steady_play
 start_desktop
 prepare_game "$GAME_DIR"
 INN_IMAGE="$GAME_COPY/MEDIA/IMAGES/INN/image.png"

@@ -46,7 +46,8 @@ MAN="$PREFIX/share/man/man6/mirkholme.6.gz"
 zcat "$MAN" | groff -man -ww -z 2>"$E2E_WORK/man.log" && [ ! -s "$E2E_WORK/man.log" ] ||
   fail "the manual page has warnings: $(cat "$E2E_WORK/man.log")"
 zcat "$MAN" | groff -man -Tascii -P-cbu >"$E2E_WORK/man.txt" 2>/dev/null
-for part in F11 --data-dir --fullscreen --windowed settings.ini SAVE/RECORDINGS portable.txt MIRKHOLME_DATA_DIR; do
+for part in F11 --data-dir --fullscreen --windowed --seed MIRKHOLME_SEED settings.ini SAVE/RECORDINGS portable.txt \
+  MIRKHOLME_DATA_DIR; do
   grep -qF -- "$part" "$E2E_WORK/man.txt" || fail "the manual page does not mention $part"
 done
 [ "$("$PREFIX/bin/mirkholme" --version)" = "mirkholme 1.07" ] || fail "--version says $("$PREFIX/bin/mirkholme" --version)"
@@ -59,7 +60,7 @@ mkdir -p "$GAME_COPY"
 ln -s "$PREFIX/share/mirkholme/MEDIA" "$GAME_COPY/MEDIA"
 start_desktop
 MIRK_TRACE=1 start_program "$PREFIX/bin/mirkholme-windowed"
-wait_for 20 eval 'shot && on_title' || fail "the installed program shows no title menu"
+wait_for "$E2E_START_SECONDS" eval 'shot && on_title' || fail "the installed program shows no title menu"
 keep_shot install_title.png
 new_hero HERO
 [ "$(text level)" = "DUNGEON'LEVEL'1" ] || fail "the level line reads $(text level)"

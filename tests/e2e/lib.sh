@@ -15,6 +15,21 @@ OUT_DIR=${OUT_DIR:-$E2E_WORK}
 # No test touches the real home: the data and settings homes are here.
 export HOME="$E2E_WORK/home" XDG_DATA_HOME="$E2E_WORK/home/.local/share" XDG_CONFIG_HOME="$E2E_WORK/home/.config"
 
+# Every program a test starts plays a known seed (E2E_SEED, else 1): the
+# dice are seeded with it again where each game's path begins, so the same
+# keys take the same path on every run, however loaded the machine.
+export MIRKHOLME_SEED=${E2E_SEED:-1}
+
+# steady_play: the settings of a test that plays: patient (no stay turn
+# or answer by the game itself after 5 s without a key, which a slow
+# screenshot could let happen) and type_ahead (a key that comes while a
+# picture is held is taken after it, in order, never lost or half-taken).
+# Then the path depends on the keys alone, not on when they came.
+steady_play() {
+  mkdir -p "$XDG_CONFIG_HOME/mirkholme"
+  printf '%s\n' "patient = true" "type_ahead = true" >"$XDG_CONFIG_HOME/mirkholme/settings.ini"
+}
+
 e2e_cleanup() {
   local pid
   for pid in "${E2E_PIDS[@]}"; do kill "$pid" 2>/dev/null || true; done
@@ -55,18 +70,47 @@ need_tools() {
   for tool in "$@"; do command -v "$tool" >/dev/null || fail "$tool is missing"; done
 }
 
-# Starts Xvfb on a display number of its own choosing, then openbox, and
-# waits until openbox manages the display.
+# How long a start may take on a busy two-core machine (each wait ends as
+# soon as what it waits for is there).
+E2E_START_SECONDS=${E2E_START_SECONDS:-90}
+
+# start_desktop [--bare]: Xvfb on a display number of its own choosing, then
+# openbox (not with --bare), waiting until openbox manages the display.
+# DESKTOP_PIDS are this desktop's processes (stop_desktop ends them).
 start_desktop() {
   local fifo="$E2E_WORK/display"
+  DESKTOP_PIDS=()
+  rm -f "$fifo"
   Xvfb -displayfd 3 -screen 0 "${E2E_SCREEN:-1024x768x24}" -nolisten tcp 3>"$fifo" 2>"$E2E_WORK/xvfb.err" &
+  DESKTOP_PIDS+=($!)
   E2E_PIDS+=($!)
-  wait_for 15 test -s "$fifo" || fail "Xvfb did not start: $(cat "$E2E_WORK/xvfb.err")"
+  wait_for "$E2E_START_SECONDS" test -s "$fifo" || fail "Xvfb did not start: $(cat "$E2E_WORK/xvfb.err")"
   export DISPLAY=":$(head -n1 "$fifo")"
   unset WAYLAND_DISPLAY
-  openbox --sm-disable >/dev/null 2>&1 &
-  E2E_PIDS+=($!)
-  wait_for 15 wmctrl -m || fail "openbox did not start"
+  [ "${1:-}" = --bare ] && return 0
+  # A window manager that ended before it took the display is started
+  # again; what it said is kept for the failure.
+  local try xvfb=${DESKTOP_PIDS[0]} until=$((SECONDS + E2E_START_SECONDS)) wm
+  for try in 1 2 3; do
+    openbox --sm-disable >/dev/null 2>>"$E2E_WORK/openbox.err" &
+    wm=$!
+    DESKTOP_PIDS+=($wm)
+    E2E_PIDS+=($wm)
+    while [ "$SECONDS" -lt "$until" ] && kill -0 "$wm" 2>/dev/null && ! wmctrl -m >/dev/null 2>&1; do sleep 0.1; done
+    wmctrl -m >/dev/null 2>&1 && return 0
+    kill -0 "$xvfb" 2>/dev/null || fail "Xvfb ended before openbox started: $(cat "$E2E_WORK/xvfb.err")"
+    [ "$SECONDS" -lt "$until" ] || break
+    echo "start_desktop: openbox ended before it managed $DISPLAY (try $try): $(tail -n3 "$E2E_WORK/openbox.err")" >&2
+  done
+  fail "openbox did not start on $DISPLAY: $(tail -n5 "$E2E_WORK/openbox.err")"
+}
+
+# Ends the desktop of the last start_desktop.
+stop_desktop() {
+  local pid
+  for pid in "${DESKTOP_PIDS[@]}"; do kill "$pid" 2>/dev/null; done
+  for pid in "${DESKTOP_PIDS[@]}"; do wait "$pid" 2>/dev/null; done
+  DESKTOP_PIDS=()
 }
 
 # prepare_game GAME_DIR [PROGRAM...]: a folder of the game's own for this
@@ -100,20 +144,32 @@ find_window() {
   xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n1 | grep .
 }
 
+# find_box TITLE: a window named exactly TITLE, such as the "Error" box
+# (xdotool does not find the boxes SDL makes by their name).
+find_box() {
+  xwininfo -root -tree 2>/dev/null | awk -v t="\"$1\":" '$2 == t { print $1; exit }' | grep .
+}
+
 # Gives window WID the keyboard and waits until it has it.
 focus_window() {
   has_focus() {
-    xdotool windowactivate --sync "$WID" >/dev/null 2>&1
-    [ "$(xdotool getactivewindow 2>/dev/null)" = "$WID" ]
+    if wmctrl -m >/dev/null 2>&1; then
+      xdotool windowactivate --sync "$WID" >/dev/null 2>&1
+      [ "$(xdotool getactivewindow 2>/dev/null)" = "$WID" ]
+    else
+      # No window manager: the X server's own focus.
+      xdotool windowfocus --sync "$WID" >/dev/null 2>&1
+      [ "$(xdotool getwindowfocus 2>/dev/null)" = "$WID" ]
+    fi
   }
-  wait_for 10 has_focus || fail "the window $WID does not take the focus"
+  wait_for 30 has_focus || fail "the window $WID does not take the focus"
 }
 
 # await_window [WHAT]: WID, the game's window once it is there, with the
 # focus (WHAT names the program in the failure).
 await_window() {
   WID=""
-  wait_for 20 find_window '^MIRKHOLME 1\.07$' || fail "no game window${1:+ from $1}"
+  wait_for "$E2E_START_SECONDS" find_window '^MIRKHOLME 1\.07$' || fail "no game window${1:+ from $1}"
   WID=$(find_window '^MIRKHOLME 1\.07$')
   focus_window
 }
@@ -126,7 +182,7 @@ start_game() {
   GAME=$!
   E2E_PIDS+=($GAME)
   await_window
-  wait_for 20 eval 'shot && lit 0 0 640 480 0.001' || fail "the window shows nothing"
+  wait_for "$E2E_START_SECONDS" eval 'shot && lit 0 0 640 480 0.001' || fail "the window shows nothing"
 }
 
 # Types keys into the focused window. The game takes a key at each frame

@@ -28,11 +28,15 @@ read_hero WALKER
 
 # Some play. The gaps are shorter than most of the game's pauses, so many
 # keys arrive while a message is held on the screen: what the recording
-# must keep apart from the keys at the frame wait.
+# must keep apart from the keys at the frame wait. (Here, and only here,
+# keys do not wait for the screen: the test is that a replay follows
+# whatever path such keys took.)
+gaps=(1 5 3 9 2 7 4 8 6)
+i=0
 for key in d f Return a f Return w x s f Return d d f Return a w f Return x; do
   game_running || fail "the game ended during play"
   press "$key"
-  sleep 0.$((RANDOM % 9 + 1))
+  sleep "0.${gaps[$((i++ % ${#gaps[@]}))]}"
 done
 wait_for 30 eval 'shot && asks_key' || fail "the game did not wait for a key after the play"
 keep_shot replay_e2e_played.png

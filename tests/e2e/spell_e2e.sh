@@ -10,6 +10,7 @@ OUT_DIR=${2:?folder for the screenshot}
 mkdir -p "$OUT_DIR"
 need_tools Xvfb xdotool xwd convert compare openbox wmctrl python3
 
+steady_play
 start_desktop
 prepare_game "$GAME_DIR"
 [ -f "$GAME_COPY/MEDIA/IMAGES/LIGHT/image.png" ] || fail "no light picture in the media"
@@ -21,37 +22,32 @@ size=$(xwininfo -id "$WID" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END {
 # the fight menu) or a question. Whenever the game waits for a key: C, level
 # 1, spell 4 (LIGHT) from the bare prompt or the fight menu; any other
 # question is left with a digit (it leaves the stairway, an unnoticed
-# monster or a find behind). A weak new character may also die in a fight
-# meanwhile: then try again with another.
+# monster or a find behind). The seed fixes the path, so the weak new
+# character either lives to cast on every run or on none.
 ready() { shot && { on_death_screen || asks_key; }; }
 cast=0
-for life in 1 2 3; do
-  new_hero ELBA
-  for attempt in $(seq 8); do
-    wait_for 30 ready || fail "the game did not wait for a key"
-    if on_death_screen; then
-      press y
-      break
-    fi
-    case "$(last_message)" in
-      "fIGHT, cAST, OR eVADE:" | "->")
-        press c
-        wait_for 10 eval 'shot && shows "SPELL LEVEL:"' || continue
-        press 1
-        wait_for 10 eval 'shot && shows "SPELL( = TO LIST):"' || continue
-        press 4
-        if wait_for 10 eval 'shot && shows "LGHT:" effects'; then
-          cast=1
-          break 2
-        fi
-        ;;
-      *)
-        before=$(last_message)
-        press 4
-        wait_for 10 eval 'shot && [ "$(last_message)" != "$before" ]'
-        ;;
-    esac
-  done
+new_hero ELBA
+for attempt in $(seq 8); do
+  wait_for 30 ready || fail "the game did not wait for a key"
+  on_death_screen && fail "ELBA fell before the cast (seed $MIRKHOLME_SEED)"
+  case "$(last_message)" in
+    "fIGHT, cAST, OR eVADE:" | "->")
+      press c
+      wait_for 10 eval 'shot && shows "SPELL LEVEL:"' || continue
+      press 1
+      wait_for 10 eval 'shot && shows "SPELL( = TO LIST):"' || continue
+      press 4
+      if wait_for 10 eval 'shot && shows "LGHT:" effects'; then
+        cast=1
+        break
+      fi
+      ;;
+    *)
+      before=$(last_message)
+      press 4
+      wait_for 10 eval 'shot && [ "$(last_message)" != "$before" ]'
+      ;;
+  esac
 done
 [ $cast -eq 1 ] || fail "no LGHT: tag on the effects line after casting"
 keep_shot spell_light.png

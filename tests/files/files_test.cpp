@@ -10,10 +10,17 @@
 #include <fstream>
 #include <string>
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <process.h>
+#else
+#include <spawn.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #endif
+#include <set>
+#include <sstream>
+#include <vector>
 
 namespace {
 
@@ -123,6 +130,22 @@ TEST(Files, NewFilesNeverReplaceWhatIsThere) {
   EXPECT_EQ(dir.Read("log"), "abc");
 }
 
+// One program at a time holds a lock file; it is free again once released
+// (and, the system sees to it, once its program ended).
+TEST(Files, ALockFileIsHeldByOneAtATime) {
+#ifdef __EMSCRIPTEN__
+  GTEST_SKIP() << "the page runs one program: its file system keeps no locks";
+#endif
+  Scratch dir;
+  const std::string path = dir.Path("in-use.lock");
+  files::CLockFile first, second;
+  EXPECT_EQ(first.Take(path), files::CLockFile::Result::Held);
+  EXPECT_EQ(second.Take(path), files::CLockFile::Result::Taken);
+  first.Release();
+  EXPECT_EQ(second.Take(path), files::CLockFile::Result::Held);
+  EXPECT_EQ(first.Take(dir.Path("no/such/folder/in-use.lock")), files::CLockFile::Result::Unusable);
+}
+
 // Each line appended stays a line of its own, also after a cut last line;
 // only a regular file takes one (a FIFO: above).
 TEST(Files, AppendedLinesStayWholeLines) {
@@ -144,6 +167,73 @@ TEST(Files, AppendedLinesStayWholeLines) {
 #endif
 }
 
+#ifdef MIRK_APPEND_PROGRAM
+// Starts the programs of `commands` (each a program and its arguments) at
+// once and waits for all; how many ended with status 0.
+int RunAtOnce(const std::vector<std::vector<std::string>>& commands) {
+  int succeeded = 0;
+#ifdef _WIN32
+  // The C library's spawn joins the arguments with spaces: each is quoted.
+  std::vector<intptr_t> started;
+  for (const auto& command : commands) {
+    std::vector<std::string> quoted;
+    for (const std::string& arg : command) quoted.push_back('"' + arg + '"');
+    std::vector<const char*> argv;
+    for (const std::string& arg : quoted) argv.push_back(arg.c_str());
+    argv.push_back(nullptr);
+    const intptr_t child = ::_spawnv(_P_NOWAIT, command[0].c_str(), argv.data());
+    if (child != -1) started.push_back(child);
+  }
+  for (intptr_t child : started) {
+    int status = 1;
+    if (::_cwait(&status, child, 0) != -1 && status == 0) ++succeeded;
+  }
+#else
+  std::vector<pid_t> started;
+  for (const auto& command : commands) {
+    std::vector<char*> argv;
+    for (const std::string& arg : command) argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    pid_t child = 0;
+    if (::posix_spawn(&child, argv[0], nullptr, nullptr, argv.data(), environ) == 0) started.push_back(child);
+  }
+  for (pid_t child : started) {
+    int status = 0;
+    if (::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0) ++succeeded;
+  }
+#endif
+  return succeeded;
+}
+
+// Heroes falling in several games at the same moment: every line of every
+// program is in the record of the fallen once, whole.
+TEST(Files, ProgramsAppendingAtOnceLoseNoLine) {
+  Scratch dir;
+  const std::string program = files::JoinPath(files::ParentFolder(files::ExecutablePath()), "append_lines")
+#ifdef _WIN32
+                              + ".exe"
+#endif
+      ;
+  ASSERT_TRUE(files::IsFile(program)) << program;
+  const std::string record = dir.Path("fallen.txt");
+  constexpr int kPrograms = 8, kLines = 100;
+  std::vector<std::vector<std::string>> commands;
+  for (int p = 0; p < kPrograms; ++p) commands.push_back({program, record, "HERO" + std::to_string(p), std::to_string(kLines)});
+  EXPECT_EQ(RunAtOnce(commands), kPrograms) << "a program could not append all its lines";
+
+  std::istringstream lines(dir.Read("fallen.txt"));
+  std::set<std::string> seen;
+  size_t count = 0;
+  for (std::string line; std::getline(lines, line); ++count) seen.insert(line);
+  EXPECT_EQ(count, size_t(kPrograms * kLines));
+  EXPECT_EQ(seen.size(), size_t(kPrograms * kLines)) << "lines lost, doubled or mixed";
+  for (int p = 0; p < kPrograms; ++p) {
+    EXPECT_EQ(seen.count("HERO" + std::to_string(p) + " 1"), 1u);
+    EXPECT_EQ(seen.count("HERO" + std::to_string(p) + " " + std::to_string(kLines)), 1u);
+  }
+}
+#endif
+
 #ifndef _WIN32
 TEST(Files, LinksAreNeverFollowedWhenWriting) {
   Scratch dir;
@@ -154,6 +244,12 @@ TEST(Files, LinksAreNeverFollowedWhenWriting) {
   EXPECT_FALSE(out.CreateNew(dir.Path("link")));
   EXPECT_FALSE(files::AppendLine(dir.Path("link"), "x\n"));
   EXPECT_EQ(dir.Read("victim"), "keep me");
+#ifndef __EMSCRIPTEN__  // the page's file system makes no hard links
+  // A second name of another file (a hard link) carries no line there.
+  ASSERT_EQ(::link(dir.Path("victim").c_str(), dir.Path("fallen.txt").c_str()), 0);
+  EXPECT_FALSE(files::AppendLine(dir.Path("fallen.txt"), "x\n"));
+  EXPECT_EQ(dir.Read("victim"), "keep me");
+#endif
   EXPECT_TRUE(files::Exists(dir.Path("link")));
   EXPECT_FALSE(files::IsPlainFile(dir.Path("link")));
   EXPECT_TRUE(files::RemoveFile(dir.Path("link")));
@@ -170,6 +266,14 @@ TEST(Files, FoldersAndPaths) {
   dir.Write("a/file", "x");
   EXPECT_FALSE(files::MakeFolders(dir.Path("a/file")));
   EXPECT_FALSE(files::MakeFolders(dir.Path("a/file/sub")));
+  // A path that cannot be made (longer than any the system takes, or a
+  // file in the way) leaves no folder of it behind.
+  std::string endless = dir.Path("long");
+  while (endless.size() < 120000) endless += "/ab";
+  EXPECT_FALSE(files::MakeFolders(endless + "/mirkholme", true));
+  EXPECT_FALSE(files::Exists(dir.Path("long")));
+  EXPECT_FALSE(files::MakeFolders(dir.Path("new/newer/") + std::string(40000, 'n')));
+  EXPECT_FALSE(files::Exists(dir.Path("new")));
 #ifndef _WIN32
   struct stat info {};
   ASSERT_EQ(::stat(deep.c_str(), &info), 0);

@@ -81,10 +81,56 @@ TEST(CommandLine, TheCommandLineComesBeforeTheSettingsAndTheSettingsBeforeThePro
   }
 }
 
+TEST(CommandLine, ASeedComesFromTheCommandLineThenTheEnvironment) {
+  struct Case {
+    std::vector<const char*> args;
+    const char* variable;
+    std::optional<uint32_t> seed;
+    const char* error;  // a part of the command line's; "" = none
+    const char* note;   // a part of the note for standard error; "" = none
+  };
+  const Case cases[] = {
+      {{}, "", std::nullopt, "", ""},
+      {{"--seed", "42"}, "", 42u, "", ""},
+      {{"--seed=0"}, "", 0u, "", ""},
+      {{"--seed", "4294967295"}, "", 4294967295u, "", ""},
+      {{"--seed", "42"}, "7", 42u, "", ""},
+      {{}, "7", 7u, "", ""},
+      {{}, "007", 7u, "", ""},
+      {{"--seed", "4294967296"}, "", std::nullopt, "--seed takes a whole number", ""},
+      {{"--seed", "-1"}, "", std::nullopt, "--seed takes a whole number", ""},
+      {{"--seed", "12x"}, "", std::nullopt, "--seed takes a whole number", ""},
+      {{"--seed="}, "", std::nullopt, "--seed takes a whole number", ""},
+      {{"--seed"}, "", std::nullopt, "--seed takes a whole number", ""},
+      {{}, "seven", std::nullopt, "", "MIRKHOLME_SEED is not a whole number"},
+      {{}, " 7", std::nullopt, "", "MIRKHOLME_SEED is not a whole number"},
+  };
+  for (const Case& c : cases) {
+    std::string shown = std::string("[") + c.variable + "] ";
+    for (const char* a : c.args) shown += std::string(a) + " ";
+    SCOPED_TRACE(shown);
+    const CommandLine line = Parse(c.args);
+    if (*c.error != '\0') {
+      EXPECT_NE(line.error.find(c.error), std::string::npos) << line.error;
+      continue;
+    }
+    EXPECT_EQ(line.error, "");
+    std::vector<std::string> notes;
+    EXPECT_EQ(ChooseSeed(line, c.variable, notes), c.seed);
+    if (*c.note == '\0') {
+      EXPECT_TRUE(notes.empty());
+    } else {
+      ASSERT_EQ(notes.size(), 1u);
+      EXPECT_NE(notes[0].find(c.note), std::string::npos) << notes[0];
+    }
+  }
+}
+
 TEST(CommandLine, HelpNamesTheFoldersInUse) {
   const std::string help = HelpText("mirkholme-windowed", "/home/p/.local/share/mirkholme", "/home/p/.config/mirkholme/settings.ini");
   EXPECT_EQ(help.rfind("usage: mirkholme-windowed ", 0), 0u);
   for (const char* part : {"--fullscreen", "--windowed", "--data-dir DIR", "--help", "--version", "MIRKHOLME_DATA_DIR",
+                           "--seed N", "MIRKHOLME_SEED",
                            "/home/p/.local/share/mirkholme/SAVE\n", "/home/p/.local/share/mirkholme/SAVE/RECORDINGS\n",
                            "/home/p/.config/mirkholme/settings.ini\n", "--fallen",
                            "/home/p/.local/share/mirkholme/fallen.txt\n"}) {

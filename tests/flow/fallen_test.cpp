@@ -124,16 +124,24 @@ TEST(Fallen, AHugeOrStrangeFileNeverStopsTheTable) {
   EXPECT_TRUE(ReadFallen(path).heroes.empty());
   EXPECT_TRUE(ReadFallen(path).problem.empty()) << "nothing there yet is no problem";
 
-  // Beyond the cap: what fits is read, the line cut by the cap left out.
+  // Beyond the cap: the newest heroes, at the end, are read, the line cut
+  // by the cap left out, and the older part (here junk) is not read.
   const std::string line = FallenLine(Hero("ODO", 1, 0, 0, 1, "QUIT"));
-  std::string text;
-  while (text.size() <= kMaxFallenBytes) text += line;
-  WriteBytes(path, text + std::string(3 * kMaxFallenBytes, '\xff'));
-  const FallenRecord big = ReadFallen(path);
-  EXPECT_TRUE(big.cut);
-  EXPECT_EQ(big.damaged, 0u);
-  EXPECT_EQ(big.heroes.size(), kMaxFallenBytes / line.size());
-  EXPECT_NE(FallenTable(big, path).find("Only the first MiB"), std::string::npos);
+  const std::string newest = FallenLine(Hero("NEW", 1, 0, 0, 1, "QUIT"));
+  ASSERT_EQ(line.size(), newest.size());
+  for (const size_t junk : {size_t(0), 3 * kMaxFallenBytes}) {
+    SCOPED_TRACE(junk);
+    std::string text(junk, '\xff');
+    while (text.size() - junk <= kMaxFallenBytes) text += line;
+    WriteBytes(path, text + newest);
+    const FallenRecord big = ReadFallen(path);
+    EXPECT_TRUE(big.cut);
+    EXPECT_EQ(big.damaged, 0u);
+    EXPECT_EQ(big.heroes.size(), kMaxFallenBytes / line.size());
+    ASSERT_FALSE(big.heroes.empty());
+    EXPECT_EQ(big.heroes.back().name, "NEW");
+    EXPECT_NE(FallenTable(big, path).find("Only the last MiB"), std::string::npos);
+  }
 
   // Binary junk: every piece between newlines is a damaged line.
   WriteBytes(path, std::string("\x00\x01\n\xfe\t\t\t\t\t\t\n", 11));

@@ -167,6 +167,38 @@ TEST(GameFolders, OldCharactersAreCopiedNeverOverwrittenAndOnlyOnce) {
   EXPECT_FALSE(fs::exists(m.root + "/data/none.txt"));
 }
 
+// What the copy of an earlier version's characters does with files that
+// are no character: an empty one in the data folder (a copy of an earlier
+// version cut off there) gives way to the old character; an old file far
+// too large for one is named once and never tried again.
+TEST(GameFolders, AnEmptyCopyGivesWayAndAHugeFileIsNamedOnce) {
+  Machine m;
+  const std::string old = m.gameFolder + "/SAVE";
+  const std::string save = m.root + "/data/SAVE";
+  const std::string notes = m.root + "/data/copied-saves.txt";
+  fs::create_directories(old);
+  fs::create_directories(save);
+  std::string odo = std::string("\3\0\0\0ODO", 7) + std::string(228, '\1');
+  WriteBytes(old + "/ODO.svg", odo);
+  WriteBytes(save + "/ODO.svg", "");
+  WriteBytes(old + "/HUGE.svg", std::string(100 * 1024, '\0'));
+
+  OldSavesCopy copy;
+  ASSERT_TRUE(CopyOldSaves(old, save, notes, copy));
+  EXPECT_EQ(copy.repaired, std::vector<std::string>{"ODO"});
+  EXPECT_EQ(copy.refused, std::vector<std::string>{"HUGE"});
+  EXPECT_TRUE(copy.kept.empty());
+  EXPECT_TRUE(copy.failed.empty());
+  EXPECT_EQ(ReadBytes(save + "/ODO.svg"), odo);
+  EXPECT_FALSE(fs::exists(save + "/HUGE.svg"));
+  const std::vector<std::string> said = DescribeOldSavesCopy(old, save, copy);
+  ASSERT_EQ(said.size(), 2u);
+  EXPECT_NE(said[0].find(": ODO (over an empty or damaged file of that name)"), std::string::npos) << said[0];
+  EXPECT_NE(said[1].find("far too large for a character: HUGE"), std::string::npos) << said[1];
+  // Done with: the next start says nothing.
+  EXPECT_FALSE(CopyOldSaves(old, save, notes, copy));
+}
+
 TEST(GameFolders, PreparingCopiesOldCharactersIntoTheNewSave) {
   Machine m;
   fs::create_directories(m.gameFolder + "/SAVE");

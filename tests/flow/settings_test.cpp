@@ -139,6 +139,13 @@ TEST(Settings, AMissingFileIsWrittenOnceAndAnUnreadableOneGivesTheDefaults) {
   EXPECT_EQ(problems[0].rfind(path + ": line 2: ", 0), 0u) << problems[0];
   EXPECT_EQ(ReadBytes(path), "mute = true\nvolume = 3\n");
 
+  // An empty file, as a write cut off by an earlier version left it, holds
+  // no setting: it is written anew, whole.
+  WriteBytes(path, "");
+  EXPECT_EQ(Described(LoadSettings(path, true, problems)), kDefaults);
+  EXPECT_EQ(ReadBytes(path), SettingsFileText());
+  EXPECT_EQ(problems.size(), 1u);
+
   // Not asked to write: nothing is made.
   problems.clear();
   const std::string elsewhere = scratch.path + "/other/settings.ini";

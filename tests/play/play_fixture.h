@@ -1,7 +1,7 @@
 #pragma once
-// A small stand-in for the game application, so that the play half runs in
-// a test: virtual time, a silent recording sound kit, a 640x480 screen,
-// a seeded generator, one character and one game.
+// A small stand-in for the game application, so that play runs in a test:
+// virtual time, a silent recording sound kit, a 640x480 screen, a seeded
+// generator, one character and one game.
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,31 @@
-// The desktop program (mirkholme-windowed) under Xvfb, in a game folder of
-// its own with a data folder and a home of its own (the player's real ones
-// are never touched), typed at with xdotool and photographed with
-// ImageMagick's import.
+// The desktop program (mirkholme-windowed) under an Xvfb of its own (the
+// display number its -displayfd chose), in a game folder of its own with a
+// data folder and a home of its own (the player's real ones are never
+// touched), on the tests' fixed seed, typed at with xdotool and photographed
+// with ImageMagick's import.
 import { execFileSync, spawn } from 'node:child_process';
 import { cpSync, mkdirSync, mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+function haveSetpriv() {
+  try {
+    execFileSync('setpriv', ['--help'], { stdio: 'ignore' });
+    return true;
+  } catch {
+    return false;
+  }
+}
+const tie = haveSetpriv();
+
+// spawn(), but the child is sent SIGTERM when this process ends, however it
+// ends (killed too): no server, X server or game of a failed test is left.
+export function spawnTied(command, args, options) {
+  if (!tie) return spawn(command, args, options);
+  return spawn('setpriv', ['--pdeathsig', 'TERM', '--', command, ...args], options);
+}
 
 // `saves`: files put into SAVE/ first.
 export async function startDesktop(gameDir, saves = []) {
@@ -17,31 +35,34 @@ export async function startDesktop(gameDir, saves = []) {
   const save = join(work, 'data', 'SAVE');
   mkdirSync(save, { recursive: true });
   for (const file of saves) cpSync(file, join(save, file.split('/').pop()));
-  const display = ':' + (70 + (process.pid % 20));
-  const xvfb = spawn('Xvfb', [display, '-screen', '0', '800x600x24', '-nolisten', 'tcp'], { stdio: 'ignore' });
-  const env = { ...process.env, DISPLAY: display, SDL_AUDIODRIVER: 'dummy', HOME: work,
-                MIRKHOLME_DATA_DIR: join(work, 'data'), XDG_CONFIG_HOME: join(work, 'config') };
+  const xvfb = spawnTied('Xvfb', ['-displayfd', '3', '-screen', '0', '800x600x24', '-nolisten', 'tcp'],
+                         { stdio: ['ignore', 'ignore', 'ignore', 'pipe'] });
+  let number = '';
+  xvfb.stdio[3].on('data', (data) => { number += data.toString(); });
   let game = null;
   let window = '';
-  const end = Date.now() + 20000;
-  while (!window && Date.now() < end) {
-    await sleep(200);
-    try {
-      execFileSync('xdpyinfo', [], { env, stdio: 'ignore' });
-    } catch {
-      continue;  // the display is not up yet
-    }
-    if (!game) game = spawn('./mirkholme-windowed', [], { cwd: work, env, stdio: 'ignore' });
-    try {
-      window = execFileSync('xdotool', ['search', '--onlyvisible', '--name', 'MIRKHOLME 1.07'], { env })
-                   .toString().trim().split('\n')[0];
-    } catch {}
-  }
+  let env = null;
   const stop = () => {
     if (game) game.kill();
     xvfb.kill();
     rmSync(work, { recursive: true, force: true });
   };
+  // Generous: a busy two-core machine may take long to start either.
+  const end = Date.now() + 90000;
+  while (!window && Date.now() < end) {
+    await sleep(200);
+    if (!number.includes('\n')) continue;  // the display is not up yet
+    if (!env) {
+      env = { ...process.env, DISPLAY: ':' + number.trim(), SDL_AUDIODRIVER: 'dummy', HOME: work,
+              MIRKHOLME_DATA_DIR: join(work, 'data'), XDG_CONFIG_HOME: join(work, 'config'),
+              MIRKHOLME_SEED: process.env.MIRK_PAGE_SEED || '1' };
+    }
+    if (!game) game = spawnTied('./mirkholme-windowed', [], { cwd: work, env, stdio: 'ignore' });
+    try {
+      window = execFileSync('xdotool', ['search', '--onlyvisible', '--name', 'MIRKHOLME 1.07'], { env })
+                   .toString().trim().split('\n')[0];
+    } catch {}
+  }
   if (!window) {
     stop();
     throw new Error('no window of the desktop program');

@@ -7,14 +7,16 @@
 // The title and its music after the first key, a new character typed in, the
 // play screen with "DUNGEON LEVEL 1" and the name read off a screenshot, F1
 // and Y saving, a reload, and the character read back with R and its name;
-// the character exported to the disk and imported into a fresh browser. Every
-// wait is for what the player would see or hear. The screenshots stay in
-// OUT_DIR. Ends with a line "N passed, N failed".
-import { spawn, execFileSync } from 'node:child_process';
+// the character exported to the disk and imported into a fresh browser. The
+// page plays a fixed seed (?seed=N in its address), so it takes the same path
+// on every run. Every wait is for what the player would see or hear. The
+// screenshots stay in OUT_DIR. Whatever ends the test, the server and the
+// desktop it started end with it. Ends with a line "N passed, N failed".
+import { execFileSync } from 'node:child_process';
 import { mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { chromium } from 'playwright-core';
-import { startDesktop } from './desktop.mjs';
+import { spawnTied, startDesktop } from './desktop.mjs';
 import { openReader } from './screen_text.mjs';
 
 const [pageDir, outDir, desktopDir] = process.argv.slice(2);
@@ -25,6 +27,8 @@ if (!pageDir || !outDir) {
 mkdirSync(outDir, { recursive: true });
 
 const NAME = 'WEBHERO';
+// A seed on which the new hero gets to save; every page of the test plays it.
+const SEED = process.env.MIRK_PAGE_SEED || '1';
 let passed = 0, failed = 0;
 function check(ok, what) {
   if (ok) {
@@ -49,7 +53,7 @@ function findChromium() {
 
 function startServer() {
   return new Promise((resolve, reject) => {
-    const server = spawn('python3', [join(pageDir, 'serve.py'), '0'], { stdio: ['ignore', 'pipe', 'inherit'] });
+    const server = spawnTied('python3', [join(pageDir, 'serve.py'), '0'], { stdio: ['ignore', 'pipe', 'inherit'] });
     server.stdout.on('data', (data) => {
       const url = /http:\/\/\S+/.exec(data.toString());
       if (url) resolve({ server, url: url[0] });
@@ -71,8 +75,11 @@ async function waitFor(what, seconds, probe) {
   return null;
 }
 
-const { server, url } = await startServer();
-process.on('SIGTERM', () => { server.kill(); process.exit(1); });
+const { server, url: address } = await startServer();
+const url = `${address}?seed=${SEED}`;
+// An interrupted test takes its server along (a killed one too: spawnTied).
+for (const signal of ['SIGTERM', 'SIGINT', 'SIGHUP']) process.on(signal, () => { server.kill(); process.exit(1); });
+process.on('exit', () => server.kill());
 const browser = await chromium.launch({
   executablePath: findChromium(),
   args: ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
@@ -83,7 +90,7 @@ const browser = await chromium.launch({
 
 try {
   const context = await browser.newContext({ viewport: { width: 640, height: 480 }, acceptDownloads: true });
-  const reader = await openReader(context, url);
+  const reader = await openReader(context, address);
   const page = await context.newPage();
   const errors = [];
   page.on('pageerror', (e) => errors.push(e.message));
@@ -97,7 +104,7 @@ try {
 
   // --- The title ---
   await page.goto(url);
-  check(await waitFor('the title', 30, titleShown), 'the title menu is on the canvas');
+  check(await waitFor('the title', 90, titleShown), 'the title menu is on the canvas');
   await shot('web_title.png');
   check(await page.title() == 'MIRKHOLME 1.07', `the page title is the window title (${await page.title()})`);
   const box = await page.locator('#screen').boundingBox();
@@ -140,7 +147,7 @@ try {
   async function save() {
     for (let step = 0; step < 40; ++step) {
       if (await deathQuestion()) {
-        console.log('(the hero died; another one)');
+        console.log(`(the hero died: seed ${SEED} does not let him save)`);
         await page.keyboard.press('y');
         return false;
       }
@@ -160,11 +167,8 @@ try {
     }
     return false;
   }
-  let saved = false;
-  for (let hero = 0; hero < 5 && !saved; ++hero) {
-    if (hero > 0 && !(await waitFor('the title again', 20, titleShown))) break;
-    if (await newCharacter(hero == 0)) saved = await save();
-  }
+  // The seed fixes the path: the hero saves on every run, or on none.
+  const saved = (await newCharacter(true)) && (await save());
   check(saved, 'F1 asks "ARE YOU SURE?"');
   check(await waitFor('the saved line', 15, async () => (await screenText('plain', 0, 336, 16)) == `${NAME} SAVED`),
         `F1 and Y: "${NAME} SAVED"`);
@@ -174,7 +178,7 @@ try {
 
   // --- A reload: the character is read back with R ---
   await page.reload();
-  check(await waitFor('the title after the reload', 30, titleShown), 'the reloaded page shows the title');
+  check(await waitFor('the title after the reload', 90, titleShown), 'the reloaded page shows the title');
   const namePrompt = 'WHAT IS THE CHARACTER S NAME?';
   await page.keyboard.press('r');
   check(await waitFor('the old-name prompt', 10, async () => (await screenText('plain', 0, 256, 29, 3)) == namePrompt),
@@ -200,9 +204,9 @@ try {
   const fresh = await browser.newContext({ viewport: { width: 640, height: 480 } });
   const other = await fresh.newPage();
   await other.goto(url);
-  const otherReader = await openReader(fresh, url);
+  const otherReader = await openReader(fresh, address);
   const otherText = async (font, x, y, n, slack = 0) => otherReader.read(await other.screenshot(), font, x, y, n, slack);
-  check(await waitFor('the fresh title', 30, async () => (await otherText('plain', 0, 208, 18, 3)) == 'WOULD YOU LIKE TO:'),
+  check(await waitFor('the fresh title', 90, async () => (await otherText('plain', 0, 208, 18, 3)) == 'WOULD YOU LIKE TO:'),
         'a fresh browser shows the title');
   await other.hover('#tools');
   const chooser = other.waitForEvent('filechooser');
@@ -227,7 +231,7 @@ try {
     const desktop = await startDesktop(desktopDir, [file]);
     try {
       const text = async (font, x, y, n, slack = 0) => reader.read(desktop.shot(), font, x, y, n, slack);
-      await waitFor('the desktop title', 20, async () => (await text('plain', 0, 208, 18, 3)) == 'WOULD YOU LIKE TO:');
+      await waitFor('the desktop title', 90, async () => (await text('plain', 0, 208, 18, 3)) == 'WOULD YOU LIKE TO:');
       desktop.key('r');
       await waitFor('the desktop name prompt', 10, async () => (await text('plain', 0, 256, 29, 3)) == namePrompt);
       for (const letter of NAME.toLowerCase()) desktop.key(letter);

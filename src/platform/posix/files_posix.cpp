@@ -1,10 +1,13 @@
 // The file seam on POSIX calls.
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -82,8 +85,7 @@ int64_t CInputFile::Read(void* data, size_t count) {
 }
 
 bool CInputFile::Seek(uint64_t offset) {
-  if (handle < 0 || offset > uint64_t(INT64_MAX)) return false;
-  return ::lseek(int(handle), off_t(offset), SEEK_SET) == off_t(offset);
+  return handle >= 0 && offset <= uint64_t(INT64_MAX) && ::lseek(int(handle), off_t(offset), SEEK_SET) >= 0;
 }
 
 void CInputFile::Close() {
@@ -122,6 +124,32 @@ bool COutputFile::Close() {
   return ok;
 }
 
+CLockFile::~CLockFile() { Release(); }
+
+CLockFile::Result CLockFile::Take(const std::string& path) {
+  Release();
+  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0600);
+  if (fd < 0) return Result::Unusable;
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    ::close(fd);
+    return Result::Unusable;
+  }
+  // flock: held by this open file, gone with the program.
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    const bool taken = errno == EWOULDBLOCK;
+    ::close(fd);
+    return taken ? Result::Taken : Result::Unusable;
+  }
+  handle = fd;
+  return Result::Held;
+}
+
+void CLockFile::Release() {
+  if (handle >= 0) ::close(int(handle));
+  handle = -1;
+}
+
 bool WriteTempBeside(const std::string& target, const std::string& bytes, std::string& tempPath) {
   tempPath.clear();
   int fd = -1;
@@ -145,28 +173,62 @@ bool CommitTemp(const std::string& tempPath, const std::string& target) {
   return true;
 }
 
+namespace {
+
+// Moves `tempPath` to `target` only where nothing is there: in one step, so
+// the name holds the whole file or nothing.
+bool PlaceIfFree(const std::string& tempPath, const std::string& target) {
+#ifdef RENAME_NOREPLACE
+  if (::renameat2(AT_FDCWD, tempPath.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) return true;
+  if (errno != EINVAL && errno != ENOSYS) return false;
+#endif
+  // Where the file system cannot rename so, a second name for the file is
+  // made only where there is none.
+  if (::link(tempPath.c_str(), target.c_str()) == 0) {
+    ::unlink(tempPath.c_str());
+    return true;
+  }
+  if (errno == EEXIST) return false;
+  // Neither (a file system without links): the last look and the move are
+  // two steps, and a file made between them is replaced.
+  return !Exists(target) && ::rename(tempPath.c_str(), target.c_str()) == 0;
+}
+
+}  // namespace
+
 bool WriteNewFile(const std::string& path, const std::string& bytes) {
-  const int fd = CreateExclusive(path);
-  if (fd < 0) return false;
-  bool ok = WriteAll(fd, bytes.data(), bytes.size());
-  ok = ::fsync(fd) == 0 && ok;
-  ok = ::close(fd) == 0 && ok;
-  if (!ok) ::unlink(path.c_str());
-  return ok;
+  // Written beside it first: a program killed meanwhile leaves no cut file
+  // under the name, only a temporary one that a later call removes.
+  RemoveStaleTemps(path);
+  if (Exists(path)) return false;
+  std::string tempPath;
+  const bool written = WriteTempBeside(path, bytes, tempPath) && PlaceIfFree(tempPath, path);
+  if (!tempPath.empty()) ::unlink(tempPath.c_str());
+  if (written) SyncFolder(ParentFolder(path));
+  return written;
 }
 
 bool AppendLine(const std::string& path, const std::string& line) {
   // Read and write: the last byte tells whether the file ends a line.
   const int fd = ::open(path.c_str(), O_RDWR | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0600);
   if (fd < 0) return false;
+  // A file with a second name (a hard link planted there) would carry the
+  // line to wherever that name is: refused too.
   struct stat info {};
-  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_nlink > 1) {
     ::close(fd);
     return false;
   }
+  // One appender at a time (the others wait here), so that the look at the
+  // last byte sees a whole line of another game, never one half written,
+  // which would put an empty line in between.
+  while (::flock(fd, LOCK_EX) != 0) {
+    if (errno != EINTR) break;
+  }
   std::string bytes = line;
   char last = '\n';
-  if (info.st_size > 0 && ::pread(fd, &last, 1, info.st_size - 1) == 1 && last != '\n') bytes.insert(0, "\n");
+  if (::fstat(fd, &info) == 0 && info.st_size > 0 && ::pread(fd, &last, 1, info.st_size - 1) == 1 && last != '\n')
+    bytes.insert(0, "\n");
   bool ok = WriteAll(fd, bytes.data(), bytes.size());
   ok = ::fsync(fd) == 0 && ok;
   ok = ::close(fd) == 0 && ok;
@@ -176,6 +238,8 @@ bool AppendLine(const std::string& path, const std::string& line) {
 bool CreateFolder(const std::string& path, bool ownerOnly) {
   return !path.empty() && ::mkdir(path.c_str(), ownerOnly ? 0700 : 0755) == 0;
 }
+
+bool RemoveEmptyFolder(const std::string& path) { return ::rmdir(path.c_str()) == 0; }
 
 bool IsFolder(const std::string& path) {
   struct stat info {};

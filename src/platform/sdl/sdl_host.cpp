@@ -422,17 +422,29 @@ bool CSdlHost::CreateMainWindow(const WindowDesc& desc, IWindowTarget* target) {
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
   bool full = (desc.flags & WINDOW_FULLSCREEN) != 0;
   uint32_t flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI;
+  int x = SDL_WINDOWPOS_CENTERED;
+  int y = SDL_WINDOWPOS_CENTERED;
   int w = WIDTH;
   int h = HEIGHT;
   if (full) {
-    flags |= SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_ALWAYS_ON_TOP;
+    // Made as large as the screen, borderless, at its corner: a window
+    // manager takes the full-screen request (it is carried as a property
+    // when the window is first shown), but without one nobody acts on it
+    // and SDL would draw for the whole screen into a small window.
+    flags |= SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_ALWAYS_ON_TOP | SDL_WINDOW_BORDERLESS;
+    SDL_Rect bounds;
+    if (SDL_GetDisplayBounds(0, &bounds) == 0) {
+      x = bounds.x;
+      y = bounds.y;
+      w = bounds.w;
+      h = bounds.h;
+    }
   } else {
     if (desc.flags & WINDOW_RESIZABLE) flags |= SDL_WINDOW_RESIZABLE;
     SDL_Rect usable;
     if (SDL_GetDisplayUsableBounds(0, &usable) == 0) WindowedSize(usable.w, usable.h, w, h);
   }
-  s.window = SDL_CreateWindow(desc.title ? desc.title : "", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
-                              flags);
+  s.window = SDL_CreateWindow(desc.title ? desc.title : "", x, y, w, h, flags);
   if (!s.window) return RefuseWindow(SDL_GetError());
   if (!full) SDL_SetWindowMinimumSize(s.window, WIDTH / 2, HEIGHT / 2);
   if (desc.iconPath) {
@@ -591,8 +603,11 @@ void CSdlHost::DeviceToLogical(int& x, int& y) {
 
 void CSdlHost::ShowErrorBox(const char* caption, const char* text) {
   WriteErrorBoxLine(caption, text);
-  // No box without a screen: nobody could close it.
-  if (!state->videoReady || !DisplayAvailable()) return;
+  // No box without a screen: nobody could close it. (A box needs no window:
+  // a start refused before its window, for a data folder in use or a MEDIA
+  // folder missing, says why in one too, where a player started from a menu
+  // sees it.)
+  if (!DisplayAvailable()) return;
   if (state->window) SDL_RaiseWindow(state->window);
   // The program ends after the box: a request to end it (SIGTERM, Ctrl+C)
   // must not wait for a click that nobody may give.

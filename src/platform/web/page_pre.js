@@ -423,6 +423,9 @@ if (typeof document == 'object') (function() {
     FS.mount(IDBFS, {}, DATA);
     FS.chdir(ROOT);
     ENV['MIRKHOLME_DATA_DIR'] = DATA;
+    // A seed in the address (?seed=N) fixes the dice, as --seed does.
+    var seed = new URLSearchParams(location.search).get('seed');
+    if (seed !== null) ENV['MIRKHOLME_SEED'] = seed;
     addRunDependency('mirk-save');
     FS.syncfs(true, function(error) {
       if (error) console.warn('mirkholme: the saved characters could not be read', error);

@@ -169,6 +169,9 @@ bool WriteFlushClose(HANDLE file, const std::string& bytes) {
 
 HANDLE AsHandle(intptr_t handle) { return reinterpret_cast<HANDLE>(handle); }
 
+// How long an append waits for other programs appending to the same file.
+constexpr ULONGLONG kAppendWaitMs = 30000;
+
 }  // namespace
 
 CInputFile::~CInputFile() { Close(); }
@@ -244,6 +247,31 @@ bool COutputFile::Close() {
   return ok;
 }
 
+CLockFile::~CLockFile() { Release(); }
+
+CLockFile::Result CLockFile::Take(const std::string& path) {
+  Release();
+  // Opened without sharing: a second program's open fails while this one
+  // holds it, and the system closes it when the program ends.
+  HANDLE file = ::CreateFileW(WidePath(path).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
+    const DWORD error = ::GetLastError();
+    return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION ? Result::Taken : Result::Unusable;
+  }
+  if (!IsDiskFile(file)) {
+    ::CloseHandle(file);
+    return Result::Unusable;
+  }
+  handle = reinterpret_cast<intptr_t>(file);
+  return Result::Held;
+}
+
+void CLockFile::Release() {
+  if (handle != -1) ::CloseHandle(AsHandle(handle));
+  handle = -1;
+}
+
 bool WriteTempBeside(const std::string& target, const std::string& bytes, std::string& tempPath) {
   tempPath.clear();
   HANDLE file = INVALID_HANDLE_VALUE;
@@ -266,11 +294,16 @@ bool CommitTemp(const std::string& tempPath, const std::string& target) {
 }
 
 bool WriteNewFile(const std::string& path, const std::string& bytes) {
-  HANDLE file = CreateExclusive(path);
-  if (file == INVALID_HANDLE_VALUE) return false;
-  if (WriteFlushClose(file, bytes)) return true;
-  ::DeleteFileW(WidePath(path).c_str());
-  return false;
+  // Written beside it first and moved into place only where nothing is
+  // there (no MOVEFILE_REPLACE_EXISTING): a program ended meanwhile leaves no
+  // cut file under the name, only a temporary one that a later call removes.
+  RemoveStaleTemps(path);
+  if (Exists(path)) return false;
+  std::string tempPath;
+  const bool written = WriteTempBeside(path, bytes, tempPath) &&
+                       ::MoveFileExW(WidePath(tempPath).c_str(), WidePath(path).c_str(), MOVEFILE_WRITE_THROUGH) != 0;
+  if (!written && !tempPath.empty()) ::DeleteFileW(WidePath(tempPath).c_str());
+  return written;
 }
 
 bool AppendLine(const std::string& path, const std::string& line) {
@@ -281,11 +314,27 @@ bool AppendLine(const std::string& path, const std::string& line) {
       (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DEVICE)))
     return false;
   // Appending only (no plain write access): every write lands at the end.
-  HANDLE file = ::CreateFileW(wide.c_str(), GENERIC_READ | FILE_APPEND_DATA, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
-                              FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return false;
+  // Writing is not shared, so the look at the last byte and the write are
+  // one step of one program; another program's append meanwhile finds the
+  // file held (a sharing violation) and waits for its turn.
+  HANDLE file = INVALID_HANDLE_VALUE;
+  const ULONGLONG deadline = ::GetTickCount64() + kAppendWaitMs;
+  for (DWORD attempt = 0;; ++attempt) {
+    file = ::CreateFileW(wide.c_str(), GENERIC_READ | FILE_APPEND_DATA, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
+                         FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (file != INVALID_HANDLE_VALUE) break;
+    const DWORD error = ::GetLastError();
+    if ((error != ERROR_SHARING_VIOLATION && error != ERROR_LOCK_VIOLATION) || ::GetTickCount64() >= deadline)
+      return false;
+    // Staggered, so that waiting programs do not knock in step.
+    ::Sleep(1 + (attempt * 7 + ::GetCurrentProcessId()) % 16);
+  }
+  // A file with a second name (a hard link planted there) would carry the
+  // line to wherever that name is: refused.
   LARGE_INTEGER size{};
-  if (!IsDiskFile(file) || !::GetFileSizeEx(file, &size)) {
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (!IsDiskFile(file) || !::GetFileSizeEx(file, &size) || !::GetFileInformationByHandle(file, &info) ||
+      info.nNumberOfLinks > 1) {
     ::CloseHandle(file);
     return false;
   }
@@ -308,6 +357,8 @@ bool AppendLine(const std::string& path, const std::string& line) {
 bool CreateFolder(const std::string& path, bool) {
   return !path.empty() && ::CreateDirectoryW(WidePath(path).c_str(), nullptr) != 0;
 }
+
+bool RemoveEmptyFolder(const std::string& path) { return ::RemoveDirectoryW(WidePath(path).c_str()) != 0; }
 
 bool IsFolder(const std::string& path) {
   const DWORD attributes = Attributes(path);

@@ -7,7 +7,8 @@
 # close request ending the program with status 0. On the way, Alt+Enter and
 # F11 switch to full screen and back, and minimising suspends the game. The run's recording is
 # then played by the Linux replay program, which must end in the same state
-# and save the same bytes. Without MEDIA the program shows the Error box and
+# and save the same bytes. mirkholme.exe starts full screen over the whole
+# screen with the whole title. The game plays the tests' fixed seed. Without MEDIA the program shows the Error box and
 # ends with status 1.
 #
 #   windows_e2e.sh GAME_DIR OUT_DIR LINUX_GAME_DIR
@@ -35,7 +36,7 @@ APPDATA_DIR=$(ls -d "$WINEPREFIX"/drive_c/users/*/AppData/Roaming 2>/dev/null | 
 DATA="$APPDATA_DIR/Mirkholme"
 
 # The player's copy, its sound going to a file.
-prepare_game "$GAME_DIR" mirkholme-windowed.exe
+prepare_game "$GAME_DIR" mirkholme-windowed.exe mirkholme.exe
 mkdir -p "$HOME"
 cat >"$HOME/.asoundrc" <<EOF
 pcm.!default {
@@ -104,6 +105,25 @@ REC=$(ls "$DATA/SAVE/RECORDINGS/"*.mrec 2>/dev/null | tail -n1)
 cmp "$DATA/SAVE/HERO.svg" "$E2E_WORK/linux-save/HERO.svg" || fail "Linux saved other bytes for the same run"
 echo "windows_e2e: HERO saved in %APPDATA%\\Mirkholme; the Linux replay ends there too and saves the same bytes"
 
+# The full-screen program starts full screen: its window covers the screen
+# from its corner with the whole title in it, and S is taken.
+start_program wine "$GAME_COPY/mirkholme.exe"
+placement() {
+  xwininfo -id "$WID" | awk '/Absolute upper-left X/ { x = $4 } /Absolute upper-left Y/ { y = $4 }
+                             /Width:/ { w = $2 } /Height:/ { h = $2 } END { print x, y, w "x" h }'
+}
+wait_for "$E2E_START_SECONDS" eval '[ "$(placement)" = "0 0 1024x768" ]' ||
+  fail "mirkholme.exe started at $(placement), not over the whole screen"
+wait_for "$E2E_START_SECONDS" eval 'shot && on_title && lit 600 0 40 200 && lit 560 440 80 40' ||
+  fail "mirkholme.exe does not show the whole title full screen"
+keep_shot windows_fullscreen.png
+press s
+wait_for 30 eval 'shot && [ "$(text row0)" = "<RET> TO USE STATS" ]' || fail "mirkholme.exe full screen did not take S"
+press Escape
+wait_for 30 eval '! game_running' || fail "Esc did not end mirkholme.exe"
+wait "$GAME"
+echo "windows_e2e: mirkholme.exe starts full screen with the whole title and takes keys"
+
 # No MEDIA beside the program: the Error box, its text on standard error,
 # and status 1 once the box is answered.
 mkdir -p "$E2E_WORK/bare"
@@ -113,7 +133,9 @@ GAME=$!
 E2E_PIDS+=($GAME)
 wait_for 30 find_window '^Error$' || fail "no Error box without MEDIA"
 WID=$(find_window '^Error$')
-sleep 0.5
+# Once its text is drawn (some of the box is light).
+box_drawn() { awk -v v="$(import -window "$WID" png:- 2>/dev/null | convert - -colorspace Gray -format '%[fx:mean]' info:)" 'BEGIN { exit !(v > 0.2) }'; }
+wait_for 30 box_drawn || fail "the Error box shows nothing"
 import -window root "$OUT_DIR/windows_no_media.png" 2>/dev/null
 grep -q 'Error: Missing or incorrect folder: "MEDIA"' "$E2E_WORK/game.err" || fail "the Error text is not on standard error"
 focus_window
