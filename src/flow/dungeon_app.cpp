@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "flow/fallen.h"
+#include "flow/open_question.h"
 #include "replay/final_state.h"
 #include "shell/media_check.h"
 #include "version.h"
@@ -267,9 +268,39 @@ int32_t CDungeonApp::StepFrame(CSurface& target, uint32_t) {
     std::lock_guard<std::mutex> lock(keyMutex);
     keyQueue.clear();
   }
+  OfferAnswers();
   // The shell's back buffer is the screen itself; any other target gets a copy.
   if (&target != &screen) target.BltFast(0, 0, screen, nullptr, BLT_OPAQUE);
   return result;
+}
+
+QuestionState CDungeonApp::OpenQuestion() const {
+  QuestionState open;
+  switch (flowPhase.load()) {
+    case PHASE_PLAY: return QuestionOfPlay(game.State(), character);
+    case PHASE_MENU:
+      switch (menuStep.load()) {
+        case MENU_TITLE: open.question = Question::Title; break;
+        case MENU_STAT_ROLL: open.question = Question::StatRoll; break;
+        case MENU_NEW_NAME: open.question = Question::NewName; break;
+        case MENU_OLD_NAME: open.question = Question::OldName; break;
+        // A Y or N pressed while the death screen shakes is the answer as
+        // soon as the question shows.
+        case MENU_DEATH:
+        case MENU_TRY_AGAIN: open.question = Question::TryAgain; break;
+        default: break;
+      }
+      break;
+    default: break;  // the teleport sparkle asks nothing
+  }
+  return open;
+}
+
+void CDungeonApp::OfferAnswers() {
+  const AnswerSet answers = AnswersOf(OpenQuestion());
+  if (answers == offeredAnswers) return;
+  offeredAnswers = answers;
+  host.OfferAnswers(answers);
 }
 
 void CDungeonApp::StepPlay() {

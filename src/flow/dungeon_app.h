@@ -32,6 +32,7 @@
 #include "replay/recorder.h"
 #include "rules/character.h"
 #include "rules/random.h"
+#include "shell/answers.h"
 #include "shell/app_shell.h"
 #include "shell/sound_kit.h"
 
@@ -153,6 +154,12 @@ class CDungeonApp : public CAppShell, public IPlayFlow {
   // Pauses made so far.
   uint32_t Pauses() const { return pauseCount; }
 
+  // The question open now, with what its answers depend on: the menu
+  // step's, play's pending prompt, or none (shell/answers.h).
+  QuestionState OpenQuestion() const;
+  // The answers last handed to the window host (OfferAnswers).
+  const AnswerSet& OfferedAnswers() const { return offeredAnswers; }
+
   CDungeonGame& Game() { return game; }
   uint32_t LastKey() const { return lastKey.load(); }
   // The frame time the last frame step handed on.
@@ -218,6 +225,8 @@ class CDungeonApp : public CAppShell, public IPlayFlow {
   bool EditNameEntry(uint32_t key);
   // A fresh character under the typed name.
   void StartCharacterAsTyped();
+  // Hands the open question's answers to the window host when they changed.
+  void OfferAnswers();
 
   CSoundKit sound;
   CRandom random;
@@ -253,6 +262,7 @@ class CDungeonApp : public CAppShell, public IPlayFlow {
   int32_t deepestLevel = 0;
   IKeyScript* script = nullptr;
   uint32_t pauseCount = 0;
+  AnswerSet offeredAnswers;
   CRecorder recorder;
   std::string recordProgram;
   std::string recordPath;

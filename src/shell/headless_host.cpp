@@ -222,3 +222,19 @@ bool CHeadlessHost::WaitForPresents(uint64_t count, uint32_t ms) const {
   std::unique_lock<std::mutex> lock(mutex);
   return cv.wait_for(lock, std::chrono::milliseconds(ms), [&] { return presents >= count; });
 }
+
+void CHeadlessHost::OfferAnswers(const AnswerSet& answers) {
+  std::lock_guard<std::mutex> lock(mutex);
+  offered = answers;
+  ++offers;
+}
+
+AnswerSet CHeadlessHost::Offered() const {
+  std::lock_guard<std::mutex> lock(mutex);
+  return offered;
+}
+
+int CHeadlessHost::Offers() const {
+  std::lock_guard<std::mutex> lock(mutex);
+  return offers;
+}

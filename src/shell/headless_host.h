@@ -42,6 +42,7 @@ class CHeadlessHost : public IWindowHost {
   void ClosePresenter() override;
   void DeviceToLogical(int& x, int& y) override;
   void ShowErrorBox(const char* caption, const char* text) override;
+  void OfferAnswers(const AnswerSet& answers) override;
 
   // What the shell did; safe to read from the test thread at any time.
   uint64_t Presents() const;
@@ -57,6 +58,9 @@ class CHeadlessHost : public IWindowHost {
   std::string ClassName() const;
   WindowDesc CreatedWith() const;
   bool WasDestroyed() const;
+  // The answers offered last, and how many times answers were offered.
+  AnswerSet Offered() const;
+  int Offers() const;
   // Blocks up to `ms` real milliseconds until at least `count` frames were
   // presented; false on timeout.
   bool WaitForPresents(uint64_t count, uint32_t ms) const;
@@ -89,4 +93,6 @@ class CHeadlessHost : public IWindowHost {
   std::string className;
   std::string title;
   WindowDesc desc;
+  AnswerSet offered;
+  int offers = 0;
 };

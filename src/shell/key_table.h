@@ -1,16 +1,19 @@
 #pragma once
-// The key bindings: every command a key gives, one row each, with its name,
-// where it is taken, its keys (best first) and the words the help picture
-// and the README's key table say of it. The flow's MapKey, the spell
-// direction question, the hosts' full-screen switch, the media generator's
-// help picture and the README all read this table, so a binding is changed,
-// and a command added, in one row.
+// The key bindings: every command a key gives and every answer a question
+// takes, one row each, with its name, where it is taken, its keys (best
+// first) and the words the help picture and the README's key table say of
+// it. The flow's MapKey, the spell direction question, the hosts'
+// full-screen switch, the media generator's help picture, the answers table
+// (shell/answers.h), the [keys] part of settings.ini and the README all read
+// this table, so a binding is changed, and a command added, in one row.
 //
 // Header only and free of any platform header: the game, the hosts and the
 // media generator (which links none of the game's libraries) include it.
 //
-// The answers of the questions (the lit letters, Y/N, RET, digits) and the
-// name entry are not rows: each question takes its own keys.
+// The rows hold the game's own keys: the keys the rules read. A player's
+// bindings (shell/key_bindings.h) only say which key stands for which row.
+// The digits of a number and the letters of a name are no rows: they are
+// never bound.
 
 #include <cstddef>
 #include <cstdint>
@@ -23,8 +26,8 @@
 inline constexpr uint32_t KEY_WITH_ALT = 1u << 16;
 
 // What a key asks for. The first twelve are the play's command flags, in
-// their order (rules/character.h: CMD_NORTH ... CMD_F1); the rest are the
-// flow's and the hosts' own.
+// their order (rules/character.h: CMD_NORTH ... CMD_F1); then the flow's and
+// the hosts' own; then the answers of the questions.
 enum class KeyCommand : uint8_t {
   North,
   South,
@@ -40,8 +43,37 @@ enum class KeyCommand : uint8_t {
   Save,  // F1
   EndGame,
   FullScreen,
+  // Keys that play and the title leave without meaning, for pages of their
+  // own (a message log, a map, a settings page); nothing takes them yet.
+  MessageLog,
+  Map,
+  SettingsPage,
+  // The answers (shell/answers.h says which question takes which).
+  Yes,
+  No,
+  Accept,
+  Start,
+  Read,
+  Up,
+  Down,
+  Fight,
+  Evade,
+  Wait,
+  Pry,
+  Sit,
+  Ignore,
+  Push,
+  Red,
+  Green,
+  Yellow,
+  Blue,
+  Stop,
+  More,
+  Less,
+  List,
 };
 inline constexpr int kPlayFlagCommands = 12;
+inline constexpr int kKeyCommands = int(KeyCommand::List) + 1;
 
 // Where a binding is taken (a set of these).
 enum KeyPlace : uint8_t {
@@ -49,6 +81,8 @@ enum KeyPlace : uint8_t {
   KEY_IN_DIRECTION = 2,  // a spell's direction question
   KEY_IN_MENUS = 4,      // the title, stat roll, name entry, death screen
   KEY_IN_HOST = 8,       // the window itself, whatever the game shows
+  KEY_IN_QUESTION = 16,  // an answer: the questions of shell/answers.h that take it
+  KEY_IN_TITLE = 32,     // the title menu
 };
 
 // How the help picture lists a row.
@@ -62,10 +96,11 @@ struct KeyBinding {
   KeyCommand command;
   const char* name;  // the binding's name, as settings will write it
   uint8_t places;
-  uint32_t keys[3];  // 0 ends the list
+  uint32_t keys[3];  // the game's keys, 0 ends the list
   HelpGroup helpGroup;
   const char* help;    // the help picture's words (at most 20 characters a line)
   const char* readme;  // what the README's key table says it does
+  const char* where = nullptr;  // the README's "Where" for an answer (else from `places`)
 };
 
 // In the help picture's order.
@@ -78,7 +113,7 @@ inline constexpr KeyBinding kKeyBindings[] = {
      "west: a step, or a spell's direction"},
     {KeyCommand::East, "east", KEY_IN_PLAY | KEY_IN_DIRECTION, {'D', KEY_RIGHT}, HelpGroup::Command, "EAST",
      "east: a step, or a spell's direction"},
-    {KeyCommand::Stay, "stay", KEY_IN_PLAY, {'S'}, HelpGroup::Command, "STAY", "stay a turn"},
+    {KeyCommand::Stay, "stay", KEY_IN_PLAY, {'S'}, HelpGroup::Command, "STAY", "stay a turn (at a stairway: stay on the level)"},
     {KeyCommand::Cast, "cast", KEY_IN_PLAY, {'C'}, HelpGroup::Command, "CAST",
      "cast a spell: its level (a digit), then its number; `=` or keypad `+` lists the spells of the level, RET "
      "gives the cast up"},
@@ -87,7 +122,7 @@ inline constexpr KeyBinding kKeyBindings[] = {
     {KeyCommand::Quit, "quit", KEY_IN_PLAY, {'Q', KEY_ESCAPE}, HelpGroup::Command, "QUIT",
      "quit, asked with \"ARE YOU SURE?\": Y ends the hero (see below)"},
     {KeyCommand::Save, "save", KEY_IN_PLAY, {KEY_F1}, HelpGroup::Item, "SAVE",
-     "save the character and return to the title, asked with \"ARE YOU SURE?\""},
+     "save the character and return to the title, asked with \"ARE YOU SURE?\" (at the inn: save and stay)"},
     {KeyCommand::RescueScroll, "scroll", KEY_IN_PLAY, {KEY_F2}, HelpGroup::Item, "SCROLL OF RESCUE",
      "read a scroll of rescue"},
     {KeyCommand::HealingPotion, "healing_potion", KEY_IN_PLAY, {KEY_F3}, HelpGroup::Item, "HEALING POTION",
@@ -97,6 +132,71 @@ inline constexpr KeyBinding kKeyBindings[] = {
     {KeyCommand::EndGame, "end_game", KEY_IN_MENUS, {KEY_ESCAPE}, HelpGroup::None, "", "end the game"},
     {KeyCommand::FullScreen, "full_screen", KEY_IN_HOST, {KEY_F11, KEY_WITH_ALT | KEY_RETURN}, HelpGroup::None, "",
      "switch between full-screen and windowed presentation"},
+    {KeyCommand::MessageLog, "message_log", KEY_IN_PLAY, {'L'}, HelpGroup::None, "",
+     "nothing yet: kept for a page of past messages"},
+    {KeyCommand::Map, "map", KEY_IN_PLAY, {'M'}, HelpGroup::None, "", "nothing yet: kept for a map of the level"},
+    {KeyCommand::SettingsPage, "settings", KEY_IN_TITLE, {'O'}, HelpGroup::None, "",
+     "nothing yet: kept for a page of settings"},
+    {KeyCommand::Yes, "yes", KEY_IN_QUESTION, {'Y'}, HelpGroup::None, "",
+     "yes (\"DO YOU WANT TO DESCEND?\", \"ARE YOU SURE?\", \"DO YOU WANT TO TRY AGAIN?\")",
+     "Yes or no"},
+    {KeyCommand::No, "no", KEY_IN_QUESTION, {'N'}, HelpGroup::None, "",
+     "no; in play any other key says no as well",
+     "Yes or no"},
+    {KeyCommand::Accept, "accept", KEY_IN_QUESTION, {KEY_RETURN}, HelpGroup::None, "",
+     "what the question offers: picks up, opens, drinks, worships, approaches, kills the held monster "
+     "(\"<RET> TO PICK IT UP:\"), keeps the rolled stats, leaves the inn for the dungeon, takes a teleport "
+     "offset; any other key says no (a held monster goes free)",
+     "A <RET> question"},
+    {KeyCommand::Start, "start", KEY_IN_QUESTION, {'S'}, HelpGroup::None, "", "start a new character (the title)",
+     "The title"},
+    {KeyCommand::Read, "read", KEY_IN_QUESTION, {'R'}, HelpGroup::None, "",
+     "read in a saved character by its name (the title); read the throne's runes",
+     "The title, the throne"},
+    {KeyCommand::Up, "up", KEY_IN_QUESTION, {'U'}, HelpGroup::None, "",
+     "up the stairway",
+     "A stairway"},
+    {KeyCommand::Down, "down", KEY_IN_QUESTION, {'D'}, HelpGroup::None, "", "down the stairway",
+     "A stairway"},
+    {KeyCommand::Fight, "fight", KEY_IN_QUESTION, {'F'}, HelpGroup::None, "",
+     "\"fIGHT, cAST, OR eVADE:\" fight (C, the cast key, casts)",
+     "The fight menu"},
+    {KeyCommand::Evade, "evade", KEY_IN_QUESTION, {'E'}, HelpGroup::None, "", "evade the monster",
+     "The fight menu"},
+    {KeyCommand::Wait, "wait", KEY_IN_QUESTION, {'W'}, HelpGroup::None, "",
+     "wait for the monster's blow instead (the fight menu does not say so)",
+     "The fight menu"},
+    {KeyCommand::Pry, "pry", KEY_IN_QUESTION, {'P'}, HelpGroup::None, "",
+     "the throne: pry some jewels, sit down (S), read the runes (R) or ignore it (I)",
+     "The throne"},
+    {KeyCommand::Sit, "sit", KEY_IN_QUESTION, {'S'}, HelpGroup::None, "", "sit down on the throne",
+     "The throne"},
+    {KeyCommand::Ignore, "ignore", KEY_IN_QUESTION, {'I'}, HelpGroup::None, "",
+     "ignore the throne, or the box (where any other key but P ignores it too)",
+     "The throne, the box"},
+    {KeyCommand::Push, "push", KEY_IN_QUESTION, {'P'}, HelpGroup::None, "", "push the box's buttons",
+     "The box"},
+    {KeyCommand::Red, "red", KEY_IN_QUESTION, {'R'}, HelpGroup::None, "",
+     "\"PUSH rED, gREEN, yELLOW, bLUE, OR sTOP\": a button of the box",
+     "The box's buttons"},
+    {KeyCommand::Green, "green", KEY_IN_QUESTION, {'G'}, HelpGroup::None, "", "the green button",
+     "The box's buttons"},
+    {KeyCommand::Yellow, "yellow", KEY_IN_QUESTION, {'Y'}, HelpGroup::None, "", "the yellow button",
+     "The box's buttons"},
+    {KeyCommand::Blue, "blue", KEY_IN_QUESTION, {'B'}, HelpGroup::None, "", "the blue button",
+     "The box's buttons"},
+    {KeyCommand::Stop, "stop", KEY_IN_QUESTION, {'S'}, HelpGroup::None, "",
+     "stop pushing (any other key stops too)",
+     "The box's buttons"},
+    {KeyCommand::More, "more", KEY_IN_QUESTION, {KEY_OEM_PLUS, KEY_ADD}, HelpGroup::None, "",
+     "the teleport spell's offset one more",
+     "The teleport spell's offsets"},
+    {KeyCommand::Less, "less", KEY_IN_QUESTION, {KEY_OEM_MINUS, KEY_SUBTRACT}, HelpGroup::None, "",
+     "the teleport spell's offset one less",
+     "The teleport spell's offsets"},
+    {KeyCommand::List, "list", KEY_IN_QUESTION, {KEY_OEM_PLUS, KEY_ADD}, HelpGroup::None, "",
+     "list the spells of the level, asked for the spell's number",
+     "A spell's number"},
 };
 
 // The row of a command; every command has one.
@@ -136,6 +236,7 @@ inline std::string KeyName(uint32_t key) {
   if (key & KEY_WITH_ALT) return "Alt+" + KeyName(key & ~KEY_WITH_ALT);
   if (IsLetterKey(key) || IsDigitKey(key)) return std::string(1, char(key));
   if (key >= KEY_F1 && key <= KEY_F12) return "F" + std::to_string(key - KEY_F1 + 1);
+  if (key >= KEY_PAD_0 && key <= KEY_PAD_9) return "Keypad" + std::to_string(key - KEY_PAD_0);
   switch (key) {
     case KEY_UP: return "Up";
     case KEY_DOWN: return "Down";
@@ -145,6 +246,10 @@ inline std::string KeyName(uint32_t key) {
     case KEY_RETURN: return "Enter";
     case KEY_BACKSPACE: return "Backspace";
     case KEY_SPACE: return "Space";
+    case KEY_OEM_PLUS: return "=";
+    case KEY_OEM_MINUS: return "-";
+    case KEY_ADD: return "Keypad+";
+    case KEY_SUBTRACT: return "Keypad-";
     default: return "key " + std::to_string(key);
   }
 }
@@ -204,10 +309,13 @@ inline std::string KeyPlaceWords(uint8_t places) {
   if (places & KEY_IN_PLAY) add("Exploring");
   if (places & KEY_IN_DIRECTION) add("a spell's direction");
   if (places & KEY_IN_HOST) add("Any time");
+  if (places & KEY_IN_TITLE) add("Title");
+  if (places & KEY_IN_QUESTION) add("Questions");
   return words;
 }
 
 // The README key table's row for a binding: "| Where | keys | does |".
 inline std::string ReadmeKeyRow(const KeyBinding& row) {
-  return "| " + KeyPlaceWords(row.places) + " | " + JoinKeys(row, " or ", KeyName) + " | " + row.readme + " |";
+  const std::string where = row.where != nullptr ? row.where : KeyPlaceWords(row.places);
+  return "| " + where + " | " + JoinKeys(row, " or ", KeyName) + " | " + row.readme + " |";
 }

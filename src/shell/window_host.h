@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "shell/answers.h"
 #include "shell/keys.h"
 
 // Message codes the host translates its events into (the desktop's own
@@ -166,6 +167,12 @@ class IWindowHost {
   // The "Error" box: shown when a display exists, always written to stderr
   // (WriteErrorBoxLine).
   virtual void ShowErrorBox(const char* caption, const char* text) = 0;
+
+  // The answers the open question takes (shell/answers.h), from the frame
+  // thread whenever they change; none when nothing is asked. A host that
+  // offers choices of its own (touch buttons) shows them; a choice is then
+  // posted as MSG_CHOSEN_KEY. The set is the host's to copy.
+  virtual void OfferAnswers(const AnswerSet&) {}
 };
 
 // An error box's caption and text as every host shows them: no caption reads

@@ -1,6 +1,7 @@
-// The key table: one row a command, no key taken twice in one place, the
-// help picture's lines inside its frame, and the README's key table made of
-// the table's rows.
+// The key table: one row a command or answer, no key taken twice in one
+// place (the answers: in one question, shell/answers.h), the help picture's
+// lines inside its frame, and the README's key table made of the table's
+// rows.
 
 #include "shell/key_table.h"
 
@@ -23,14 +24,14 @@ TEST(KeyTable, EveryCommandHasOneRowAndEveryKeyOneMeaningInEachPlace) {
     EXPECT_EQ(&BindingOf(row.command), &row) << row.name;
     for (uint32_t key : row.keys) {
       if (key == 0) continue;
-      for (const uint8_t place : {KEY_IN_PLAY, KEY_IN_DIRECTION, KEY_IN_MENUS, KEY_IN_HOST}) {
+      for (const uint8_t place : {KEY_IN_PLAY, KEY_IN_DIRECTION, KEY_IN_MENUS, KEY_IN_HOST, KEY_IN_TITLE}) {
         if (row.places & place) {
           EXPECT_EQ(BindingOfKey(key, KeyPlace(place)), &row) << KeyName(key) << " twice";
         }
       }
     }
   }
-  EXPECT_EQ(commands.size(), size_t(KeyCommand::FullScreen) + 1);
+  EXPECT_EQ(commands.size(), size_t(kKeyCommands));
 }
 
 TEST(KeyTable, FullScreenKeysAreTheHostsWithAltOrWithout) {
