@@ -8,6 +8,9 @@ int32_t CDisplay::OpenDisplay(IWindowHost& windowHost, uint32_t displayFlags) {
   if (Failed(result)) return result;
   flags = displayFlags;
   if (backBuffer == &ownBackBuffer) ownBackBuffer.CreateSurface(LOGICAL_WIDTH, LOGICAL_HEIGHT);
+  if (windowHost.WantsScreenText()) backBuffer->KeepText();
+  shownText.clear();
+  textNext.store(true);
   suspended.store(false);
   host.store(&windowHost);
   windowHost.SetPresenting(true);
@@ -39,6 +42,14 @@ int32_t CDisplay::Flip() {
   // The host keeps the newest frame and drops one equal to it: one copy of
   // the picture between the game and the window, not one here as well.
   windowHost->Present(backBuffer->Pixels(), backBuffer->GetWidth(), backBuffer->GetHeight());
+  if (const CScreenText* text = backBuffer->Text()) {
+    const bool forced = textNext.exchange(false);
+    std::vector<ScreenLine> lines = text->Lines();
+    if (forced || lines != shownText) {
+      shownText = std::move(lines);
+      windowHost->PresentText(shownText);
+    }
+  }
   return RESULT_OK;
 }
 
@@ -50,7 +61,8 @@ int32_t CDisplay::SuspendDisplay() {
 
 int32_t CDisplay::ResumeDisplay() {
   // A host may have let its picture go while hidden: switched on again, it
-  // takes the next frame whatever it holds.
+  // takes the next frame whatever it holds, and the text goes with it.
+  textNext.store(true);
   suspended.store(false);
   if (IWindowHost* windowHost = host.load()) windowHost->SetPresenting(true);
   return RESULT_OK;

@@ -6,10 +6,12 @@
 
 #include <atomic>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "shell/result.h"
+#include "shell/screen_text.h"
 
 class IClock;
 class IWindowHost;
@@ -76,6 +78,14 @@ class CSurface {
   // characters outside 32..127 are skipped and take no room. Clipped.
   int32_t DrawText(int x, int y, const char* text, const CBitmapFont& font);
 
+  // From now on the surface keeps the text drawn on it (screen_text.h), and
+  // so, from their next drawing on, does every surface copied onto it.
+  void KeepText() {
+    if (!text) text.emplace();
+  }
+  // The text kept, null when none is.
+  const CScreenText* Text() const { return text ? &*text : nullptr; }
+
   // 0x00RRGGBB; 0 outside the surface.
   uint32_t GetPixel(int x, int y) const;
   // Ignored outside the surface.
@@ -97,12 +107,18 @@ class CSurface {
   }
   void UnpackNow() const;
   int32_t Load(const char* pngPath, bool keepPacked);
+  // BltFast's pixels: false when nothing was copied; else `to` is where
+  // they went and `from` the part of `src` they came from.
+  bool CopyPixels(int x, int y, const CSurface& src, const CRect* srcRect, uint32_t flags, CRect& to, CRect& from);
 
   int width = 0;
   int height = 0;
   uint32_t colorKey = 0;
   mutable std::vector<uint32_t> pixels;
   mutable std::string packed;  // the PNG file, until the pixels are wanted
+  // A surface copied onto one that keeps its text is asked to keep its own
+  // (the title's menu is written into the title picture), hence mutable.
+  mutable std::optional<CScreenText> text;
 };
 
 // A font picture (loaded with key 0xFF00FF) turned into a font.
@@ -112,12 +128,15 @@ class CBitmapFont : public CSurface {
   // 256x96.
   int32_t CreateFont();
   bool IsFont() const { return ready; }
+  // The apostrophe's glyph is one flat cell (the inverted font's word gap).
+  bool ApostropheIsGap() const { return apostropheGap; }
   // Where the glyph of `code` lies in the picture; false for codes outside
   // 32..127.
   static bool GlyphRect(int code, CRect& out);
 
  private:
   bool ready = false;
+  bool apostropheGap = false;
 };
 
 // Display flags.
@@ -169,6 +188,10 @@ class CDisplay {
   uint32_t flags = 0;
   CSurface ownBackBuffer;
   CSurface* backBuffer = &ownBackBuffer;
+  // The text last handed to the host (frame thread only), and whether the
+  // next flip hands it over whatever it says (after opening or resuming).
+  std::vector<ScreenLine> shownText;
+  std::atomic<bool> textNext{true};
 };
 
 // The keyboard state at the time of a key message (the game does not read it).

@@ -63,8 +63,22 @@ void CSurface::SetPixel(int x, int y, uint32_t rgb) {
 }
 
 int32_t CSurface::BltFast(int x, int y, const CSurface& src, const CRect* srcRect, uint32_t flags) {
+  CRect to{};
+  CRect from{};
+  if (!CopyPixels(x, y, src, srcRect, flags, to, from) || !text) return RESULT_OK;
+  text->Cover(to);
+  if (!src.text) {
+    src.text.emplace();
+  } else {
+    text->CopyFrom(*src.text, from, to.left, to.top);
+  }
+  return RESULT_OK;
+}
+
+bool CSurface::CopyPixels(int x, int y, const CSurface& src, const CRect* srcRect, uint32_t flags, CRect& to,
+                          CRect& source) {
   CRect from = srcRect ? *srcRect : CRect{0, 0, src.width, src.height};
-  if (IsEmptyRect(from)) return RESULT_OK;
+  if (IsEmptyRect(from)) return false;
   // Work in 64 bits: positions far off screen must not overflow.
   int64_t dx = int64_t(x);
   int64_t dy = int64_t(y);
@@ -72,7 +86,7 @@ int32_t CSurface::BltFast(int x, int y, const CSurface& src, const CRect* srcRec
   CRect clipped = ClipTo(from, src.width, src.height);
   dx += int64_t(clipped.left) - from.left;
   dy += int64_t(clipped.top) - from.top;
-  if (IsEmptyRect(clipped)) return RESULT_OK;
+  if (IsEmptyRect(clipped)) return false;
   // Clip to the target.
   int64_t w = clipped.right - clipped.left;
   int64_t h = clipped.bottom - clipped.top;
@@ -90,7 +104,9 @@ int32_t CSurface::BltFast(int x, int y, const CSurface& src, const CRect* srcRec
   }
   w = std::min<int64_t>(w, int64_t(width) - dx);
   h = std::min<int64_t>(h, int64_t(height) - dy);
-  if (w <= 0 || h <= 0) return RESULT_OK;
+  if (w <= 0 || h <= 0) return false;
+  to = CRect{int(dx), int(dy), int(dx + w), int(dy + h)};
+  source = CRect{int(sx), int(sy), int(sx + w), int(sy + h)};
   src.Unpack();
   Unpack();
 
@@ -111,13 +127,14 @@ int32_t CSurface::BltFast(int x, int y, const CSurface& src, const CRect* srcRec
   } else {
     for (int64_t row = 0; row < h; ++row) std::memcpy(out(row), in(row), size_t(w) * sizeof(uint32_t));
   }
-  return RESULT_OK;
+  return true;
 }
 
 int32_t CSurface::FillRect(const CRect* rect, uint32_t colour) {
   CRect r = ClipTo(rect ? *rect : CRect{0, 0, width, height}, width, height);
   if (IsEmptyRect(r)) return RESULT_OK;
   Unpack();
+  if (text) text->Cover(r);
   const int64_t w = r.right - r.left;
   const uint32_t fill = colour & RGB_MASK;
   if (w == width) {
@@ -129,8 +146,8 @@ int32_t CSurface::FillRect(const CRect* rect, uint32_t colour) {
   return RESULT_OK;
 }
 
-int32_t CSurface::DrawText(int x, int y, const char* text, const CBitmapFont& font) {
-  if (!text || !font.IsFont()) return E_INVALIDARG;
+int32_t CSurface::DrawText(int x, int y, const char* line, const CBitmapFont& font) {
+  if (!line || !font.IsFont()) return E_INVALIDARG;
   // The rows of the line that land on this surface, the same for every glyph.
   const int64_t top = std::max<int64_t>(y, 0);
   const int64_t bottom = std::min<int64_t>(int64_t(y) + FONT_CELL, height);
@@ -140,7 +157,7 @@ int32_t CSurface::DrawText(int x, int y, const char* text, const CBitmapFont& fo
   Unpack();
   const KeyedRowsRoutine rows = KeyedRows();
   int64_t penX = x;
-  for (const char* c = text; *c; ++c) {
+  for (const char* c = line; *c; ++c) {
     CRect glyph;
     if (!CBitmapFont::GlyphRect(static_cast<unsigned char>(*c), glyph)) continue;
     // Stop once the pen has left the surface on the right: nothing more shows.
@@ -151,10 +168,13 @@ int32_t CSurface::DrawText(int x, int y, const char* text, const CBitmapFont& fo
            glyphs.pixels.data() + size_t(glyph.top + top - y) * size_t(glyphs.width) + size_t(glyph.left),
            size_t(glyphs.width), FONT_CELL, bottom - top, glyphs.colorKey);
     } else if (penX > -FONT_CELL) {
-      BltFast(int(penX), y, font, &glyph, BLT_KEYED);
+      CRect to{};
+      CRect from{};
+      CopyPixels(int(penX), y, font, &glyph, BLT_KEYED, to, from);
     }
     penX += FONT_CELL;
   }
+  if (text) text->Draw(x, y, line, font.ApostropheIsGap(), width, height);
   return RESULT_OK;
 }
 
@@ -170,5 +190,17 @@ bool CBitmapFont::GlyphRect(int code, CRect& out) {
 int32_t CBitmapFont::CreateFont() {
   constexpr int rows = (FONT_LAST_CODE - FONT_FIRST_CODE + 1) / FONT_COLUMNS;
   ready = GetWidth() >= FONT_COLUMNS * FONT_CELL && GetHeight() >= rows * FONT_CELL;
+  if (ready) {
+    // A cell of one colour has no mark in it: it reads as a gap.
+    CRect apostrophe{};
+    GlyphRect('\'', apostrophe);
+    const uint32_t first = GetPixel(apostrophe.left, apostrophe.top);
+    apostropheGap = true;
+    for (int y = 0; y < FONT_CELL && apostropheGap; ++y) {
+      for (int x = 0; x < FONT_CELL && apostropheGap; ++x) {
+        apostropheGap = GetPixel(apostrophe.left + x, apostrophe.top + y) == first;
+      }
+    }
+  }
   return ready ? RESULT_OK : E_INVALIDARG;
 }

@@ -12,6 +12,7 @@
 
 #include "shell/answers.h"
 #include "shell/keys.h"
+#include "shell/screen_text.h"
 
 // Message codes the host translates its events into (the desktop's own
 // numbering, so the shell's message table reads as usual).
@@ -158,6 +159,14 @@ class IWindowHost {
   //   screen, restored, its drawing target lost), without waiting for a
   //   new frame.
   virtual void Present(const uint32_t* pixels, int width, int height) = 0;
+  // A host that reads the screen's text out (the page's live region) says
+  // so: the display then keeps the text of what it draws and hands it
+  // over with the frames whose text changed. Hosts that do not cost the
+  // game nothing for it.
+  virtual bool WantsScreenText() const { return false; }
+  // The text of the frame just handed over to Present, when it differs from
+  // the last text given; the frame thread.
+  virtual void PresentText(const std::vector<ScreenLine>& lines) { (void)lines; }
   // Stops and restarts presenting (the display kit's suspension).
   virtual void SetPresenting(bool presenting) = 0;
   virtual void ClosePresenter() = 0;

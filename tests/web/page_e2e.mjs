@@ -259,7 +259,10 @@ try {
     const b = await page.locator('#screen').boundingBox();
     return b && b.width == 1280 ? b : null;
   });
-  check(big && big.x == 60 && big.y == 20 && big.height == 960, `1400x1000 shows it at 2x, centred (${JSON.stringify(big)})`);
+  // Centred in what the bar of keys and tools leaves free below it.
+  const free = await page.evaluate(() => document.getElementById('stage').clientHeight);
+  check(big && big.x == 60 && big.y == Math.floor((free - 960) / 2) && big.height == 960,
+        `1400x1000 shows it at 2x, centred (${JSON.stringify(big)}, ${free} pixels high above the bar)`);
   await shot('web_play_2x.png');
 
   check(errors.length == 0, `no errors on the page${errors.length ? ': ' + errors.join('; ') : ''}`);

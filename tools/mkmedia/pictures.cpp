@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -684,13 +685,15 @@ bool BuildPictures(const Sources& src, std::vector<Picture>& out, std::string& e
 
 Image InstallerPicture(const Sources& src) { return Title(src, false).Crop(68, 166, 164, 314); }
 
-std::vector<std::pair<int, Image>> DesktopIcons(const Sources& src) {
-  // The window icon, enlarged by whole numbers so its pixels stay crisp, or
-  // shrunk by averaging the area each new pixel covers (colours weighted by
-  // their opacity, so the transparent corners leave no dark fringe).
+namespace {
+
+// The window icon, enlarged by whole numbers so its pixels stay crisp, or
+// shrunk by averaging the area each new pixel covers (colours weighted by
+// their opacity, so the transparent corners leave no dark fringe).
+std::vector<std::pair<int, Image>> IconSizes(const Sources& src, std::initializer_list<int> sizes) {
   const Image icon = Icon(src);
   std::vector<std::pair<int, Image>> out;
-  for (const int size : {16, 32, 48, 64, 128, 256}) {
+  for (const int size : sizes) {
     if (size % icon.w == 0) {
       out.emplace_back(size, icon.Scaled(size / icon.w));
       continue;
@@ -721,5 +724,11 @@ std::vector<std::pair<int, Image>> DesktopIcons(const Sources& src) {
   }
   return out;
 }
+
+}  // namespace
+
+std::vector<std::pair<int, Image>> DesktopIcons(const Sources& src) { return IconSizes(src, {16, 32, 48, 64, 128, 256}); }
+
+std::vector<std::pair<int, Image>> WebIcons(const Sources& src) { return IconSizes(src, {192, 512}); }
 
 }  // namespace mkmedia

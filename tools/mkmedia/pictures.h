@@ -38,6 +38,8 @@ bool BuildPictures(const Sources& src, std::vector<Picture>& out, std::string& e
 // The desktop's icons, (size, picture) for 16 to 256 pixels: the window
 // icon at each size.
 std::vector<std::pair<int, Image>> DesktopIcons(const Sources& src);
+// The window icon at the sizes a web app's manifest names (192 and 512).
+std::vector<std::pair<int, Image>> WebIcons(const Sources& src);
 
 // The Windows installer's welcome and finish pages' picture, 164x314: the
 // title's torch-lit wall beside the gate.

@@ -375,7 +375,10 @@ std::vector<uint8_t> EncodeWav(const Samples& s) {
   return b;
 }
 
-std::vector<uint8_t> EncodeMp3(const Samples& s) {
+namespace {
+
+// `delay`: the encoder's own delay in samples.
+std::vector<uint8_t> Mp3Of(const std::vector<float>& v, int* delay) {
   lame_global_flags* lame = lame_init();
   if (lame == nullptr) return {};
   lame_set_in_samplerate(lame, kRate);
@@ -390,9 +393,10 @@ std::vector<uint8_t> EncodeMp3(const Samples& s) {
     lame_close(lame);
     return {};
   }
-  std::vector<short> pcm(s.v.size());
-  for (size_t i = 0; i < s.v.size(); ++i)
-    pcm[i] = static_cast<short>(std::lround(std::clamp(s.v[i], -1.0f, 1.0f) * 32767.0f));
+  if (delay) *delay = lame_get_encoder_delay(lame);
+  std::vector<short> pcm(v.size());
+  for (size_t i = 0; i < v.size(); ++i)
+    pcm[i] = static_cast<short>(std::lround(std::clamp(v[i], -1.0f, 1.0f) * 32767.0f));
   std::vector<unsigned char> buf(pcm.size() * 5 / 4 + 7200 + 16384);
   const int n = lame_encode_buffer(lame, pcm.data(), pcm.data(), static_cast<int>(pcm.size()), buf.data(),
                                    static_cast<int>(buf.size()));
@@ -403,6 +407,38 @@ std::vector<uint8_t> EncodeMp3(const Samples& s) {
     else out.clear();
   }
   lame_close(lame);
+  return out;
+}
+
+// What an MP3 decoder puts before the first sample it was given, past the
+// encoder's delay: its synthesis filter bank's own.
+constexpr size_t kDecoderDelay = 529;
+
+}  // namespace
+
+std::vector<uint8_t> EncodeMp3(const Samples& s) { return Mp3Of(s.v, nullptr); }
+
+WebSound EncodeWebSound(const Samples& s, bool loops) {
+  WebSound out;
+  const size_t n = s.v.size();
+  std::vector<float> wrapped(kWebWrap, 0.0f);
+  if (loops && n >= kWebWrap) std::copy(s.v.end() - long(kWebWrap), s.v.end(), wrapped.begin());
+  wrapped.insert(wrapped.end(), s.v.begin(), s.v.end());
+  if (loops && n >= kWebWrap) {
+    wrapped.insert(wrapped.end(), s.v.begin(), s.v.begin() + long(kWebWrap));
+  } else {
+    wrapped.insert(wrapped.end(), kWebWrap, 0.0f);
+  }
+  double sum = 0;
+  for (const float f : s.v) {
+    const double x = double(std::lround(std::clamp(f, -1.0f, 1.0f) * 32767.0f)) / 32768.0;
+    sum += x * x;
+  }
+  out.level = n > 0 ? std::sqrt(sum / double(n)) : 0;
+  int delay = 0;
+  out.bytes = Mp3Of(wrapped, &delay);
+  out.samples = n;
+  out.skip = size_t(delay) + kDecoderDelay + kWebWrap;
   return out;
 }
 

@@ -28,6 +28,22 @@ std::vector<uint8_t> EncodeWav(const Samples& s);
 // Empty when the encoder fails.
 std::vector<uint8_t> EncodeMp3(const Samples& s);
 
+// A sound for the web page, a tenth of its WAV's size: MP3 at the game's own
+// settings, with `kWebWrap` samples around it that the page cuts away after
+// decoding (a looping sound's end before its start and its start after its
+// end, silence for the others), so the cut falls inside the sound, clear of
+// the encoder's edges, and the sound keeps its length to the sample and its
+// loop its join. The decoded sound comes out a little quieter (some 0.45 dB):
+// the page brings it back to `level`.
+constexpr size_t kWebWrap = 2048;
+struct WebSound {
+  std::vector<uint8_t> bytes;  // empty when the encoder fails
+  size_t samples = 0;          // the sound's own length
+  size_t skip = 0;             // decoded samples before its first one
+  double level = 0;            // its RMS as its WAV holds it (1 = full scale)
+};
+WebSound EncodeWebSound(const Samples& s, bool loops);
+
 // A small seeded generator for noise: the same seed, the same sound.
 class Noise {
  public:

@@ -1,8 +1,11 @@
 // The canvas host: frames to the page's thread, the page's events in.
 #include <emscripten/emscripten.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "platform/web/page_host.h"
 #include "shell/display_kit.h"
@@ -16,6 +19,7 @@ void mirk_js_frame_ready();
 void mirk_js_show_cursor(int visible);
 void mirk_js_show_error(const char* caption, const char* text);
 void mirk_js_letterbox(int* rect);
+void mirk_js_screen_text(char* lines);
 }
 
 namespace {
@@ -121,6 +125,23 @@ const uint8_t* CWebHost::TakeFrame() {
   pendingFrame.swap(shownFrame);
   framePending = false;
   return shownFrame.data();
+}
+
+void CWebHost::PresentText(const std::vector<ScreenLine>& lines) {
+  if (lines == shownText) return;
+  // One line each: '+' for a line the screen did not show before, ' ' for
+  // one it still shows; then "y,x,text". The page frees the copy.
+  const std::vector<ScreenLine> added = AddedLines(shownText, lines);
+  std::string text;
+  for (const ScreenLine& line : lines) {
+    const bool isNew = std::find(added.begin(), added.end(), line) != added.end();
+    text += (isNew ? '+' : ' ') + std::to_string(line.y) + "," + std::to_string(line.x) + "," + line.text + "\n";
+  }
+  shownText = lines;
+  char* copy = static_cast<char*>(std::malloc(text.size() + 1));
+  if (!copy) return;
+  std::memcpy(copy, text.c_str(), text.size() + 1);
+  mirk_js_screen_text(copy);
 }
 
 void CWebHost::ShowErrorBox(const char* caption, const char* text) {

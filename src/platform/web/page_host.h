@@ -33,6 +33,9 @@ class CWebHost : public CHeadlessHost {
   void SetCursorVisible(bool visible) override;
   void DeviceToLogical(int& x, int& y) override;
   void Present(const uint32_t* pixels, int width, int height) override;
+  // The page reads the screen's text out in a live region (page_pre.js).
+  bool WantsScreenText() const override { return true; }
+  void PresentText(const std::vector<ScreenLine>& lines) override;
   void ShowErrorBox(const char* caption, const char* text) override;
 
   // The page's thread: the newest frame as RGBA bytes (640x480), null when
@@ -50,6 +53,7 @@ class CWebHost : public CHeadlessHost {
   std::vector<uint8_t> shownFrame;
   bool framePending = false;
   std::atomic<bool> noticePosted{false};
+  std::vector<ScreenLine> shownText;  // the text last handed to the page
   std::atomic<bool> fullScreen{false};
   std::atomic<PresentScaling> scaling{PresentScaling::Whole};
 };

@@ -9,12 +9,22 @@ mergeInto(LibraryManager.library, {
   mirk_js_set_title__deps: ['$IDBFS', '$PATH_FS'],
   mirk_js_set_title__proxy: 'sync',
   mirk_js_set_title: function(title) {
+    var marks = Module['mirkPage'].marks;
+    if (marks) marks.window = performance.now();
     document.title = UTF8ToString(title);
   },
 
   mirk_js_frame_ready__proxy: 'async',
   mirk_js_frame_ready: function() {
     Module['mirkPage'].drawFrame();
+  },
+
+  // The screen's text (CWebHost::PresentText), malloc'ed: freed here.
+  mirk_js_screen_text__proxy: 'async',
+  mirk_js_screen_text: function(lines) {
+    var text = UTF8ToString(lines);
+    _free(lines);
+    Module['mirkPage'].screenTextChanged(text);
   },
 
   mirk_js_show_cursor__proxy: 'async',
@@ -58,6 +68,12 @@ mergeInto(LibraryManager.library, {
   mirk_js_audio_stop__proxy: 'async',
   mirk_js_audio_stop: function(channel) {
     Module['mirkPage'].stop(channel);
+  },
+
+  // A watched recording has ended: its final state and what it means.
+  mirk_js_watch_end__proxy: 'sync',
+  mirk_js_watch_end: function(state, verdict) {
+    Module['mirkPage'].watchEnded(UTF8ToString(state), UTF8ToString(verdict));
   },
 
   mirk_js_audio_close__proxy: 'sync',

@@ -2,10 +2,13 @@
 // through Web Audio's decodeAudioData, and the sound channels of the page's
 // audio graph. Decoding is asynchronous on the page's thread; the game's
 // thread waits for the answer, as it would for a decoder of its own.
+#include <emscripten/emscripten.h>
 #include <emscripten/threading.h>
 
 #include <atomic>
 #include <cstdlib>
+#include <mutex>
+#include <unordered_map>
 
 #include "files/files.h"
 #include "platform/web/page_host.h"
@@ -42,11 +45,61 @@ void mirk_js_audio_stop(int channel);
 void mirk_js_audio_close();
 }
 
+namespace {
+
+// Pictures the page decoded while they arrived, before the game started,
+// by their bytes (page_pre.js's bytesKey: the length and an FNV-1a hash):
+// the game's thread takes one without asking the page's thread.
+struct KeptPicture {
+  int32_t width;
+  int32_t height;
+  uint8_t* rgba;  // malloc'ed by the page
+};
+std::mutex keptMutex;
+std::unordered_map<uint64_t, KeptPicture> keptPictures;
+
+uint64_t BytesKey(const uint8_t* data, size_t size) {
+  uint32_t hash = 0x811c9dc5u;
+  for (size_t i = 0; i < size; ++i) hash = (hash ^ data[i]) * 0x01000193u;
+  return uint64_t(size) << 32 | hash;
+}
+
+void ToPixels(const uint8_t* p, DecodedPicture& out) {
+  out.pixels.resize(size_t(out.width) * size_t(out.height));
+  for (uint32_t& pixel : out.pixels) {
+    pixel = uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | uint32_t(p[2]);
+    p += 4;
+  }
+}
+
+}  // namespace
+
+extern "C" EMSCRIPTEN_KEEPALIVE void mirk_web_keep_picture(uint32_t size, uint32_t hash, int32_t width, int32_t height,
+                                                           uint8_t* rgba) {
+  std::lock_guard<std::mutex> lock(keptMutex);
+  const uint64_t key = uint64_t(size) << 32 | hash;
+  auto old = keptPictures.find(key);
+  if (old != keptPictures.end()) std::free(old->second.rgba);
+  keptPictures[key] = KeptPicture{width, height, rgba};
+}
+
 bool DecodePicture(const uint8_t* data, size_t size, DecodedPicture& out, std::string& why) {
   out = DecodedPicture{};
   if (data == nullptr || size == 0 || size > kMaxMediaBytes) {
     why = "empty";
     return false;
+  }
+  {
+    std::lock_guard<std::mutex> lock(keptMutex);
+    auto kept = keptPictures.find(BytesKey(data, size));
+    if (kept != keptPictures.end()) {
+      out.width = kept->second.width;
+      out.height = kept->second.height;
+      ToPixels(kept->second.rgba, out);
+      std::free(kept->second.rgba);
+      keptPictures.erase(kept);
+      return true;
+    }
   }
   WebAnswer answer;
   mirk_js_decode_picture(data, size, &answer);
@@ -57,12 +110,7 @@ bool DecodePicture(const uint8_t* data, size_t size, DecodedPicture& out, std::s
   }
   out.width = answer.width;
   out.height = answer.height;
-  out.pixels.resize(size_t(out.width) * size_t(out.height));
-  const uint8_t* p = answer.bytes;
-  for (uint32_t& pixel : out.pixels) {
-    pixel = uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | uint32_t(p[2]);
-    p += 4;
-  }
+  ToPixels(answer.bytes, out);
   std::free(answer.bytes);
   return true;
 }

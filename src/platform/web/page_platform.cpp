@@ -20,6 +20,10 @@ std::unique_ptr<IClock> CreateRealClock() { return std::make_unique<CRealClock>(
 
 extern "C" {
 
+// No more of a character file than this is ever read: the page imports no
+// larger file.
+EMSCRIPTEN_KEEPALIVE int mirk_web_character_file_limit() { return int(kMaxCharacterFileBytes); }
+
 // The name a character file holds, into `name` (20 bytes), when the game
 // would read the file; 0 when it would refuse it. The page imports a file
 // under this name.

@@ -1,8 +1,9 @@
 // The page around the game: the canvas, the keyboard, full screen, the
 // audio graph, the media fetched into the game's folder, the save folder on
-// the browser's persistent storage, and export and import of characters.
-// Runs on the page's thread only (the workers that run the game load this
-// file too, but have no document).
+// the browser's persistent storage, export and import of characters, the
+// service worker that keeps the page (sw.js), and recordings watched in the
+// canvas. Runs on the page's thread only (the workers that run the game
+// load this file too, but have no document).
 
 if (typeof document == 'object') (function() {
   var WIDTH = 640, HEIGHT = 480;
@@ -10,6 +11,18 @@ if (typeof document == 'object') (function() {
   var DATA = ROOT + '/data';         // the data folder, on IndexedDB
   var SAVE = DATA + '/SAVE';
   var CHANNELS = 32;
+  // The version this page is (stamp_page.py writes it into index.html's
+  // script address): its code and media are asked for with it, so the
+  // service worker answers them from this version's files alone.
+  var VERSION = (function() {
+    var script = document.currentScript;
+    var found = script && /[?&]v=([^&#]*)/.exec(script.src);
+    return found ? found[1] : '';
+  })();
+  function versioned(path) { return VERSION ? path + '?v=' + VERSION : path; }
+  Module['locateFile'] = function(path, prefix) { return versioned(prefix + path); };
+  var query = new URLSearchParams(location.search);
+  var body = document.body;
 
   var stage = document.getElementById('stage');
   var canvas = document.getElementById('screen');
@@ -18,8 +31,11 @@ if (typeof document == 'object') (function() {
   var message = document.getElementById('message');
 
   var page = {
+    version: VERSION,
     place: [0, 0, WIDTH, HEIGHT],  // the canvas on the page, CSS pixels
     frames: 0,                     // frames put on the canvas
+    firstFrameAt: 0,               // when the first one was (ms since the page's start)
+    marks: {},                     // when each part of the start was done, likewise
     ready: false,                  // the game's functions can be called
     audio: null,
     master: null,
@@ -35,7 +51,30 @@ if (typeof document == 'object') (function() {
 
   // The largest whole-number scale that fits (the desktop's own sums, in
   // the game), in device pixels so that every pixel is whole.
+  // The bar of keys and tools goes under the picture, or beside it, where
+  // the page has room for both at the picture's own size and the bar costs
+  // the picture no whole step of its scale; else the picture has all of the
+  // page and the tools wait in a corner.
+  var bar = document.getElementById('bar');
+  var BESIDE = 220;  // the width of the bar beside the picture, CSS pixels
+  function placeBar() {
+    var ratio = window.devicePixelRatio || 1;
+    var w = window.innerWidth, h = window.innerHeight;
+    var scale = function(width, height) {
+      return Math.floor(Math.min(width * ratio / WIDTH, height * ratio / HEIGHT));
+    };
+    var root = document.documentElement.style;
+    body.classList.remove('tight', 'beside');
+    root.setProperty('--beside', BESIDE + 'px');
+    var below = scale(w, h - bar.offsetHeight), beside = scale(w - BESIDE, h), whole = scale(w, h);
+    var mode = below >= 1 && below >= whole ? 'below' : beside >= 1 && beside >= whole ? 'beside' : 'tight';
+    if (mode == 'below' && beside > below) mode = 'beside';
+    if (mode != 'below') body.classList.add(mode);
+    root.setProperty('--bar', mode == 'below' ? bar.offsetHeight + 'px' : '0px');
+    root.setProperty('--right', mode == 'beside' ? BESIDE + 'px' : '0px');
+  }
   page.layout = function() {
+    placeBar();
     if (!page.ready) return;
     var ratio = window.devicePixelRatio || 1;
     var w = Math.round(stage.clientWidth * ratio), h = Math.round(stage.clientHeight * ratio);
@@ -53,7 +92,7 @@ if (typeof document == 'object') (function() {
     if (!frame) return;
     image.data.set(HEAPU8.subarray(frame, frame + WIDTH * HEIGHT * 4));
     context.putImageData(image, 0, 0);
-    page.frames++;
+    if (!page.frames++) page.firstFrameAt = performance.now();
   };
 
   page.showCursor = function(visible) {
@@ -67,6 +106,45 @@ if (typeof document == 'object') (function() {
     message.appendChild(title);
     message.appendChild(document.createTextNode(text));
     message.hidden = false;
+  };
+
+  // --- The screen's text, for a screen reader ---
+
+  // The game hands over the text of each frame whose text changed; what is
+  // new is written into the live region: the message window's lines as
+  // they come, then the rest (the question, the status panel's changes,
+  // the menus). Nothing is done while the text stays as it is.
+  var reader = document.getElementById('reader');
+  var MESSAGE_TOP = 320, MESSAGE_BOTTOM = 454, SHOWN_KEPT = 200, HEARD_KEPT = 2000;
+  page.lines = [];  // the text on the screen now: {x, y, text}
+  page.heard = [];  // what the live region said, the last HEARD_KEPT lines
+  page.screenText = function() { return page.lines.map(function(l) { return l.text; }).join('\n'); };
+  function inMessages(line) { return line.y >= MESSAGE_TOP && line.y < MESSAGE_BOTTOM; }
+  page.screenTextChanged = function(text) {
+    var lines = [], added = [];
+    text.split('\n').forEach(function(row) {
+      var found = /^([+ ])(-?\d+),(-?\d+),(.*)$/.exec(row);
+      if (!found) return;
+      var line = {y: Number(found[2]), x: Number(found[3]), text: found[4]};
+      lines.push(line);
+      // The window's empty arrow says nothing.
+      if (found[1] == '+' && line.text != '->') added.push(line);
+    });
+    page.lines = lines;
+    added.sort(function(a, b) {
+      if (inMessages(a) != inMessages(b)) return inMessages(a) ? -1 : 1;
+      return a.y != b.y ? a.y - b.y : a.x - b.x;
+    });
+    added.forEach(function(line) {
+      // Upper case throughout: the lit letter of a question is its key.
+      var said = line.text.toUpperCase();
+      var item = document.createElement('p');
+      item.textContent = said;
+      reader.appendChild(item);
+      page.heard.push(said);
+    });
+    while (reader.childNodes.length > SHOWN_KEPT) reader.removeChild(reader.firstChild);
+    if (page.heard.length > HEARD_KEPT) page.heard.splice(0, page.heard.length - HEARD_KEPT);
   };
 
   // --- Full screen (Alt+Enter or F11, as on the desktop) ---
@@ -85,10 +163,19 @@ if (typeof document == 'object') (function() {
 
   // --- Keys ---
 
+  // A key on one of the page's own controls is the control's; Esc there
+  // hands the keyboard back to the game.
+  function onControl(event) {
+    var target = event.target;
+    if (!target || !target.closest || !target.closest('button, a, input, select, textarea')) return false;
+    if (event.type == 'keydown' && event.code == 'Escape') target.blur();
+    return true;
+  }
   // The full-screen keys are the key table's (mirk_web_full_screen_key);
   // the release of the key that switched goes with it.
   var swallowUpCode = null;
   function onKey(event, down) {
+    if (onControl(event)) return;
     if (down && page.ready &&
         ccall('mirk_web_full_screen_key', 'number', ['string', 'string', 'number'],
               [event.code, event.key, event.altKey ? 1 : 0])) {
@@ -141,10 +228,23 @@ if (typeof document == 'object') (function() {
     Atomics.notify(HEAP32, word);
   }
 
+  // Pictures and sounds are decoded while they arrive, all at once, and
+  // kept by their bytes: when the game asks for one (one after another, as
+  // it loads), the answer is ready.
+  function bytesKey(bytes) {
+    var hash = 0x811c9dc5;
+    for (var i = 0; i < bytes.length; ++i) hash = Math.imul(hash ^ bytes[i], 0x01000193);
+    return bytes.length + ':' + (hash >>> 0);
+  }
+  var decodedPictures = new Map();  // key: {width, height, rgba}
+  var decodedSounds = new Map();    // key: AudioBuffer
+  page.decodedSound = function(path) { return decodedSounds.get(soundKeys.get(path)); };
+  var soundKeys = new Map();        // the game's path: key (for the page's tests)
+
   var scratch = null;  // the canvas pictures are read back through
-  page.decodePicture = function(bytes, at) {
+  function pictureOf(bytes) {
     var blob = new Blob([bytes], {type: 'image/png'});
-    createImageBitmap(blob, {premultiplyAlpha: 'none', colorSpaceConversion: 'none'}).then(function(bitmap) {
+    return createImageBitmap(blob, {premultiplyAlpha: 'none', colorSpaceConversion: 'none'}).then(function(bitmap) {
       var w = bitmap.width, h = bitmap.height;
       if (!scratch) scratch = document.createElement('canvas');
       scratch.width = w;
@@ -153,22 +253,59 @@ if (typeof document == 'object') (function() {
       c.clearRect(0, 0, w, h);
       c.drawImage(bitmap, 0, 0);
       bitmap.close();
-      var rgba = c.getImageData(0, 0, w, h).data;
-      var target = _malloc(rgba.length);
-      if (!target) return answer(at, -1, 0, 0, 0);
-      HEAPU8.set(rgba, target);
-      answer(at, 1, w, h, target);
-    }, function() { answer(at, -1, 0, 0, 0); });
+      return {width: w, height: h, rgba: c.getImageData(0, 0, w, h).data};
+    });
+  }
+  function answerPicture(picture, at) {
+    var target = _malloc(picture.rgba.length);
+    if (!target) return answer(at, -1, 0, 0, 0);
+    HEAPU8.set(picture.rgba, target);
+    answer(at, 1, picture.width, picture.height, target);
+  }
+  page.decodePicture = function(bytes, at) {
+    page.marks.pictures = page.marks.pictures || performance.now();
+    page.marks.lastPicture = performance.now();
+    var kept = decodedPictures.get(bytesKey(bytes));
+    if (kept) return answerPicture(kept, at);
+    pictureOf(bytes).then(function(picture) { answerPicture(picture, at); }, function() { answer(at, -1, 0, 0, 0); });
   };
+
+  // The game's sounds are 22050 Hz mono: decoded and played at that rate,
+  // they keep their length to the sample and the music its loop.
+  var RATE = 22050;
+  var decoder = null;
+  function soundOf(bytes, samples, skip, level) {
+    if (!decoder) decoder = new OfflineAudioContext(1, 1, RATE);
+    return decoder.decodeAudioData(bytes.slice().buffer).then(function(buffer) {
+      if (!samples || buffer.length < skip + samples) return buffer;
+      // A sound the page fetched compressed: the samples that are its own,
+      // at the level of its WAV.
+      var own = new AudioBuffer({length: samples, numberOfChannels: 1, sampleRate: buffer.sampleRate});
+      var wave = buffer.getChannelData(0).slice(skip, skip + samples);
+      var sum = 0;
+      for (var i = 0; i < wave.length; ++i) sum += wave[i] * wave[i];
+      var rms = Math.sqrt(sum / wave.length);
+      if (level > 0 && rms > 0) {
+        var gain = level / rms;
+        for (var j = 0; j < wave.length; ++j) wave[j] *= gain;
+      }
+      own.copyToChannel(wave, 0);
+      return own;
+    });
+  }
 
   page.openAudio = function() {
     if (page.audio) return true;
     var Context = window.AudioContext || window.webkitAudioContext;
     if (!Context) return false;
     try {
-      page.audio = new Context();
+      page.audio = new Context({sampleRate: RATE, latencyHint: 'interactive'});
     } catch (e) {
-      return false;
+      try {
+        page.audio = new Context();
+      } catch (e2) {
+        return false;
+      }
     }
     page.master = page.audio.createGain();
     page.analyser = page.audio.createAnalyser();
@@ -177,13 +314,31 @@ if (typeof document == 'object') (function() {
     return true;
   };
 
+  // The audio graph rests while nothing plays (a running graph costs the
+  // browser its audio thread even in silence), and runs again the moment a
+  // sound starts. Browsers start it only after the player's first key.
+  var playerStarted = false, restTimer = null;
+  var REST_AFTER_MS = 2000;
+  function playing() {
+    for (var channel = 0; channel < CHANNELS; ++channel) if (page.channels[channel]) return true;
+    return false;
+  }
+  function restSoon() {
+    if (restTimer !== null) clearTimeout(restTimer);
+    restTimer = setTimeout(function() {
+      restTimer = null;
+      if (page.audio && !playing() && page.audio.state == 'running') page.audio.suspend();
+    }, REST_AFTER_MS);
+  }
   page.resumeAudio = function() {
-    if (page.audio && page.audio.state == 'suspended') page.audio.resume();
+    playerStarted = true;
+    if (page.audio && page.audio.state == 'suspended' && playing()) page.audio.resume();
   };
 
   page.decodeSound = function(bytes, loop, at) {
     if (!page.audio) return answer(at, -1, 0, 0, 0);
-    page.audio.decodeAudioData(bytes.buffer).then(function(buffer) {
+    var kept = decodedSounds.get(bytesKey(bytes));
+    (kept ? Promise.resolve(kept) : soundOf(bytes, 0, 0, 0)).then(function(buffer) {
       page.samples.push({buffer: buffer, loop: loop});
       answer(at, 1, page.samples.length - 1, 0, 0);
     }, function() { answer(at, -1, 0, 0, 0); });
@@ -200,9 +355,18 @@ if (typeof document == 'object') (function() {
       source.loop = s.loop;
       source.connect(page.master);
       source.onended = function(c, src) {
-        return function() { if (page.channels[c] === src) page.channels[c] = null; };
+        return function() {
+          if (page.channels[c] !== src) return;
+          page.channels[c] = null;
+          if (!playing()) restSoon();
+        };
       }(channel, source);
       page.channels[channel] = source;
+      if (restTimer !== null) {
+        clearTimeout(restTimer);
+        restTimer = null;
+      }
+      if (page.audio.state == 'suspended' && playerStarted) page.audio.resume();
       source.start();
       page.started++;
       return channel;
@@ -215,6 +379,7 @@ if (typeof document == 'object') (function() {
     if (!source) return;
     page.channels[channel] = null;
     source.stop();
+    if (!playing()) restSoon();
   };
 
   page.closeAudio = function() {
@@ -235,8 +400,11 @@ if (typeof document == 'object') (function() {
   // --- The data folder on IndexedDB ---
 
   // Every change in the data folder is written through soon: a save at once, a
-  // recording (written a little every quarter second) every few seconds
-  // and when it is closed.
+  // recording (written a little every quarter second) every half minute
+  // and when it is closed or the page is hidden. Each write-through stores
+  // the whole growing file, so more often would cost the browser bursts of
+  // work all through a long evening.
+  var RECORDING_SYNC_MS = 30000;
   var syncing = false, syncAgain = false, syncTimer = null, syncDue = 0;
   var changes = 0, storedChanges = 0;  // changes other than a recording's
   function inSave(path) { return typeof path == 'string' && path.indexOf(DATA + '/') == 0; }
@@ -285,7 +453,7 @@ if (typeof document == 'object') (function() {
       var written = write.apply(FS, arguments);
       if (inSave(stream.path)) {
         stream.mirkWritten = true;
-        changed(stream.path, 3000);
+        changed(stream.path, RECORDING_SYNC_MS);
       }
       return written;
     };
@@ -303,12 +471,12 @@ if (typeof document == 'object') (function() {
     FS.unlink = function(path) {
       var result = unlink.apply(FS, arguments);
       var gone = PATH_FS.resolve(path);
-      if (inSave(gone)) changed(gone, 3000);
+      if (inSave(gone)) changed(gone, RECORDING_SYNC_MS);
       return result;
     };
   }
 
-  // --- Export and import of characters ---
+  // --- Export and import ---
 
   function characterNames() {
     if (!FS.analyzePath(SAVE).exists) return [];
@@ -316,138 +484,417 @@ if (typeof document == 'object') (function() {
         .map(function(name) { return name.slice(0, -4); }).sort();
   }
 
-  page.exportCharacter = function(name) {
-    var bytes = FS.readFile(SAVE + '/' + name + '.svg');
+  // The newest first; the one being written now is among them.
+  function recordingNames() {
+    var folder = SAVE + '/RECORDINGS';
+    if (!FS.analyzePath(folder).exists) return [];
+    return FS.readdir(folder).filter(function(name) { return /\.mrec$/.test(name); }).sort().reverse();
+  }
+
+  function download(bytes, name) {
     var link = document.createElement('a');
     link.href = URL.createObjectURL(new Blob([bytes], {type: 'application/octet-stream'}));
-    link.download = name + '.svg';
+    link.download = name;
     document.body.appendChild(link);
     link.click();
     link.remove();
     setTimeout(function() { URL.revokeObjectURL(link.href); }, 10000);
-  };
+  }
 
-  // Under the name the file holds, when the game would read it; written
-  // new beside the old file and moved over it, as the game saves.
-  page.importCharacter = function(bytes) {
-    var name = withStackSave(function() {
+  page.exportCharacter = function(name) { download(FS.readFile(SAVE + '/' + name + '.svg'), name + '.svg'); };
+  page.exportRecording = function(name) { download(FS.readFile(SAVE + '/RECORDINGS/' + name), name); };
+
+  // The name a character file holds, when the game would read it ('' when
+  // it would not).
+  function characterName(bytes) {
+    return withStackSave(function() {
       var data = _malloc(bytes.length);
+      if (!data) return '';
       var out = stackAlloc(20);
       HEAPU8.set(bytes, data);
       var length = Module['_mirk_web_character_name'](data, bytes.length, out);
       _free(data);
       return length > 0 ? UTF8ToString(out) : '';
     });
-    if (!name) return '';
+  }
+
+  // Written new beside the old file and moved over it, as the game saves.
+  function storeCharacter(name, bytes) {
     var target = SAVE + '/' + name + '.svg';
     var temp = target + '.import.tmp';
+    FS.mkdirTree(SAVE);
     FS.writeFile(temp, bytes);
     FS.rename(temp, target);
-    return name;
-  };
+  }
 
   var tools = document.getElementById('tools');
-  var exportButton = document.getElementById('export');
-  var importButton = document.getElementById('import');
-  var picker = document.getElementById('picker');
   var choices = document.getElementById('choices');
+  var asked = document.getElementById('asked');
   function note(text) {
     document.getElementById('note').textContent = text;
   }
-  exportButton.addEventListener('click', function() {
-    exportButton.blur();
+  // A question of the page's own, answered with its buttons (the page's
+  // thread never waits on a dialog: the game goes on meanwhile).
+  function ask(question, answers) {
+    asked.textContent = '';
+    var text = document.createElement('p');
+    text.textContent = question;
+    asked.appendChild(text);
+    var first = null;
+    answers.forEach(function(answer) {
+      var button = document.createElement('button');
+      button.type = 'button';
+      button.textContent = answer.label;
+      button.addEventListener('click', function(event) {
+        asked.textContent = '';
+        bar.classList.remove('asking');
+        answer.then();
+        doneWith(event);
+      });
+      asked.appendChild(button);
+      if (!first) first = button;
+    });
+    bar.classList.add('asking');
+    page.layout();
+    first.focus();
+  }
+  // After a click of the mouse the keys go back to the game; a keyboard
+  // user stays where they were.
+  function doneWith(event) {
+    if (event && event.detail > 0 && document.activeElement && document.activeElement.blur) document.activeElement.blur();
+    page.layout();
+  }
+  function offer(names, take) {
     choices.textContent = '';
-    var names = page.ready ? characterNames() : [];
-    if (!names.length) return note('No character is saved yet.');
-    note('');
     names.forEach(function(name) {
       var choice = document.createElement('button');
+      choice.type = 'button';
       choice.textContent = name;
-      choice.addEventListener('click', function() {
-        page.exportCharacter(name);
+      choice.addEventListener('click', function(event) {
         choices.textContent = '';
+        take(name);
+        doneWith(event);
       });
       choices.appendChild(choice);
     });
+    page.layout();
+    if (choices.firstChild) choices.firstChild.focus();
+  }
+
+  // A character file: never more of it than the game reads, and a hero of
+  // the same name already here is replaced only when the player says so.
+  page.importCharacter = function(file) {
+    var limit = Module['_mirk_web_character_file_limit']();
+    if (file.size > limit) {
+      note(file.name + ' is not a character file: it has ' + file.size + ' bytes, and a character file has at most ' +
+           limit + '.');
+      return Promise.resolve('');
+    }
+    return file.slice(0, limit).arrayBuffer().then(function(buffer) {
+      var bytes = new Uint8Array(buffer);
+      var name = characterName(bytes);
+      if (!name) {
+        note(file.name + ' is not a character file.');
+        return '';
+      }
+      function store() {
+        storeCharacter(name, bytes);
+        note(name + ' can now be read in with R.');
+      }
+      if (!FS.analyzePath(SAVE + '/' + name + '.svg').exists) {
+        store();
+        return name;
+      }
+      note('');
+      ask('A hero named ' + name + ' is already saved here. Replace that hero with the one in ' + file.name + '?', [
+        {label: 'Keep the saved ' + name, then: function() { note(name + ' was kept as it was.'); }},
+        {label: 'Replace ' + name, then: store},
+      ]);
+      return name;
+    });
+  };
+
+  var picker = document.getElementById('picker');
+  var watchPicker = document.getElementById('watch-picker');
+  document.getElementById('export').addEventListener('click', function(event) {
+    asked.textContent = '';
+    var names = page.ready ? characterNames() : [];
+    if (!names.length) return note('No character is saved yet.');
+    note('Which character?');
+    offer(names, function(name) {
+      page.exportCharacter(name);
+      note(name + '.svg is in your downloads.');
+    });
+    if (event.detail > 0) event.target.blur();
   });
-  importButton.addEventListener('click', function() {
-    importButton.blur();
+  document.getElementById('recordings').addEventListener('click', function(event) {
+    asked.textContent = '';
+    var names = page.ready ? recordingNames().slice(0, 12) : [];
+    if (!names.length) return note('No recording is kept yet.');
+    note('Which recording? (the newest first; every run on this page is recorded)');
+    offer(names, function(name) {
+      page.exportRecording(name);
+      note(name + ' is in your downloads: drop it on the page, or play it with mirkholme-replay.');
+    });
+    if (event.detail > 0) event.target.blur();
+  });
+  document.getElementById('import').addEventListener('click', function(event) {
     choices.textContent = '';
     if (page.ready) picker.click();
+    if (event.detail > 0) event.target.blur();
+  });
+  document.getElementById('watch').addEventListener('click', function(event) {
+    choices.textContent = '';
+    watchPicker.click();
+    if (event.detail > 0) event.target.blur();
   });
   picker.addEventListener('change', function() {
     var file = picker.files[0];
     picker.value = '';
-    if (!file) return;
-    file.arrayBuffer().then(function(buffer) {
-      var name = page.importCharacter(new Uint8Array(buffer));
-      note(name ? name + ' can now be read in with R.' : file.name + ' is not a character file.');
-    });
+    if (file) page.importCharacter(file);
   });
-  tools.hidden = false;
+  watchPicker.addEventListener('change', function() {
+    var file = watchPicker.files[0];
+    watchPicker.value = '';
+    if (file) page.watchFile(file);
+  });
+
+  // A file dropped on the page: a recording is watched, a character imported.
+  document.addEventListener('dragover', function(event) {
+    event.preventDefault();
+    body.classList.add('dropping');
+  });
+  document.addEventListener('dragleave', function(event) {
+    if (!event.relatedTarget) body.classList.remove('dropping');
+  });
+  document.addEventListener('drop', function(event) {
+    event.preventDefault();
+    body.classList.remove('dropping');
+    var file = event.dataTransfer && event.dataTransfer.files[0];
+    if (!file) return;
+    if (/\.svg$/i.test(file.name) && page.ready && !page.watching) return page.importCharacter(file);
+    page.watchFile(file);
+  });
+
+  // --- Recordings watched in the canvas ---
+
+  // A recording is watched by the page loaded again in watching mode (the
+  // game's program plays it instead of the game), the file kept meanwhile
+  // in IndexedDB of its own, never in the save folder.
+  var WATCH_DB = 'mirkholme-watch';
+  function watchStore(mode, use) {
+    return new Promise(function(resolve, reject) {
+      var open = indexedDB.open(WATCH_DB, 1);
+      open.onupgradeneeded = function() { open.result.createObjectStore('files'); };
+      open.onerror = function() { reject(open.error); };
+      open.onsuccess = function() {
+        var db = open.result;
+        var transaction = db.transaction('files', mode);
+        var request = use(transaction.objectStore('files'));
+        transaction.oncomplete = function() {
+          db.close();
+          resolve(request.result);
+        };
+        transaction.onerror = function() {
+          db.close();
+          reject(transaction.error);
+        };
+      };
+    });
+  }
+  var MAX_WATCHED_BYTES = 1 << 30;  // as mirkholme-replay: larger is refused
+  page.watchFile = function(file) {
+    if (!/\.mrec$/i.test(file.name)) return note(file.name + ' is not a recording (a .mrec file).');
+    if (file.size > MAX_WATCHED_BYTES) return note(file.name + ' is larger than a recording can be (1 GiB).');
+    function go() {
+      file.arrayBuffer().then(function(buffer) {
+        return watchStore('readwrite', function(files) { return files.put({name: file.name, bytes: buffer}, 'next'); });
+      }).then(function() {
+        page.syncNow();
+        var to = new URL(location.href);
+        to.search = '';
+        to.searchParams.set('watch', document.getElementById('watch-speed').value || '1');
+        location.assign(to.href);
+      }, function(error) { note(file.name + ' could not be opened: ' + error); });
+    }
+    if (page.watching || !page.ready || page.onTitle()) return go();
+    ask('Watching ' + file.name + ' ends the game on this page (a hero not saved with F1 is lost). Watch it?', [
+      {label: 'Go on playing', then: function() { note(''); }},
+      {label: 'Watch ' + file.name, then: go},
+    ]);
+  };
+  // True while the title menu is on the screen.
+  page.onTitle = function() { return page.screenText().indexOf('WOULD YOU LIKE TO:') >= 0; };
+
+  var watchSpeed = document.getElementById('watch-speed');
+  watchSpeed.addEventListener('change', function() {
+    if (page.ready && page.watching) Module['_mirk_web_watch_speed'](Number(watchSpeed.value));
+  });
+  document.getElementById('watch-stop').addEventListener('click', function() {
+    if (page.ready && page.watching) Module['_mirk_web_watch_stop']();
+  });
+  document.getElementById('watch-leave').addEventListener('click', function() {
+    var to = new URL(location.href);
+    to.search = '';
+    location.assign(to.href);
+  });
+  // The state the watched run ended in, as mirkholme-replay prints it.
+  page.watchEnded = function(text, verdict) {
+    page.watchResult = {state: text, verdict: verdict};
+    var end = document.getElementById('watch-end');
+    end.textContent = verdict + '\n' + text;
+    end.hidden = false;
+    document.getElementById('watch-title').textContent = 'The recording has ended';
+    document.getElementById('watch-stop').hidden = true;
+    document.getElementById('watch-leave').hidden = false;
+  };
+
+  // --- The service worker: any static host, and no network needed ---
+
+  // index.html's start has put the worker in place (or found none); here
+  // the page only tells of a newer version that arrives while it plays.
+  if (navigator.serviceWorker) {
+    navigator.serviceWorker.getRegistration().then(function(registration) {
+      if (!registration) return;
+      // Asked at every start: browsers look for a new worker on their own
+      // only now and then.
+      registration.update().catch(function() {});
+      registration.addEventListener('updatefound', function() {
+        var coming = registration.installing;
+        if (!coming) return;
+        coming.addEventListener('statechange', function() {
+          if (coming.state == 'installed' && navigator.serviceWorker.controller) {
+            note('A new version of the game is ready: it starts the next time this page is loaded.');
+          }
+        });
+      });
+    });
+  }
 
   // --- Start-up: the media and the save folder, then the game ---
 
+  // Every file of media.txt, all at once, from the moment the page starts
+  // (while the code compiles); a line "PATH FILE SAMPLES SKIP LEVEL" is a
+  // sound the page fetches compressed as FILE. Pictures and sounds are
+  // decoded as they come; the files go into the game's MEDIA folder once
+  // its file system is there (storeMedia).
+  var fetchedMedia = [];  // [path, bytes]
   function loadMedia() {
-    return fetch('media.txt').then(function(response) {
+    return fetch(versioned('media.txt')).then(function(response) {
       if (!response.ok) throw new Error('media.txt: ' + response.status);
       return response.text();
     }).then(function(list) {
-      var names = list.split('\n').filter(function(line) { return line.length > 0; });
-      return Promise.all(names.map(function(name) {
-        return fetch('MEDIA/' + name).then(function(response) {
-          if (!response.ok) throw new Error(name + ': ' + response.status);
+      var lines = list.split('\n').filter(function(line) { return line.length > 0; });
+      return Promise.all(lines.map(function(line) {
+        var parts = line.split(' ');
+        var name = parts[0], from = parts[1] || name;
+        return fetch(versioned('MEDIA/' + from)).then(function(response) {
+          if (!response.ok) throw new Error(from + ': ' + response.status);
           return response.arrayBuffer();
         }).then(function(buffer) {
-          var path = ROOT + '/MEDIA/' + name;
-          FS.mkdirTree(PATH.dirname(path));
-          FS.writeFile(path, new Uint8Array(buffer));
+          var bytes = new Uint8Array(buffer);
+          fetchedMedia.push([ROOT + '/MEDIA/' + name, bytes]);
+          var key = bytesKey(bytes);
+          // A file the browser cannot decode is the game's to report.
+          if (/\.png$/.test(name)) {
+            return pictureOf(bytes).then(function(picture) { decodedPictures.set(key, picture); }, function() {});
+          }
+          if (/\.(wav|mp3)$/.test(name)) {
+            soundKeys.set('MEDIA/' + name, key);
+            return soundOf(bytes, Number(parts[2] || 0), Number(parts[3] || 0), Number(parts[4] || 0))
+                .then(function(sound) { decodedSounds.set(key, sound); }, function() {});
+          }
         });
       }));
     });
   }
+  function storeMedia() {
+    fetchedMedia.forEach(function(file) {
+      FS.mkdirTree(PATH.dirname(file[0]));
+      FS.writeFile(file[0], file[1]);
+    });
+    fetchedMedia = [];
+  }
+  var mediaLoaded = loadMedia();
 
-  // The game's threads need a page isolated from other sites (the two
-  // headers that serve.py sends).
-  if (!self.crossOriginIsolated) {
-    page.showMessage('MIRKHOLME', 'This page must be served with cross-origin isolation ' +
-                     '(Cross-Origin-Opener-Policy: same-origin, Cross-Origin-Embedder-Policy: require-corp). ' +
-                     'Run "python3 serve.py" in the game\'s folder and open the address it prints.');
+  page.watching = query.has('watch');
+  // The runtime takes this very list when main() starts: filled in below
+  // once the recording is read.
+  var mainArguments = Module['arguments'] = [];
+  if (page.watching) {
+    document.getElementById('watching').hidden = false;
+    var speed = query.get('watch');
+    if (Array.from(watchSpeed.options).some(function(o) { return o.value == speed; })) watchSpeed.value = speed;
   }
 
   Module['preRun'] = Module['preRun'] || [];
   Module['preRun'].push(function() {
+    page.marks.preRun = performance.now();
     // The game finds MEDIA in its working folder (a page has no program
     // file to look beside) and keeps its data where it is told.
     FS.mkdirTree(DATA);
-    FS.mount(IDBFS, {}, DATA);
     FS.chdir(ROOT);
+    addRunDependency('mirk-media');
+    mediaLoaded.then(function() {
+      page.marks.media = performance.now();
+      storeMedia();
+      removeRunDependency('mirk-media');
+    }, function(error) {
+      page.showMessage('Error', 'The game\'s media could not be loaded: ' + error.message);
+    });
+    if (page.watching) {
+      // The recording, and nothing of the player's save folder.
+      addRunDependency('mirk-watch');
+      watchStore('readonly', function(files) { return files.get('next'); }).then(function(kept) {
+        if (!kept) throw new Error('no recording was given');
+        var path = ROOT + '/watch/' + kept.name.replace(/[^A-Za-z0-9_.-]/g, '_');
+        FS.mkdirTree(ROOT + '/watch');
+        FS.writeFile(path, new Uint8Array(kept.bytes));
+        document.getElementById('watch-title').textContent = 'Watching ' + kept.name;
+        mainArguments.push('--watch', path, '--speed', watchSpeed.value);
+        removeRunDependency('mirk-watch');
+      }).catch(function(error) {
+        page.showMessage('MIRKHOLME', 'The recording could not be read: ' + (error.message || error));
+      });
+      return;
+    }
+    FS.mount(IDBFS, {}, DATA);
     ENV['MIRKHOLME_DATA_DIR'] = DATA;
     // A seed in the address (?seed=N) fixes the dice, as --seed does.
     var seed = new URLSearchParams(location.search).get('seed');
     if (seed !== null) ENV['MIRKHOLME_SEED'] = seed;
     addRunDependency('mirk-save');
     FS.syncfs(true, function(error) {
+      page.marks.saves = performance.now();
       if (error) console.warn('mirkholme: the saved characters could not be read', error);
       watchSaveFolder();
       removeRunDependency('mirk-save');
     });
-    addRunDependency('mirk-media');
-    loadMedia().then(function() { removeRunDependency('mirk-media'); }, function(error) {
-      page.showMessage('Error', 'The game\'s media could not be loaded: ' + error.message);
-    });
   });
   Module['onRuntimeInitialized'] = function() {
+    page.marks.runtime = performance.now();
+    // The pictures decoded so far go to the game's memory, where its thread
+    // takes them without a word to this one.
+    decodedPictures.forEach(function(picture, key) {
+      var target = _malloc(picture.rgba.length);
+      if (!target) return;
+      HEAPU8.set(picture.rgba, target);
+      var parts = key.split(':');
+      Module['_mirk_web_keep_picture'](Number(parts[0]), Number(parts[1]), picture.width, picture.height, target);
+    });
+    decodedPictures.clear();
     page.ready = true;
     page.layout();
   };
   Module['onExit'] = function() {
     page.ready = false;
+    if (page.watching) return;
     page.syncNow();
     page.showMessage('MIRKHOLME', 'The adventure is over. Reload the page to play again.');
   };
   Module['print'] = function(text) { console.log(text); };
   Module['printErr'] = function(text) { console.warn(text); };
-  // For the page's own test: what the player would hear, and the save.
+  placeBar();
+  // For the page's own tests: what the player would hear, and the save.
   window.mirkholme = page;
 })();

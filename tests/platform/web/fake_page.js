@@ -1,5 +1,6 @@
 // The page's side for the host test under Node: it counts the frame notices
-// and takes each frame as the page's thread would.
+// and takes each frame as the page's thread would, and keeps the screen's
+// text it is handed.
 Module['mirkPage'] = {
   place: [0, 0, 640, 480],
   notices: 0,
@@ -10,5 +11,8 @@ Module['mirkPage'] = {
   },
   showCursor: function() {},
   showMessage: function() {},
+  marks: {},
+  texts: [],
+  screenTextChanged: function(text) { this.texts.push(text); },
 };
 globalThis.document = globalThis.document || { title: '' };

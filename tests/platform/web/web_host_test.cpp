@@ -70,6 +70,31 @@ TEST(WebHost, ThePageGetsTheNewestFrameAsCanvasBytes) {
   EXPECT_EQ(host.TakeFrame(), nullptr);
 }
 
+// The screen's text reaches the page when it changed, each line marked '+'
+// when the screen did not show it before.
+TEST(WebHost, ThePageGetsTheScreensTextWhenItChanged) {
+  CWebHost host;
+  ASSERT_TRUE(host.WantsScreenText());
+  const auto texts = [] {
+    return MAIN_THREAD_EM_ASM_INT({ return Module['mirkPage'].texts.length; });
+  };
+  // Whether the last text the page got is `expected`.
+  const auto last = [](const char* expected) {
+    return MAIN_THREAD_EM_ASM_INT({
+      var texts = Module['mirkPage'].texts;
+      return texts[texts.length - 1] == UTF8ToString($0) ? 1 : 0;
+    }, expected) == 1;
+  };
+  const int before = texts();
+  host.PresentText({{0, 320, "YOU HIT"}, {368, 64, "HP 10/12"}});
+  host.PresentText({{0, 320, "YOU HIT"}, {368, 64, "HP 10/12"}});
+  EXPECT_EQ(texts() - before, 1) << "the same text again says nothing";
+  EXPECT_TRUE(last("+320,0,YOU HIT\n+64,368,HP 10/12\n"));
+  host.PresentText({{0, 320, "YOU HIT"}, {0, 336, "IT DIED..."}, {368, 64, "HP 8/12"}});
+  EXPECT_EQ(texts() - before, 2);
+  EXPECT_TRUE(last(" 320,0,YOU HIT\n+336,0,IT DIED...\n+64,368,HP 8/12\n"));
+}
+
 TEST(WebHost, NothingIsPresentedWhileTheDisplayIsSuspended) {
   CWebHost host;
   host.SetPresenting(false);

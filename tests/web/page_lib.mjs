@@ -1,0 +1,210 @@
+// What the page's own tests share: Debian's Chromium, a static server that
+// is stopped with the test, waits on what the player would see, and the
+// checks' tally ("N passed, N failed").
+import { execFileSync } from 'node:child_process';
+import { cpSync, mkdtempSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { chromium } from 'playwright-core';
+import { spawnTied } from './desktop.mjs';
+import { openReader } from './screen_text.mjs';
+
+export const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+export function tally() {
+  const counts = { passed: 0, failed: 0 };
+  return {
+    check(ok, what) {
+      if (ok) {
+        ++counts.passed;
+        console.log(`ok: ${what}`);
+      } else {
+        ++counts.failed;
+        console.log(`FAILED: ${what}`);
+      }
+      return ok;
+    },
+    fail(e) {
+      ++counts.failed;
+      console.log(`FAILED: ${e.stack || e}`);
+    },
+    end() {
+      console.log(`${counts.passed} passed, ${counts.failed} failed`);
+      return counts.failed ? 1 : 0;
+    },
+  };
+}
+
+export function findChromium() {
+  if (process.env.MIRK_CHROMIUM) return process.env.MIRK_CHROMIUM;
+  for (const name of ['chromium', 'chromium-browser', 'google-chrome']) {
+    try {
+      return execFileSync('sh', ['-c', `command -v ${name}`]).toString().trim();
+    } catch {}
+  }
+  throw new Error('no chromium on PATH (or set MIRK_CHROMIUM)');
+}
+
+const ARGS = ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
+              '--disable-component-update', '--disable-sync', '--force-color-profile=srgb'];
+
+export function launch(extraArgs = []) {
+  return chromium.launch({ executablePath: findChromium(), args: [...ARGS, ...extraArgs] });
+}
+
+// A browser with a profile of its own, as a player's is (a page can be
+// installed only there), removed at the end.
+export function launchWithProfile(options = {}) {
+  const profile = mkdtempSync(join(tmpdir(), 'mirk_profile_'));
+  process.on('exit', () => rmSync(profile, { recursive: true, force: true }));
+  return chromium.launchPersistentContext(profile, { executablePath: findChromium(), args: ARGS, ...options });
+}
+
+// Every server a test starts, stopped however the test ends.
+const servers = new Set();
+const stopAll = () => { for (const s of servers) s.kill('SIGKILL'); };
+process.on('exit', stopAll);
+for (const signal of ['SIGINT', 'SIGTERM']) process.on(signal, () => { stopAll(); process.exit(1); });
+
+// A plain static server (no headers of ours) for `folder`, on `port` (0:
+// any free one). Resolves to { url, port, stop() }.
+export function staticServer(folder, port = 0) {
+  return new Promise((resolve, reject) => {
+    const server = spawnTied('python3', ['-u', '-m', 'http.server', String(port), '--bind', '127.0.0.1', '-d', folder],
+                             { stdio: ['ignore', 'pipe', 'ignore'] });
+    servers.add(server);
+    let said = '';
+    server.stdout.on('data', (data) => {
+      said += data.toString();
+      const found = /port (\d+)/.exec(said);
+      if (found) {
+        resolve({
+          port: Number(found[1]),
+          url: `http://127.0.0.1:${found[1]}/`,
+          stop: () => new Promise((done) => {
+            if (server.exitCode !== null || server.signalCode) return done();
+            server.on('exit', () => done());
+            server.kill('SIGKILL');
+            servers.delete(server);
+          }),
+        });
+      }
+    });
+    server.on('exit', (code) => reject(new Error(`the server ended (${code})`)));
+  });
+}
+
+// The page's own server (serve.py) for `folder`. Resolves to its address.
+export function servePage(folder) {
+  return new Promise((resolve, reject) => {
+    const server = spawnTied('python3', [join(folder, 'serve.py'), '0'], { stdio: ['ignore', 'pipe', 'inherit'] });
+    servers.add(server);
+    server.stdout.on('data', (d) => {
+      const m = /http:\/\/\S+/.exec(d.toString());
+      if (m) resolve(m[0]);
+    });
+    server.on('exit', (code) => reject(new Error(`serve.py ended (${code})`)));
+  });
+}
+
+// A copy of the page folder that a test may change.
+export function copyPage(pageDir) {
+  const dir = mkdtempSync(join(tmpdir(), 'mirk_page_'));
+  for (const name of ['index.html', 'keys.html', 'manifest.webmanifest', 'mirkholme.js', 'mirkholme.wasm',
+                      'mirkholme.worker.js', 'sw.js', 'media.txt', 'icons', 'MEDIA']) {
+    cpSync(join(pageDir, name), join(dir, name), { recursive: true });
+  }
+  process.on('exit', () => rmSync(dir, { recursive: true, force: true }));
+  return dir;
+}
+
+// Polls `probe` until it gives a truthy value; the value, or null at the end.
+export async function waitFor(what, seconds, probe) {
+  const end = Date.now() + seconds * 1000;
+  let last = null;
+  while (Date.now() < end) {
+    try {
+      last = await probe();
+    } catch {
+      last = null;  // a page in the middle of loading
+    }
+    if (last) return last;
+    await sleep(100);
+  }
+  console.log(`(gave up waiting for ${what})`);
+  return null;
+}
+
+// The game's screen on a page that shows it at 1x in its top left corner.
+export async function screenOf(context, page, url) {
+  const reader = await openReader(context, url);
+  const shot = (file) => page.screenshot(file ? { path: file } : {});
+  const text = async (font, x, y, count, slack = 0) => reader.read(await shot(), font, x, y, count, slack);
+  return {
+    reader,
+    shot,
+    text,
+    messages: async () => reader.lines(await shot(), 'plain', 0, 320, 40, 5),
+    title: async () => (await text('plain', 0, 208, 18, 3)) == 'WOULD YOU LIKE TO:',
+    play: async (name) =>
+      (await text('invert', 368, 454, 16)) == 'DUNGEON LEVEL 1' && (await text('plain', 368, 0, 8)) == name,
+  };
+}
+
+// A new hero typed in on the title, to the play screen.
+export async function newHero(page, screen, name) {
+  await page.keyboard.press('s');
+  if (!await waitFor('the stats', 10, async () => (await screen.text('plain', 0, 0, 18)) == '<RET> TO USE STATS')) return false;
+  await page.keyboard.press('Enter');
+  if (!await waitFor('the name prompt', 10, async () => (await screen.text('plain', 0, 0, 10)) == 'YOUR NAME,')) return false;
+  await page.keyboard.type(name.toLowerCase(), { delay: 60 });
+  await page.keyboard.press('Enter');
+  return !!await waitFor('the play screen', 20, () => screen.play(name));
+}
+
+// F1 and Y from the play screen; a question met on arriving is answered as
+// a player would first. False when the hero died on the way.
+export async function saveHero(page, screen) {
+  for (let step = 0; step < 40; ++step) {
+    if ((await screen.text('plain', 0, 128, 25)) == 'DO YOU WANT TO TRY AGAIN?') {
+      await page.keyboard.press('y');
+      return false;
+    }
+    const lines = await screen.messages();
+    if (lines[1] == 'ARE YOU SURE?' && lines[0] == '->SAVE') {
+      await page.keyboard.press('y');
+      return true;
+    }
+    const open = lines.join(' ').toUpperCase().replace(/\s+/g, ' ').trim();
+    if (open == '' || open == '->') {
+      await page.keyboard.press('F1');
+    } else if (!open.startsWith('->SAVE')) {
+      await page.keyboard.press(open.includes('FIGHT') ? 'f' : open.includes('HIT ANY KEY') ? 'Space' : 'Enter');
+    }
+    await waitFor('the screen to change', 3, async () => (await screen.messages()).join('|') != lines.join('|'));
+  }
+  return false;
+}
+
+// From the title: a new hero, saved ("NAME SAVED", back on the title).
+// A hero who dies on the way is followed by another.
+export async function newHeroSaved(page, screen, name) {
+  for (let hero = 0; hero < 5; ++hero) {
+    if (!await waitFor('the title', 30, screen.title)) return false;
+    if (await newHero(page, screen, name) && await saveHero(page, screen)) {
+      return !!await waitFor('the saved line', 15, async () => (await screen.text('plain', 0, 336, 16)) == `${name} SAVED`) &&
+             !!await waitFor('the title after the save', 20, screen.title);
+    }
+  }
+  return false;
+}
+
+// R and the name on the title: true when the hero is in play.
+export async function readHero(page, screen, name) {
+  await page.keyboard.press('r');
+  await waitFor('the old-name prompt', 10,
+                async () => (await screen.text('plain', 0, 256, 29, 3)) == 'WHAT IS THE CHARACTER S NAME?');
+  await page.keyboard.type(name.toLowerCase(), { delay: 60 });
+  await page.keyboard.press('Enter');
+  return !!await waitFor('the stored hero in play', 20, () => screen.play(name));
+}
