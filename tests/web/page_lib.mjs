@@ -135,10 +135,18 @@ export async function waitFor(what, seconds, probe) {
   return null;
 }
 
-// The game's screen on a page that shows it at 1x in its top left corner.
-export async function screenOf(context, page, url) {
+// The canvas's own 640x480 pixels, as a PNG: what the picture shows, at
+// whatever size the page draws it.
+export async function canvasShot(page) {
+  const data = await page.evaluate(() => document.getElementById('screen').toDataURL('image/png'));
+  return Buffer.from(data.slice(data.indexOf(',') + 1), 'base64');
+}
+
+// The game's screen on a page that shows it at 1x in its top left corner
+// (or, with `shoot`, where `shoot()` gives the picture's pixels from).
+export async function screenOf(context, page, url, shoot = null) {
   const reader = await openReader(context, url);
-  const shot = (file) => page.screenshot(file ? { path: file } : {});
+  const shot = shoot || ((file) => page.screenshot(file ? { path: file } : {}));
   const text = async (font, x, y, count, slack = 0) => reader.read(await shot(), font, x, y, count, slack);
   return {
     reader,

@@ -20,6 +20,7 @@ void mirk_js_show_cursor(int visible);
 void mirk_js_show_error(const char* caption, const char* text);
 void mirk_js_letterbox(int* rect);
 void mirk_js_screen_text(char* lines);
+void mirk_js_offer_answers(char* lines);
 }
 
 namespace {
@@ -144,6 +145,29 @@ void CWebHost::PresentText(const std::vector<ScreenLine>& lines) {
   mirk_js_screen_text(copy);
 }
 
+namespace {
+
+// Handed to the page (malloc'ed, the page frees it): "FORM ASKER", FORM
+// one of choices, directions, number, name, and ASKER play or menu (a menu's
+// question leaves the commands without meaning); then "KEY LABEL" a line.
+std::string AnswersText(const AnswerSet& answers) {
+  static constexpr const char* kForms[] = {"choices", "directions", "number", "name"};
+  const bool menu = answers.question != Question::None && !IsPlayQuestion(answers.question);
+  std::string text = std::string(kForms[int(answers.form)]) + (menu ? " menu\n" : " play\n");
+  for (const Answer& answer : answers) text += std::to_string(answer.key) + " " + answer.label + "\n";
+  return text;
+}
+
+}  // namespace
+
+void CWebHost::OfferAnswers(const AnswerSet& answers) {
+  const std::string text = AnswersText(answers);
+  char* copy = static_cast<char*>(std::malloc(text.size() + 1));
+  if (!copy) return;
+  std::memcpy(copy, text.c_str(), text.size() + 1);
+  mirk_js_offer_answers(copy);
+}
+
 void CWebHost::ShowErrorBox(const char* caption, const char* text) {
   CHeadlessHost::ShowErrorBox(caption, text);
   WriteErrorBoxLine(caption, text);
@@ -175,6 +199,26 @@ EMSCRIPTEN_KEEPALIVE int mirk_web_full_screen_key(const char* code, const char* 
   return vk != 0 && IsFullScreenKey(alt ? vk | KEY_WITH_ALT : vk) ? 1 : 0;
 }
 
+// The game's key for the key table's row `name` ("north", "cast", "save"):
+// what the page's own controls press. 0 for a name the table lacks.
+EMSCRIPTEN_KEEPALIVE uint32_t mirk_web_command_key(const char* name) {
+  if (!name) return 0;
+  for (const KeyBinding& row : kKeyBindings) {
+    if (std::strcmp(row.name, name) == 0) return row.keys[0];
+  }
+  return 0;
+}
+
+// A key pressed on the page's own controls (a tap, a click, a gamepad's
+// button): down and up, as a key of the keyboard.
+EMSCRIPTEN_KEEPALIVE void mirk_web_press(uint32_t key) {
+  if (key == 0) return;
+  WithCurrent([&](CWebHost& host) {
+    host.PostMessage(MSG_KEYDOWN, key, 0);
+    host.PostMessage(MSG_KEYUP, key, 0);
+  });
+}
+
 EMSCRIPTEN_KEEPALIVE void mirk_web_post(uint32_t message, uint32_t wParam) {
   WithCurrent([&](CWebHost& host) { host.PostMessage(message, wParam, 0); });
 }
@@ -191,10 +235,13 @@ EMSCRIPTEN_KEEPALIVE void mirk_web_full_screen(int on) {
   WithCurrent([&](CWebHost& host) { host.NoteFullScreen(on != 0); });
 }
 
-// Where the canvas goes in a page of w x h device pixels: x, y, w, h.
-EMSCRIPTEN_KEEPALIVE int mirk_web_letterbox(int w, int h, int part) {
+// Where the canvas goes in a page of w x h device pixels: x, y, w, h. The
+// touch layout (`fill`) gives the picture all the room it has: a phone's
+// screen is too small for a whole step of the scale to spare.
+EMSCRIPTEN_KEEPALIVE int mirk_web_letterbox(int w, int h, int fill, int part) {
   PresentScaling scaling = PresentScaling::Whole;
   WithCurrent([&](CWebHost& host) { scaling = host.Scaling(); });
+  if (fill) scaling = PresentScaling::Fill;
   const PresentRect r = LetterboxRect(w, h, scaling);
   const int parts[4] = {r.x, r.y, r.w, r.h};
   return part >= 0 && part < 4 ? parts[part] : 0;

@@ -37,6 +37,9 @@ class CWebHost : public CHeadlessHost {
   bool WantsScreenText() const override { return true; }
   void PresentText(const std::vector<ScreenLine>& lines) override;
   void ShowErrorBox(const char* caption, const char* text) override;
+  // The page shows them as buttons (page_controls.js), on a touch screen
+  // and while a gamepad is in use; a choice comes back as MSG_CHOSEN_KEY.
+  void OfferAnswers(const AnswerSet& answers) override;
 
   // The page's thread: the newest frame as RGBA bytes (640x480), null when
   // none came since the last call. The bytes stay until the next call.

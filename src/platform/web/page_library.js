@@ -27,6 +27,14 @@ mergeInto(LibraryManager.library, {
     Module['mirkPage'].screenTextChanged(text);
   },
 
+  // The open question's answers (CWebHost::OfferAnswers), malloc'ed: freed here.
+  mirk_js_offer_answers__proxy: 'async',
+  mirk_js_offer_answers: function(lines) {
+    var text = UTF8ToString(lines);
+    _free(lines);
+    Module['mirkPage'].offerAnswers(text);
+  },
+
   mirk_js_show_cursor__proxy: 'async',
   mirk_js_show_cursor: function(visible) {
     Module['mirkPage'].showCursor(visible != 0);

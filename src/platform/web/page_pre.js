@@ -73,12 +73,15 @@ if (typeof document == 'object') (function() {
     root.setProperty('--bar', mode == 'below' ? bar.offsetHeight + 'px' : '0px');
     root.setProperty('--right', mode == 'beside' ? BESIDE + 'px' : '0px');
   }
+  // The touch layout (page_controls.js) places the picture and the
+  // controls itself, the picture as large as it fits.
   page.layout = function() {
-    placeBar();
+    var touch = !!(page.placeControls && page.placeControls());
+    if (!touch) placeBar();
     if (!page.ready) return;
     var ratio = window.devicePixelRatio || 1;
     var w = Math.round(stage.clientWidth * ratio), h = Math.round(stage.clientHeight * ratio);
-    var r = [0, 1, 2, 3].map(function(part) { return Module['_mirk_web_letterbox'](w, h, part) / ratio; });
+    var r = [0, 1, 2, 3].map(function(part) { return Module['_mirk_web_letterbox'](w, h, touch ? 1 : 0, part) / ratio; });
     page.place = r.map(Math.round);
     canvas.style.left = r[0] + 'px';
     canvas.style.top = r[1] + 'px';
@@ -149,13 +152,16 @@ if (typeof document == 'object') (function() {
 
   // --- Full screen (Alt+Enter or F11, as on the desktop) ---
 
+  // On a touch screen the whole page goes full screen: the controls with it.
   function toggleFullScreen() {
+    var whole = page.touch ? document.documentElement : stage;
     if (document.fullscreenElement) {
       document.exitFullscreen();
-    } else if (stage.requestFullscreen) {
-      stage.requestFullscreen().catch(function() {});
+    } else if (whole.requestFullscreen) {
+      whole.requestFullscreen().catch(function() {});
     }
   }
+  page.toggleFullScreen = toggleFullScreen;
   document.addEventListener('fullscreenchange', function() {
     page.layout();
     if (page.ready) Module['_mirk_web_full_screen'](document.fullscreenElement ? 1 : 0);
@@ -199,7 +205,9 @@ if (typeof document == 'object') (function() {
   }
   document.addEventListener('keydown', function(event) { onKey(event, true); });
   document.addEventListener('keyup', function(event) { onKey(event, false); });
+  // (A touch counts as the player's only once the finger lifts.)
   document.addEventListener('pointerdown', function() { page.resumeAudio(); });
+  document.addEventListener('pointerup', function() { page.resumeAudio(); });
 
   // A hidden page is a minimised window: the game suspends; focus is
   // activation, as on the desktop.
