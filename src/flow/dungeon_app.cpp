@@ -74,11 +74,12 @@ void CDungeonApp::FinishLoading() {
   if (mediaLoader.joinable()) mediaLoader.join();
 }
 
-void CDungeonApp::OnRunStarting() {
+void CDungeonApp::OnWindowCreated() {
   if (initialized || titleLoader.joinable()) return;
   // Reading and decoding the title screen's pictures needs neither the
-  // window nor the sound output: it runs while they open. Without a thread
-  // it runs in InitInstance, as it would anyway.
+  // display nor the sound output: it runs while they open. (Begun earlier,
+  // beside the desktop's own start of its video, it slows that more than
+  // it gains.) Without a thread it runs in InitInstance, as it would anyway.
   try {
     titleLoader = std::thread([this] { titleLoaded = LoadTitleScreen(); });
     loadAlongside = true;
@@ -119,7 +120,7 @@ int32_t CDungeonApp::InitInstance(CDisplay&, uint32_t) {
   }
 
   if (loadAlongside) {
-    titleLoader.join();  // read while the window opened
+    titleLoader.join();  // read while the display opened
   } else {
     LoadSounds();
     titleLoaded = LoadTitleScreen();

@@ -61,9 +61,9 @@ class CDungeonApp : public CAppShell, public IPlayFlow {
   ~CDungeonApp() override;
 
   // --- Shell hooks ---
-  // Under Run: the title picture and the fonts are read while the window
+  // Under Run: the title picture and the fonts are read while the display
   // opens, on a thread of their own.
-  void OnRunStarting() override;
+  void OnWindowCreated() override;
   // Sound set-up (21 tries), music, gong, title picture, the game's media,
   // the seed; E_FAIL without the title or a font. Under Run the sounds and
   // the pictures of play load during the start-up sleep and are there by
@@ -244,9 +244,9 @@ class CDungeonApp : public CAppShell, public IPlayFlow {
   float frameTime = 0;
   uint64_t flips = 0;
   bool initialized = false;
-  // Loading beside the start-up (OnRunStarting): the title screen from
-  // before the window exists to InitInstance, the rest from InitInstance to
-  // the first frame step.
+  // Loading beside the start-up (OnWindowCreated): the title screen from
+  // the window's creation to InitInstance, the rest from InitInstance to the
+  // first frame step.
   bool loadAlongside = false;
   bool titleLoaded = false;
   std::thread titleLoader;
