@@ -63,6 +63,11 @@ bool CDungeonApp::LoadTitleScreen() {
   return loaded;
 }
 
+void CDungeonApp::LoadPlayPictures() {
+  game.View().LoadPictures(mediaFolder);
+  if (!bindings.IsDefault()) game.View().RedrawHelpKeys(bindings);
+}
+
 void CDungeonApp::LoadSounds() {
   musicSample = LoadSample(MediaFile(mediaFolder, "MEDIA/MUSIC/sound.wav").c_str(), SOUND_MODE_MUSIC);
   gongSample = LoadSample(MediaFile(mediaFolder, "MEDIA/SOUNDS/GONG/sound.wav").c_str(), SOUND_MODE_SAMPLE);
@@ -124,7 +129,7 @@ int32_t CDungeonApp::InitInstance(CDisplay&, uint32_t) {
   } else {
     LoadSounds();
     titleLoaded = LoadTitleScreen();
-    game.View().LoadPictures(mediaFolder);
+    LoadPlayPictures();
   }
   // Without the title or a font no screen of the game can be drawn.
   const std::string essential = !titleLoaded ? MediaFile(mediaFolder, kTitlePath) : game.View().MissingFont();
@@ -137,7 +142,7 @@ int32_t CDungeonApp::InitInstance(CDisplay&, uint32_t) {
     // the first frame step waits for them.
     const auto loadRest = [this] {
       LoadSounds();
-      game.View().LoadPictures(mediaFolder);
+      LoadPlayPictures();
     };
     try {
       mediaLoader = std::thread(loadRest);
@@ -220,6 +225,7 @@ void CDungeonApp::HeroFell(const HeroEnd& end) {
 
 void CDungeonApp::UseSettings(const Settings& settings) {
   options = settings.play;
+  bindings = settings.keys;
   recorder.SetSettings(DescribeSettings(settings));
 }
 
