@@ -56,13 +56,14 @@ inline constexpr int64_t KEY_REPEAT_BIT = int64_t(1) << 30;
 
 // The keys a host hands to the game, as virtual-key codes: letters, the
 // digit row, the keypad digits, Return, Backspace, Esc, Space, the arrows,
-// F1-F12, keypad plus and minus, '=' and '-'. Every other key stays the
+// F1-F12, keypad plus and minus, '=' and '-', Page Up and Page Down (the
+// message log's; the flow drops them elsewhere). Every other key stays the
 // desktop's.
 inline constexpr bool IsGameKey(uint32_t key) {
   return IsLetterKey(key) || IsDigitKey(key) || (key >= KEY_PAD_0 && key <= KEY_PAD_9) || key == KEY_RETURN ||
          key == KEY_BACKSPACE || key == KEY_ESCAPE || key == KEY_SPACE || (key >= KEY_LEFT && key <= KEY_DOWN) ||
          (key >= KEY_F1 && key <= KEY_F12) || key == KEY_ADD || key == KEY_SUBTRACT || key == KEY_OEM_PLUS ||
-         key == KEY_OEM_MINUS;
+         key == KEY_OEM_MINUS || key == KEY_PAGE_UP || key == KEY_PAGE_DOWN;
 }
 
 // Packs a position into lParam as the desktop does (low word x, high word y).
