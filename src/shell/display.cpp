@@ -1,4 +1,6 @@
 // The display, the key list and the frame timer.
+#include <cstring>
+
 #include "shell/clock.h"
 #include "shell/display_kit.h"
 #include "shell/window_host.h"
@@ -39,9 +41,25 @@ int32_t CDisplay::Flip() {
   IWindowHost* windowHost = host.load();
   if (!windowHost) return KIT_NOT_OPEN;
   if (suspended.load()) return RESULT_OK;
+  const uint32_t* frame = backBuffer->Pixels();
+  int width = backBuffer->GetWidth();
+  const int height = backBuffer->GetHeight();
+  if (sidePanel != nullptr && sidePanel->GetHeight() == height && sidePanel->Pixels() != nullptr) {
+    // The picture, then the panel, row by row.
+    const int panelWidth = sidePanel->GetWidth();
+    const int wide = width + panelWidth;
+    composed.resize(size_t(wide) * size_t(height));
+    for (int y = 0; y < height; ++y) {
+      std::memcpy(&composed[size_t(y) * wide], frame + size_t(y) * width, size_t(width) * sizeof(uint32_t));
+      std::memcpy(&composed[size_t(y) * wide + width], sidePanel->Pixels() + size_t(y) * panelWidth,
+                  size_t(panelWidth) * sizeof(uint32_t));
+    }
+    frame = composed.data();
+    width = wide;
+  }
   // The host keeps the newest frame and drops one equal to it: one copy of
   // the picture between the game and the window, not one here as well.
-  windowHost->Present(backBuffer->Pixels(), backBuffer->GetWidth(), backBuffer->GetHeight());
+  windowHost->Present(frame, width, height);
   if (const CScreenText* text = backBuffer->Text()) {
     const bool forced = textNext.exchange(false);
     std::vector<ScreenLine> lines = text->Lines();
@@ -52,6 +70,8 @@ int32_t CDisplay::Flip() {
   }
   return RESULT_OK;
 }
+
+void CDisplay::SetSidePanel(const CSurface* panel) { sidePanel = panel; }
 
 int32_t CDisplay::SuspendDisplay() {
   suspended.store(true);

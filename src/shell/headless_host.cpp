@@ -115,9 +115,11 @@ void CHeadlessHost::Present(const uint32_t* pixels, int width, int height) {
     std::lock_guard<std::mutex> lock(mutex);
     if (pixels && width > 0 && height > 0) {
       const size_t count = size_t(width) * size_t(height);
-      const bool same = lastFrame.size() == count && std::memcmp(lastFrame.data(), pixels, count * sizeof(uint32_t)) == 0;
+      const bool same = lastWidth == width && lastFrame.size() == count &&
+                        std::memcmp(lastFrame.data(), pixels, count * sizeof(uint32_t)) == 0;
       if (same && !takeAnyway) return;
       lastFrame.assign(pixels, pixels + count);
+      lastWidth = width;
     }
     takeAnyway = false;
     ++presents;

@@ -46,7 +46,7 @@ class CHeadlessHost : public IWindowHost {
 
   // What the shell did; safe to read from the test thread at any time.
   uint64_t Presents() const;
-  std::vector<uint32_t> LastFrame() const;  // 640x480 pixels, empty before the first
+  std::vector<uint32_t> LastFrame() const;  // its pixels (640 or more by 480), empty before the first
   int Minimises() const;
   int DefaultCalls() const;
   bool CursorVisible() const;
@@ -85,6 +85,7 @@ class CHeadlessHost : public IWindowHost {
   int resumes = 0;
   uint64_t presents = 0;
   std::vector<uint32_t> lastFrame;
+  int lastWidth = 0;
   int minimises = 0;
   int defaultCalls = 0;
   int errorBoxes = 0;

@@ -7,19 +7,23 @@
 #include <mutex>
 #include <vector>
 
+#include "shell/display_kit.h"
 #include "shell/window_host.h"
 
-// The first window size: the largest whole multiple of 640x480 that leaves
-// room on a desktop of deskW x deskH (at least 1x).
-void WindowedSize(int deskW, int deskH, int& w, int& h);
+// The first window size: the largest whole multiple of 640x480 (or
+// `logicalW` x 480) that leaves room on a desktop of deskW x deskH (at least
+// 1x).
+void WindowedSize(int deskW, int deskH, int& w, int& h, int logicalW = LOGICAL_WIDTH);
 
-// Where the logical screen lies in an output of outW x outH, centred. Whole:
-// the largest whole-number scale that fits, else the largest fractional one;
-// Fill: the largest scale that fits, whole or not.
+// Where the logical screen (`logicalW` wide: 640, or more with a panel
+// beside it) lies in an output of outW x outH, centred. Whole: the largest
+// whole-number scale that fits, else the largest fractional one; Fill: the
+// largest scale that fits, whole or not.
 struct PresentRect {
   int x, y, w, h;
 };
-PresentRect LetterboxRect(int outW, int outH, PresentScaling scaling = PresentScaling::Whole);
+PresentRect LetterboxRect(int outW, int outH, PresentScaling scaling = PresentScaling::Whole,
+                          int logicalW = LOGICAL_WIDTH);
 
 // The newest frame on its way from the frame thread (Present) to the window
 // thread, which shows it, kept in one copy for the window thread to show and
@@ -29,8 +33,9 @@ PresentRect LetterboxRect(int outW, int outH, PresentScaling scaling = PresentSc
 // frames replace it without another wake-up. Thread-safe.
 class CFrameMailbox {
  public:
-  // Keeps a copy of a 640x480 frame (others are ignored) unless it equals
-  // the one kept; true when the window thread is to be woken for it.
+  // Keeps a copy of a frame 480 high and 640 to MAX_FRAME_WIDTH wide (the
+  // picture, with a panel beside it or not; others are ignored) unless it
+  // equals the one kept; true when the window thread is to be woken for it.
   bool Put(const uint32_t* pixels, int width, int height);
   // The next frame is kept as new even when it equals the one kept (a host
   // whose picture may be gone: the display opened or resumed).
@@ -40,17 +45,21 @@ class CFrameMailbox {
   // A frame waits that no wake-up is on its way for (its posting failed):
   // the window thread shows it when it next looks.
   bool Stranded();
-  // On the window thread: hands the kept frame to `show` when it came since
-  // the last call, or with `again` whenever one is kept (a repaint); true
-  // then. The next Put wakes the window thread again. `show` runs under the
-  // mailbox's lock, the frame thread's Put waiting meanwhile: it copies the
-  // pixels where they go (a texture, the window) and returns.
+  // The kept frame's width; 0 before the first.
+  int KeptWidth();
+  // On the window thread: hands the kept frame and its width to `show` when
+  // it came since the last call, or with `again` whenever one is kept (a
+  // repaint); true when `show` took it. The next Put wakes the window thread
+  // again. `show` runs under the mailbox's lock, the frame thread's Put
+  // waiting meanwhile: it copies the pixels where they go (a texture, the
+  // window) and returns true, or false to leave a frame it cannot take yet
+  // (of a width it is not ready for) waiting, stranded, as new.
   template <class ShowPixels>
   bool Show(ShowPixels&& show, bool again = false) {
     wakePosted.store(false);
     std::lock_guard<std::mutex> lock(mutex);
     if (kept.empty() || (!fresh && !again)) return false;
-    show(static_cast<const uint32_t*>(kept.data()));
+    if (!show(static_cast<const uint32_t*>(kept.data()), keptWidth)) return false;
     fresh = false;
     return true;
   }
@@ -58,6 +67,7 @@ class CFrameMailbox {
  private:
   std::mutex mutex;
   std::vector<uint32_t> kept;
+  int keptWidth = 0;
   bool fresh = false;          // kept came after the last Show
   bool takeAnyway = false;     // the next Put is new whatever it holds
   std::atomic<bool> wakePosted{false};

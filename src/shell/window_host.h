@@ -35,6 +35,11 @@ enum : uint32_t {
   MSG_LBUTTONDBLCLK = 0x0203,
   SUSPEND_MESSAGE = 1025,
   MSG_CHOSEN_KEY = 1026,      // wParam: the key the game reads, chosen on the touch screen
+  MSG_PAD_BUTTON = 1027,      // wParam: a PadButton (shell/pad.h) pressed
+  // wParam: the pads there are now; lParam 1: the game shows their choices
+  // in a panel beside the picture (frames then come wider than 640, up to
+  // MAX_FRAME_WIDTH); 0: the host shows the offered answers its own way.
+  MSG_PAD_COUNT = 1028,
 };
 
 // Size types of MSG_SIZE.

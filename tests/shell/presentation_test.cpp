@@ -18,7 +18,12 @@ std::vector<uint32_t> Frame(uint32_t n) { return std::vector<uint32_t>(size_t(LO
 // frame, or 0 when Show hands nothing over.
 uint32_t Shown(CFrameMailbox& mailbox, bool again = false) {
   uint32_t first = 0;
-  mailbox.Show([&](const uint32_t* pixels) { first = pixels[0]; }, again);
+  mailbox.Show(
+      [&](const uint32_t* pixels, int) {
+        first = pixels[0];
+        return true;
+      },
+      again);
   return first;
 }
 
@@ -39,6 +44,23 @@ TEST(FrameMailbox, OneWakeUpCarriesTheNewestFrame) {
   EXPECT_TRUE(mailbox.Put(Frame(4).data(), LOGICAL_WIDTH, LOGICAL_HEIGHT)) << "a failed wake-up is asked for again";
   Shown(mailbox);
   EXPECT_FALSE(mailbox.Stranded());
+  // The picture with a panel beside it comes as it is, with its width, and
+  // is new even where its first pixels are the narrower one's; a frame wider
+  // than any panel makes it is no frame. A width the window thread is not
+  // ready for waits.
+  std::vector<uint32_t> wide(size_t(832) * LOGICAL_HEIGHT, 4u);
+  EXPECT_TRUE(mailbox.Put(wide.data(), 832, LOGICAL_HEIGHT));
+  EXPECT_EQ(mailbox.KeptWidth(), 832);
+  EXPECT_FALSE(mailbox.Show([](const uint32_t*, int) { return false; }));
+  EXPECT_TRUE(mailbox.Stranded());
+  int width = 0;
+  EXPECT_TRUE(mailbox.Show([&](const uint32_t* pixels, int w) {
+    width = w;
+    return pixels[wide.size() - 1] == 4u;
+  }));
+  EXPECT_EQ(width, 832);
+  const std::vector<uint32_t> wider(size_t(MAX_FRAME_WIDTH + 1) * LOGICAL_HEIGHT, 6u);
+  EXPECT_FALSE(mailbox.Put(wider.data(), MAX_FRAME_WIDTH + 1, LOGICAL_HEIGHT));
 }
 
 // Idle play flips the same picture again and again: only a change, or the
@@ -53,7 +75,10 @@ TEST(FrameMailbox, AFrameEqualToTheKeptOneIsDropped) {
   same.back() = 6;  // the last pixel alone differs
   EXPECT_TRUE(mailbox.Put(same.data(), LOGICAL_WIDTH, LOGICAL_HEIGHT));
   uint32_t last = 0;
-  EXPECT_TRUE(mailbox.Show([&](const uint32_t* pixels) { last = pixels[same.size() - 1]; }));
+  EXPECT_TRUE(mailbox.Show([&](const uint32_t* pixels, int) {
+    last = pixels[same.size() - 1];
+    return true;
+  }));
   EXPECT_EQ(last, 6u);
   mailbox.TakeNextAnyway();
   EXPECT_TRUE(mailbox.Put(same.data(), LOGICAL_WIDTH, LOGICAL_HEIGHT)) << "taken whatever it holds";
@@ -77,7 +102,10 @@ TEST(FrameMailbox, TheLastFrameOfTheFrameThreadIsShown) {
   while (!done.load() || wakes.load() > taken) {
     if (wakes.load() > taken) {
       ++taken;
-      mailbox.Show([&](const uint32_t* pixels) { shown = pixels[0]; });
+      mailbox.Show([&](const uint32_t* pixels, int) {
+        shown = pixels[0];
+        return true;
+      });
     }
   }
   frames.join();

@@ -22,6 +22,7 @@
 #include "shell/key_table.h"
 #include "shell/keys.h"
 #include "shell/presentation.h"
+#include "platform/sdl/sdl_pad.h"
 
 namespace {
 
@@ -131,6 +132,7 @@ struct CSdlHost::State {
   PresentPath path = PresentPath::Automatic;
   uint32_t swallowUp = 0;  // the key whose release goes with a full-screen switch
   BoundKeys fullScreenKeys = CKeyBindings::DefaultKeysOf(KeyCommand::FullScreen);
+  CSdlPads pads;
   bool firstFrameShown = false;
 
   // Messages for the window thread: translated events and posted messages.
@@ -143,6 +145,7 @@ struct CSdlHost::State {
   CFrameMailbox frames;
   bool textureFilled = false;  // the texture holds a frame
   std::mutex frameMutex;  // the sizes and the mouse position below
+  int shownWidth = WIDTH;  // the picture's, or with a pad's panel beside it
   PresentRect shownRect{0, 0, WIDTH, HEIGHT};
   int outW = WIDTH, outH = HEIGHT;  // renderer output in pixels
   int winW = WIDTH, winH = HEIGHT;  // window in its own coordinates
@@ -184,7 +187,7 @@ struct CSdlHost::State {
 
   bool OpenTexture() {
     if (!texture) {
-      texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, WIDTH, HEIGHT);
+      texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, shownWidth, HEIGHT);
       if (!texture) return false;
       SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
     }
@@ -210,9 +213,15 @@ struct CSdlHost::State {
   // The newest frame into the texture (with `again`, the kept one even when
   // the texture had it already).
   void Upload(bool again) {
+    const int width = frames.KeptWidth();
+    if (width != 0 && width != shownWidth) Rewiden(width);
     if (!texture) return;
     const bool uploaded = frames.Show(
-        [&](const uint32_t* pixels) { SDL_UpdateTexture(texture, nullptr, pixels, WIDTH * int(sizeof(uint32_t))); },
+        [&](const uint32_t* pixels, int frameWidth) {
+          if (frameWidth != shownWidth) return false;  // its width changed meanwhile: the next look takes it
+          SDL_UpdateTexture(texture, nullptr, pixels, frameWidth * int(sizeof(uint32_t)));
+          return true;
+        },
         again);
     textureFilled = textureFilled || uploaded;
   }
@@ -223,9 +232,34 @@ struct CSdlHost::State {
     if (frames.Stranded() && presenting.load()) Render();
   }
 
+  // A frame of another width (a pad's panel beside the picture, or no more)
+  // takes a texture of its width and, in a window of a whole multiple of the
+  // old one, a window of the same multiple of the new.
+  void Rewiden(int width) {
+    const int was = shownWidth;
+    shownWidth = width;
+    if (texture) {
+      SDL_DestroyTexture(texture);
+      texture = nullptr;
+      textureFilled = false;
+      if (renderer) OpenTexture();
+    }
+    int ww = 0, wh = 0;
+    SDL_GetWindowSize(window, &ww, &wh);
+    const int scale = wh / HEIGHT;
+    if (fullScreen.load() || scale < 1 || ww != was * scale || wh != HEIGHT * scale) return;
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(SDL_GetWindowDisplayIndex(window), &usable) == 0 &&
+        width * scale > usable.w - 32) {
+      return;  // no room: the window stays, the picture in it a size smaller
+    }
+    SDL_SetWindowSize(window, width * scale, wh);
+  }
+
   void Render() {
-    if (!renderer || !texture) return;
+    if (!renderer) return;
     Upload(false);
+    if (!texture) return;
     int ow = WIDTH, oh = HEIGHT, ww = WIDTH, wh = HEIGHT;
     SDL_GetRendererOutputSize(renderer, &ow, &oh);
     SDL_GetWindowSize(window, &ww, &wh);
@@ -237,7 +271,7 @@ struct CSdlHost::State {
       winW = ww;
       winH = wh;
     }
-    shownRect = LetterboxRect(outW, outH, scaling);
+    shownRect = LetterboxRect(outW, outH, scaling, shownWidth);
     SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
     if (!textureFilled) {
       SDL_RenderClear(renderer);
@@ -282,7 +316,7 @@ struct CSdlHost::State {
       int w = WIDTH;
       int h = HEIGHT;
       if (SDL_GetDisplayUsableBounds(SDL_GetWindowDisplayIndex(window), &usable) == 0) {
-        WindowedSize(usable.w, usable.h, w, h);
+        WindowedSize(usable.w, usable.h, w, h, shownWidth);
       }
       SDL_SetWindowSize(window, w, h);
       SDL_SetWindowPosition(window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
@@ -296,6 +330,7 @@ struct CSdlHost::State {
 
   void Translate(const SDL_Event& ev) {
     if (ev.type == wakeEvent) return;
+    if (pads.Translate(ev, [this](const ShellMessage& msg) { Push(msg); })) return;
     if (ev.type == frameEvent) {
       // The newest frame goes into the texture either way, and is drawn
       // while presenting.
@@ -399,6 +434,7 @@ CSdlHost::CSdlHost() : state(std::make_unique<State>()) {}
 
 CSdlHost::~CSdlHost() {
   ClosePresenter();
+  state->pads.Close();
   if (state->window) SDL_DestroyWindow(state->window);
   if (state->videoReady) SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
@@ -421,6 +457,8 @@ bool CSdlHost::CreateMainWindow(const WindowDesc& desc, IWindowTarget* target) {
     if (first == uint32_t(-1)) return RefuseWindow(SDL_GetError());
     s.wakeEvent = first;
     s.frameEvent = first + 1;
+    // Without pads the game plays on the keyboard as ever.
+    s.pads.Open();
   }
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
   bool full = (desc.flags & WINDOW_FULLSCREEN) != 0;
@@ -601,7 +639,7 @@ void CSdlHost::DeviceToLogical(int& x, int& y) {
   int64_t py = s.winH > 0 ? int64_t(y) * s.outH / s.winH : y;
   const PresentRect& r = s.shownRect;
   if (r.w <= 0 || r.h <= 0) return;
-  x = int((px - r.x) * WIDTH / r.w);
+  x = int((px - r.x) * s.shownWidth / r.w);
   y = int((py - r.y) * HEIGHT / r.h);
 }
 
