@@ -125,11 +125,15 @@ struct CSdlHost::State {
   IWindowTarget* target = nullptr;
   uint32_t wakeEvent = 0;   // a posted message waits
   uint32_t frameEvent = 0;  // a frame waits to be shown
+  uint32_t presentEvent = 0;  // the settings page chose another presentation
   std::atomic<bool> fullScreen{false};
   std::atomic<bool> presenting{false};
   bool doubleClicks = false;
   PresentScaling scaling = PresentScaling::Whole;
   PresentPath path = PresentPath::Automatic;
+  // What the settings page asked for, taken by the window thread.
+  std::atomic<PresentScaling> wantedScaling{PresentScaling::Whole};
+  std::atomic<int> wantedFullScreen{-1};  // -1: no change asked
   uint32_t swallowUp = 0;  // the key whose release goes with a full-screen switch
   BoundKeys fullScreenKeys = CKeyBindings::DefaultKeysOf(KeyCommand::FullScreen);
   CSdlPads pads;
@@ -143,10 +147,19 @@ struct CSdlHost::State {
   // The newest frame from the frame thread; the texture holds the one on
   // screen, so repaints need no copy of their own.
   CFrameMailbox frames;
-  bool textureFilled = false;  // the texture holds a frame
+  bool textureFilled = false;   // the texture holds a frame
+  bool textureCurrent = false;  // ... the kept one
   std::mutex frameMutex;  // the sizes and the mouse position below
   int shownWidth = WIDTH;  // the picture's, or with a pad's panel beside it
   PresentRect shownRect{0, 0, WIDTH, HEIGHT};
+  // Fill at a size that is no whole multiple: the kept frame filled sharply
+  // at the picture's size, copied one to one; while it is shown the frame's
+  // own texture is left as it was.
+  CSharpFill sharpFill;
+  SDL_Texture* fillTexture = nullptr;
+  int fillW = 0, fillH = 0;
+  bool filled = false;       // the fill texture holds a frame
+  bool fillCurrent = false;  // ... the kept one
   int outW = WIDTH, outH = HEIGHT;  // renderer output in pixels
   int winW = WIDTH, winH = HEIGHT;  // window in its own coordinates
   int mouseX = WIDTH / 2, mouseY = HEIGHT / 2;  // last seen over the window
@@ -199,37 +212,39 @@ struct CSdlHost::State {
   void Reset(bool device) {
     if (texture) SDL_DestroyTexture(texture);
     texture = nullptr;
-    textureFilled = false;
+    textureFilled = textureCurrent = false;
+    DropFillTexture();
     if (device && renderer) {
       SDL_DestroyRenderer(renderer);
       renderer = nullptr;
     }
-    if (renderer ? OpenTexture() : OpenRenderer()) {
-      Upload(true);
-      Render();
-    }
-  }
-
-  // The newest frame into the texture (with `again`, the kept one even when
-  // the texture had it already).
-  void Upload(bool again) {
-    const int width = frames.KeptWidth();
-    if (width != 0 && width != shownWidth) Rewiden(width);
-    if (!texture) return;
-    const bool uploaded = frames.Show(
-        [&](const uint32_t* pixels, int frameWidth) {
-          if (frameWidth != shownWidth) return false;  // its width changed meanwhile: the next look takes it
-          SDL_UpdateTexture(texture, nullptr, pixels, frameWidth * int(sizeof(uint32_t)));
-          return true;
-        },
-        again);
-    textureFilled = textureFilled || uploaded;
+    if (renderer ? OpenTexture() : OpenRenderer()) Render();
   }
 
   // A frame whose wake-up could not be posted is shown at the next pump: the
   // display sends no frame again that equals the last.
   void RenderIfPending() {
     if (frames.Stranded() && presenting.load()) Render();
+  }
+
+  void DropFillTexture() {
+    if (fillTexture) SDL_DestroyTexture(fillTexture);
+    fillTexture = nullptr;
+    fillW = fillH = 0;
+    filled = fillCurrent = false;
+  }
+
+  // A fill texture of the picture's size; false when it cannot be made
+  // (then the frame is stretched as it is).
+  bool FillTextureFor(const PresentRect& r) {
+    if (fillTexture && fillW == r.w && fillH == r.h) return true;
+    DropFillTexture();
+    fillTexture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, r.w, r.h);
+    if (!fillTexture) return false;
+    SDL_SetTextureBlendMode(fillTexture, SDL_BLENDMODE_NONE);
+    fillW = r.w;
+    fillH = r.h;
+    return true;
   }
 
   // A frame of another width (a pad's panel beside the picture, or no more)
@@ -241,9 +256,10 @@ struct CSdlHost::State {
     if (texture) {
       SDL_DestroyTexture(texture);
       texture = nullptr;
-      textureFilled = false;
+      textureFilled = textureCurrent = false;
       if (renderer) OpenTexture();
     }
+    DropFillTexture();
     int ww = 0, wh = 0;
     SDL_GetWindowSize(window, &ww, &wh);
     const int scale = wh / HEIGHT;
@@ -256,10 +272,13 @@ struct CSdlHost::State {
     SDL_SetWindowSize(window, width * scale, wh);
   }
 
-  void Render() {
-    if (!renderer) return;
-    Upload(false);
-    if (!texture) return;
+  // The texture the picture is drawn from, brought up to the kept frame:
+  // the frame's own, or with sharp filling the frame filled at the picture's
+  // size, each written straight from the mailbox. Null while it holds none.
+  SDL_Texture* Refresh() {
+    const int width = frames.KeptWidth();
+    if (width != 0 && width != shownWidth) Rewiden(width);
+    if (!texture) return nullptr;
     int ow = WIDTH, oh = HEIGHT, ww = WIDTH, wh = HEIGHT;
     SDL_GetRendererOutputSize(renderer, &ow, &oh);
     SDL_GetWindowSize(window, &ww, &wh);
@@ -272,8 +291,37 @@ struct CSdlHost::State {
       winH = wh;
     }
     shownRect = LetterboxRect(outW, outH, scaling, shownWidth);
+    const bool sharp = NeedsSharpFill(scaling, shownRect, shownWidth) && FillTextureFor(shownRect);
+    frames.Show(
+        [&](const uint32_t* pixels, int frameWidth) {
+          if (frameWidth != shownWidth) return false;  // its width changed meanwhile: the next look takes it
+          if (sharp) {
+            void* out = nullptr;
+            int pitch = 0;
+            if (SDL_LockTexture(fillTexture, nullptr, &out, &pitch) != 0) return false;
+            sharpFill.Scale(pixels, frameWidth, fillW, fillH, static_cast<uint32_t*>(out),
+                            size_t(pitch) / sizeof(uint32_t));
+            SDL_UnlockTexture(fillTexture);
+            filled = fillCurrent = true;
+            textureCurrent = false;
+          } else {
+            SDL_UpdateTexture(texture, nullptr, pixels, frameWidth * int(sizeof(uint32_t)));
+            textureFilled = textureCurrent = true;
+            fillCurrent = false;
+          }
+          return true;
+        },
+        sharp ? !fillCurrent : !textureCurrent);
+    if (sharp && filled) return fillTexture;
+    return textureFilled ? texture : nullptr;
+  }
+
+  void Render() {
+    if (!renderer) return;
+    SDL_Texture* shown = Refresh();
+    if (!texture) return;
     SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-    if (!textureFilled) {
+    if (!shown) {
       SDL_RenderClear(renderer);
     } else {
       // Only the bars around the picture are cleared: the picture covers the
@@ -288,10 +336,10 @@ struct CSdlHost::State {
       for (const SDL_Rect& bar : bars) {
         if (bar.w > 0 && bar.h > 0) SDL_RenderFillRect(renderer, &bar);
       }
-      SDL_RenderCopy(renderer, texture, nullptr, &dst);
+      SDL_RenderCopy(renderer, shown, nullptr, &dst);
     }
     SDL_RenderPresent(renderer);
-    if (!firstFrameShown && textureFilled) {
+    if (!firstFrameShown && shown) {
       // The start-up benchmark times the program to this line.
       firstFrameShown = true;
       TraceHost("first frame shown");
@@ -328,8 +376,22 @@ struct CSdlHost::State {
     Render();
   }
 
+  void TakePresentation() {
+    scaling = wantedScaling.load();
+    const int full = wantedFullScreen.exchange(-1);
+    if (full >= 0 && (full != 0) != fullScreen.load()) {
+      ToggleFullScreen();  // shows the frame again itself
+      return;
+    }
+    Render();
+  }
+
   void Translate(const SDL_Event& ev) {
     if (ev.type == wakeEvent) return;
+    if (ev.type == presentEvent) {
+      TakePresentation();
+      return;
+    }
     if (pads.Translate(ev, [this](const ShellMessage& msg) { Push(msg); })) return;
     if (ev.type == frameEvent) {
       // The newest frame goes into the texture either way, and is drawn
@@ -337,7 +399,7 @@ struct CSdlHost::State {
       if (presenting.load()) {
         Render();
       } else {
-        Upload(false);
+        Refresh();
       }
       return;
     }
@@ -453,10 +515,11 @@ bool CSdlHost::CreateMainWindow(const WindowDesc& desc, IWindowTarget* target) {
     s.videoReady = true;
     if (FallbackDriver(SDL_GetCurrentVideoDriver()) && !EnvSet("SDL_VIDEODRIVER"))
       return RefuseWindow("only an invisible fallback display is available");
-    uint32_t first = SDL_RegisterEvents(2);
+    uint32_t first = SDL_RegisterEvents(3);
     if (first == uint32_t(-1)) return RefuseWindow(SDL_GetError());
     s.wakeEvent = first;
     s.frameEvent = first + 1;
+    s.presentEvent = first + 2;
     // Without pads the game plays on the keyboard as ever.
     s.pads.Open();
   }
@@ -502,6 +565,7 @@ bool CSdlHost::CreateMainWindow(const WindowDesc& desc, IWindowTarget* target) {
   s.fullScreen.store(full);
   s.doubleClicks = (desc.flags & WINDOW_DOUBLECLICKS) != 0;
   s.scaling = desc.scaling;
+  s.wantedScaling.store(desc.scaling);
   s.path = desc.path;
   s.fullScreenKeys = desc.fullScreenKeys;
   s.target = target;
@@ -622,14 +686,33 @@ void CSdlHost::SetPresenting(bool presenting) {
   if (was != presenting) TraceHost(presenting ? "display resumed" : "display suspended");
 }
 
+void CSdlHost::SetScaling(PresentScaling scaling) {
+  state->wantedScaling.store(scaling);
+  PostPresentation();
+}
+
+void CSdlHost::SetFullScreen(bool fullScreen) {
+  state->wantedFullScreen.store(fullScreen ? 1 : 0);
+  PostPresentation();
+}
+
+void CSdlHost::PostPresentation() {
+  if (!state->videoReady) return;
+  SDL_Event ev;
+  SDL_zero(ev);
+  ev.type = state->presentEvent;
+  SDL_PushEvent(&ev);
+}
+
 void CSdlHost::ClosePresenter() {
   State& s = *state;
   s.presenting.store(false);
+  s.DropFillTexture();
   if (s.texture) SDL_DestroyTexture(s.texture);
   if (s.renderer) SDL_DestroyRenderer(s.renderer);
   s.texture = nullptr;
   s.renderer = nullptr;
-  s.textureFilled = false;
+  s.textureFilled = s.textureCurrent = false;
 }
 
 void CSdlHost::DeviceToLogical(int& x, int& y) {

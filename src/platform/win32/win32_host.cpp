@@ -34,6 +34,9 @@ constexpr int HEIGHT = LOGICAL_HEIGHT;
 constexpr UINT FRAME_WAITING_MESSAGE = WM_APP + 1;
 // Posted when full screen lost its place: the window covers the monitor again.
 constexpr UINT COVER_MONITOR_MESSAGE = WM_APP + 2;
+// Posted by the settings page's choices: wParam 0 a scaling (lParam), 1 full
+// screen (lParam 1) or a window (0).
+constexpr UINT PRESENTATION_MESSAGE = WM_APP + 3;
 // The pads' poll (win32_pad.h).
 constexpr UINT_PTR PAD_TIMER = 1;
 // How often a full-screen window takes its place back after one switch.
@@ -108,6 +111,12 @@ struct CWin32Host::State {
 
   // The newest frame from the frame thread, kept for every repaint.
   CFrameMailbox frames;
+  // Fill at a size that is no whole multiple: the kept frame filled
+  // sharply at the picture's size, painted one to one.
+  CSharpFill sharpFill;
+  std::vector<uint32_t> fillPixels;
+  int fillW = 0, fillH = 0;
+  bool fillCurrent = false;  // fillPixels hold the kept frame
   int shownWidth = WIDTH;  // the picture's, or with a pad's panel beside it
 
   // The pads, polled on a timer of the window while XInput is there.
@@ -136,7 +145,8 @@ struct CWin32Host::State {
     const int was = shownWidth;
     shownWidth = width;
     RECT client{};
-    if (fullScreen.load() || !window || IsIconic(window) || IsZoomed(window) || !GetClientRect(window, &client)) return;
+    if (fullScreen.load() || !window || IsIconic(window) || IsZoomed(window) || !GetClientRect(window, &client))
+      return;
     const int scale = int(client.bottom) / HEIGHT;
     if (scale < 1 || int(client.right) != was * scale || int(client.bottom) != HEIGHT * scale) return;
     const RECT work = MonitorRect(window, true);
@@ -153,6 +163,7 @@ struct CWin32Host::State {
     GetClientRect(window, &client);
     const PresentRect r = LetterboxRect(int(client.right), int(client.bottom), scaling, shownWidth);
     HBRUSH black = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
+    const bool sharp = NeedsSharpFill(scaling, r, shownWidth);
     const auto paintFrame = [&](const uint32_t* pixels, int width) {
       if (width != shownWidth) return false;  // its width changed meanwhile: the next look takes it
       const RECT bars[4] = {{0, 0, client.right, r.y},
@@ -162,23 +173,35 @@ struct CWin32Host::State {
       for (const RECT& bar : bars) {
         if (bar.right > bar.left && bar.bottom > bar.top) FillRect(dc, &bar, black);
       }
+      if (sharp && (!fillCurrent || fillW != r.w || fillH != r.h)) {
+        fillPixels.resize(size_t(r.w) * size_t(r.h));
+        sharpFill.Scale(pixels, width, r.w, r.h, fillPixels.data(), size_t(r.w));
+        fillW = r.w;
+        fillH = r.h;
+        fillCurrent = true;
+      }
+      const int sourceW = sharp ? r.w : width, sourceH = sharp ? r.h : HEIGHT;
       BITMAPINFO info{};
       info.bmiHeader.biSize = sizeof info.bmiHeader;
-      info.bmiHeader.biWidth = width;
-      info.bmiHeader.biHeight = -HEIGHT;  // top row first
+      info.bmiHeader.biWidth = sourceW;
+      info.bmiHeader.biHeight = -sourceH;  // top row first
       info.bmiHeader.biPlanes = 1;
       info.bmiHeader.biBitCount = 32;     // 0x00RRGGBB is blue, green, red, unused in memory
       info.bmiHeader.biCompression = BI_RGB;
       SetStretchBltMode(dc, COLORONCOLOR);  // nearest pixel
-      StretchDIBits(dc, r.x, r.y, r.w, r.h, 0, 0, width, HEIGHT, pixels, &info, DIB_RGB_COLORS, SRCCOPY);
+      StretchDIBits(dc, r.x, r.y, r.w, r.h, 0, 0, sourceW, sourceH, sharp ? fillPixels.data() : pixels, &info,
+                    DIB_RGB_COLORS, SRCCOPY);
       return true;
     };
-    // Straight from the kept frame: the window needs no copy of its own.
+    // Straight from the kept frame (or its fill): the window needs no copy of
+    // its own where it is shown by whole pixels.
     if (r.w <= 0 || r.h <= 0 || !frames.Show(paintFrame, true)) FillRect(dc, &client, black);
   }
 
+  // On each new frame's notice (or a stranded one's).
   void ShowNewest() {
     Rewiden();
+    fillCurrent = false;
     if (!window || !presenterOpen || !presenting.load()) {
       // Kept for the paint that comes when presenting is on again.
       frames.Show([](const uint32_t*, int) { return true; });
@@ -239,6 +262,14 @@ struct CWin32Host::State {
       }
       case COVER_MONITOR_MESSAGE:
         if (fullScreen.load()) PlaceFullScreen();
+        return 0;
+      case PRESENTATION_MESSAGE:
+        if (wParam == 0) {
+          scaling = PresentScaling(lParam);
+          InvalidateRect(window, nullptr, FALSE);
+        } else if ((lParam != 0) != fullScreen.load()) {
+          owner->ToggleFullScreen();
+        }
         return 0;
       case WM_WINDOWPOSCHANGED: {
         // A window manager may still apply an older size after the switch
@@ -529,6 +560,14 @@ void CWin32Host::DeviceToLogical(int& x, int& y) {
   if (r.w <= 0 || r.h <= 0) return;
   x = int(int64_t(x - r.x) * state->shownWidth / r.w);
   y = int(int64_t(y - r.y) * HEIGHT / r.h);
+}
+
+void CWin32Host::SetScaling(PresentScaling scaling) {
+  if (HWND window = state->window) PostMessageW(window, PRESENTATION_MESSAGE, 0, LPARAM(scaling));
+}
+
+void CWin32Host::SetFullScreen(bool fullScreen) {
+  if (HWND window = state->window) PostMessageW(window, PRESENTATION_MESSAGE, 1, fullScreen ? 1 : 0);
 }
 
 void CWin32Host::ShowErrorBox(const char* caption, const char* text) {
