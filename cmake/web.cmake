@@ -7,6 +7,11 @@
 # page's thread only draws, takes keys and plays sounds.
 
 add_compile_options(-pthread)
+# Copies and fills as the engine's own memory.copy and memory.fill, and
+# loops over pixels in 128-bit steps: every browser since 2021 runs both,
+# and so does Node. A frame step costs the page's workers a fraction so.
+add_compile_options(-mbulk-memory -msimd128)
+add_link_options(-mbulk-memory -msimd128)
 add_link_options(-pthread -sPROXY_TO_PTHREAD=1 -sEXIT_RUNTIME=1 -sINITIAL_MEMORY=256MB)
 # Threads would otherwise start only once the page's thread is idle again.
 add_link_options(-sPTHREAD_POOL_SIZE=4)

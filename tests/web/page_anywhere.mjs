@@ -38,7 +38,7 @@ const playUrl = `${url}?seed=${SEED}`;
 try {
   const page = context.pages()[0] || await context.newPage();
   const errors = [];
-  page.on('pageerror', (e) => errors.push(e.message));
+  page.on('pageerror', (e) => { errors.push(e.message); console.log('(pageerror ' + e.message + ' at ' + page.url() + ' ' + (e.stack || '') + ')'); });
   page.on('console', (m) => { if (m.type() == 'error') errors.push(m.text()); });
   const state = () => page.evaluate(() => ({
     isolated: self.crossOriginIsolated, controlled: !!navigator.serviceWorker.controller,
@@ -100,9 +100,10 @@ try {
   });
   const listedB = Object.fromEntries(swFiles(b));
   const kept = caches[`mirkholme-${versionB}`] || {};
-  t.check(Object.keys(caches).length == 1 && Object.keys(listedB).every((p) => kept[p] == listedB[p]) &&
-          Object.keys(kept).length == Object.keys(listedB).length,
-          `only version B is kept, each of its ${Object.keys(listedB).length} files as B lists it (caches: ${Object.keys(caches)})`);
+  // A's cache may stay until the next version, for a page of A still running.
+  t.check(Object.keys(caches).every((name) => [`mirkholme-${versionA}`, `mirkholme-${versionB}`].includes(name)) &&
+          Object.keys(listedB).every((p) => kept[p] == listedB[p]) && Object.keys(kept).length == Object.keys(listedB).length,
+          `version B is kept whole, each of its ${Object.keys(listedB).length} files as B lists it (caches: ${Object.keys(caches)})`);
   t.check(await waitFor('the title of B', 30, screen.title) && await readHero(page, screen, NAME),
           `version B plays and reads ${NAME} back`);
 
@@ -110,7 +111,7 @@ try {
   await server.stop();
   const c = copyPage(b);
   appendFileSync(join(c, 'keys.html'), '<!-- version C -->\n');
-  stamp(c);
+  const versionC = stamp(c);
   // The media list of C arrives, one of its pictures is still B's.
   const title = join(c, 'MEDIA/IMAGES/TITLE/image.png');
   writeFileSync(title, Buffer.concat([readFileSync(title), Buffer.from('C')]));
@@ -129,11 +130,11 @@ try {
   // The worker's try at C over (refused), nothing of C is kept.
   await waitFor('the try at C to end', 20, () => page.evaluate(async () => {
     const r = await navigator.serviceWorker.getRegistration();
-    return !r.installing && !r.waiting && (await caches.keys()).length == 1;
+    return !r.installing && !r.waiting && (await caches.keys()).every((name) => !name.endsWith(versionC));
   }));
   const cachesAfter = await page.evaluate(() => caches.keys());
-  t.check(stayed && cachesAfter.length == 1 && cachesAfter[0] == `mirkholme-${versionB}`,
-          `a half-copied version is refused: the page stays on B (${cachesAfter})`);
+  t.check(stayed && cachesAfter.includes(`mirkholme-${versionB}`) && !cachesAfter.some((name) => name.endsWith(versionC)),
+          `a half-copied version is refused: the page stays on B, nothing of C is kept (${cachesAfter})`);
   t.check(await waitFor('the title of B again', 30, screen.title), 'and plays');
   await server.stop();
 

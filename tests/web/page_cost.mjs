@@ -15,7 +15,6 @@
 import { execFileSync } from 'node:child_process';
 import { cpSync, readFileSync, readdirSync, statSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { gunzipSync } from 'node:zlib';
 import { startDesktop } from './desktop.mjs';
 import { copyPage, launch, newHero, screenOf, servePage, sleep, waitFor } from './page_lib.mjs';
 
@@ -113,7 +112,8 @@ for (const path of [...files.map(([p]) => p), 'sw.js']) {
   const response = await fetch(url + path, { headers: { 'Accept-Encoding': 'gzip' } });
   const bytes = Buffer.from(await response.arrayBuffer());
   gzipped += Number(response.headers.get('content-length') || bytes.length);
-  if (response.headers.get('content-encoding') == 'gzip' && !gunzipSync(bytes).equals(readFileSync(join(dir, path)))) {
+  // (fetch has unpacked it already.)
+  if (!bytes.equals(readFileSync(join(dir, path)))) {
     throw new Error(`${path}: serve.py's gzip is not the file`);
   }
 }

@@ -4,7 +4,8 @@
 //   sites (the game's threads need them), whatever the server sent;
 // - each version of the page is kept whole in a cache of its own, filled
 //   only when every file arrived with the hash this list names, so a
-//   version half copied onto a server is never taken up;
+//   version half copied onto a server is never taken up; the version before
+//   is kept until the next, for a page of it that is still running;
 // - a request stamped with a version (?v=, as the page asks for its code and
 //   its media) is answered from that version's cache alone, never from
 //   another version's files.
@@ -53,9 +54,11 @@ self.addEventListener('install', (event) => event.waitUntil(fillCache().catch(as
 
 self.addEventListener('activate', (event) => {
   event.waitUntil((async () => {
-    for (const name of await caches.keys()) {
-      if (name.startsWith(PREFIX) && name != CACHE) await caches.delete(name);
-    }
+    // The version before stays until the next one comes: a page of it that
+    // is still starting gets its own files, never this version's.
+    const others = (await caches.keys()).filter((name) => name.startsWith(PREFIX) && name != CACHE);
+    for (const name of others.slice(0, -1)) await caches.delete(name);
+    opened.clear();
     await self.clients.claim();
   })());
 });
@@ -64,6 +67,17 @@ self.addEventListener('activate', (event) => {
 self.addEventListener('message', (event) => {
   if (event.data == 'take-over') self.skipWaiting();
 });
+
+// Each version's cache, opened once: the page asks for some seventy files
+// at its start, and every one is answered from here.
+const opened = new Map();
+function cacheOf(version) {
+  if (!opened.has(version)) {
+    const name = PREFIX + version;
+    opened.set(version, caches.has(name).then((there) => (there ? caches.open(name) : null)));
+  }
+  return opened.get(version);
+}
 
 self.addEventListener('fetch', (event) => {
   const request = event.request;
@@ -76,8 +90,8 @@ self.addEventListener('fetch', (event) => {
   path = decodeURIComponent(path);
   const wanted = url.searchParams.get('v');
   event.respondWith((async () => {
-    const name = wanted ? PREFIX + wanted : CACHE;
-    const kept = (await caches.has(name)) ? await (await caches.open(name)).match(path) : undefined;
+    const cache = await cacheOf(wanted || VERSION);
+    const kept = cache ? await cache.match(path) : undefined;
     if (kept) return isolated(kept);
     // Another version's file would mix two versions: refuse instead (the
     // page that asked is an old one and reloads).
