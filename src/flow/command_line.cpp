@@ -68,12 +68,21 @@ std::optional<uint32_t> ChooseSeed(const CommandLine& line, const std::string& v
 
 std::string VersionText() { return std::string("mirkholme ") + MIRK_VERSION; }
 
-std::string HelpText(const std::string& program, const std::string& dataFolder, const std::string& settingsFile) {
+std::string HelpText(const std::string& program, const std::string& dataFolder, const std::string& settingsFile,
+                     const CKeyBindings& keys) {
+  const auto keysOf = [&keys](KeyCommand command) {
+    std::string text;
+    for (const uint32_t key : keys.KeysOf(command).keys) {
+      if (key == 0) break;
+      text += (text.empty() ? "" : ", ") + KeyName(key);
+    }
+    return text;
+  };
   std::string text = "usage: " + program + " [--fullscreen | --windowed] [--data-dir DIR] [--seed N]\n";
   text += "       " + program + " --fallen | --help | --version\n\n";
   text +=
       "Mirkholme, a turn-based dungeon adventure. mirkholme starts full screen,\n"
-      "mirkholme-windowed in a window; F11 or Alt+Enter switches.\n\n"
+      "mirkholme-windowed in a window; " + keysOf(KeyCommand::FullScreen) + " switches.\n\n"
       "  --fullscreen    start full screen\n"
       "  --windowed      start in a window\n"
       "  --data-dir DIR  keep characters and recordings in DIR\n"
@@ -87,8 +96,16 @@ std::string HelpText(const std::string& program, const std::string& dataFolder, 
   text += "Characters:  " + dataFolder + "/SAVE\n";
   text += "Recordings:  " + dataFolder + "/SAVE/RECORDINGS\n";
   text += "The fallen:  " + dataFolder + "/fallen.txt\n";
-  text += "Settings:    " + (settingsFile.empty() ? std::string("(none: no home folder)") : settingsFile) + "\n";
-  text += "The keys are listed in the manual page, mirkholme(6), and in the game (H).\n";
+  text += "Settings:    " + (settingsFile.empty() ? std::string("(none: no home folder)") : settingsFile) + "\n\n";
+  text +=
+      "The keys in force: the commands, then the answers to the questions (the\n"
+      "[keys] part of the settings chooses them; the manual page, mirkholme(6),\n"
+      "and the game (H) say what each does):\n";
+  for (const KeyBinding& row : kKeyBindings) {
+    std::string line = std::string("  ") + row.name;
+    line.resize(20, ' ');
+    text += line + keysOf(row.command) + (keys.Changed(row.command) ? "  (chosen)" : "") + "\n";
+  }
   return text;
 }
 

@@ -40,8 +40,10 @@ std::optional<uint32_t> ChooseSeed(const CommandLine& line, const std::string& v
 // What --version prints: "mirkholme " and the version.
 std::string VersionText();
 
-// What --help prints for `program`, naming the folders the game uses here.
-std::string HelpText(const std::string& program, const std::string& dataFolder, const std::string& settingsFile);
+// What --help prints for `program`, naming the folders the game uses here
+// and the keys in force.
+std::string HelpText(const std::string& program, const std::string& dataFolder, const std::string& settingsFile,
+                     const CKeyBindings& keys = CKeyBindings{});
 
 // Whether the game starts full screen: the command line first, then the
 // settings' start, then the program's own presentation.

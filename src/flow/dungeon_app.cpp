@@ -91,6 +91,7 @@ int32_t CDungeonApp::InitInstance(CDisplay&, uint32_t) {
   if (!titleLoaded) game.View().NoteMediaProblem(titlePath, PictureFileProblem(titlePath));
 
   game.View().LoadMedia(mediaFolder);
+  if (!bindings.IsDefault()) game.View().RedrawHelpKeys(bindings);
   // Without the title or a font no screen of the game can be drawn.
   const std::string essential = !titleLoaded ? titlePath : game.View().MissingFont();
   if (!essential.empty()) {
@@ -172,6 +173,7 @@ void CDungeonApp::HeroFell(const HeroEnd& end) {
 
 void CDungeonApp::UseSettings(const Settings& settings) {
   options = settings.play;
+  bindings = settings.keys;
   recorder.SetSettings(DescribeSettings(settings));
 }
 

@@ -108,8 +108,10 @@ class CDungeonApp : public CAppShell, public IPlayFlow {
   void SetMediaFolder(const std::string& folder) { mediaFolder = folder; }
 
   // The settings of this run, fixed before Run: the modern-play ones take
-  // effect, and all are written into the recording.
+  // effect, and all but the keys are written into the recording; the keys
+  // the player chose stand for the game's own from the first key on.
   void UseSettings(const Settings& settings);
+  const CKeyBindings& Bindings() const { return bindings; }
   // Each hero's end is appended to the record of the fallen at `path`
   // (fallen.txt of the data folder); without it nothing is written, so tests
   // and replays never touch the player's.
@@ -202,6 +204,9 @@ class CDungeonApp : public CAppShell, public IPlayFlow {
   bool TakePauseKeys(uint32_t pause, uint32_t tick);
   // The oldest key from the window thread; false when none waits.
   bool PopQueuedKey(uint32_t& key);
+  // The key the game reads for one from the window thread: a chosen one as
+  // it is, a pressed one through the bindings, in the open question.
+  uint32_t GameKeyOf(uint32_t key) const;
   // The pause on the real clock; how long it held.
   uint32_t WaitInPause(uint32_t pause, uint32_t ms);
   // Reads the character file the way ReadCharacterFile does, noting its
@@ -238,6 +243,7 @@ class CDungeonApp : public CAppShell, public IPlayFlow {
   // Keys of past pauses waiting for the frame waits (frame thread only).
   std::deque<uint32_t> keptKeys;
   PlayOptions options;
+  CKeyBindings bindings;
   std::string fallenPath;
   int32_t deepestLevel = 0;
   IKeyScript* script = nullptr;

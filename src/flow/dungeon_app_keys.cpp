@@ -27,6 +27,11 @@ int32_t CDungeonApp::OnKeyDown(uint32_t key, const KeyList&) {
   return 0;
 }
 
+uint32_t CDungeonApp::GameKeyOf(uint32_t key) const {
+  if (key & KEY_CHOSEN) return key & ~KEY_CHOSEN;
+  return bindings.GameKey(OpenQuestion().question, key);
+}
+
 void CDungeonApp::DeliverAtFrameWait(uint32_t tick) {
   // The game holds one key at a time. At the frame wait only one is handed
   // over, the next ones wait for the following steps, so that letters typed
@@ -41,6 +46,7 @@ void CDungeonApp::DeliverAtFrameWait(uint32_t tick) {
   } else if (!PopQueuedKey(key)) {
     return;
   }
+  key = GameKeyOf(key);
   recorder.Key(tick, key);
   MapKey(key);
 }
@@ -58,6 +64,7 @@ bool CDungeonApp::TakePauseKeys(uint32_t pause, uint32_t tick) {
       keptKeys.assign(1, key);
     } else {
       // As if the player pressed it right here.
+      key = GameKeyOf(key);
       recorder.PauseKey(pause, tick, key);
       MapKey(key);
     }
@@ -76,6 +83,10 @@ bool CDungeonApp::PopQueuedKey(uint32_t& key) {
 void CDungeonApp::HandOverKeys() { DeliverAtFrameWait(clock.NowMs()); }
 
 int64_t CDungeonApp::WindowProc(IWindowHost* window, uint32_t message, uint64_t wParam, int64_t lParam) {
+  if (message == MSG_CHOSEN_KEY) {
+    // A choice of the touch screen: the game's own key, past the bindings.
+    return OnKeyDown((uint32_t(wParam) & 0xFFFF) | KEY_CHOSEN, KeyList{});
+  }
   const bool wasActive = IsActive();
   const int64_t result = CAppShell::WindowProc(window, message, wParam, lParam);
   const bool nowActive = IsActive();

@@ -42,7 +42,12 @@ int main(int argc, char** argv) {
   }
   const GameFolders folders = ChooseFolders(ThisRun(line.dataDir));
   if (line.help) {
-    std::fputs(HelpText(MIRK_PROGRAM, folders.data, folders.settings).c_str(), stdout);
+    // The keys in force: the settings file as the game would read it (not
+    // written when missing), its problems said as at a start.
+    std::vector<std::string> notes;
+    const Settings settings = folders.settings.empty() ? Settings{} : LoadSettings(folders.settings, false, notes);
+    for (const std::string& note : notes) Say(note);
+    std::fputs(HelpText(MIRK_PROGRAM, folders.data, folders.settings, settings.keys).c_str(), stdout);
     return 0;
   }
   if (line.version) {
@@ -69,6 +74,7 @@ int main(int argc, char** argv) {
   config.iconPath = MediaFile(folders.media.folder, ICON_PATH);
   config.scaling = settings.scaling;
   config.presentPath = settings.renderer;
+  config.fullScreenKeys = settings.keys.KeysOf(KeyCommand::FullScreen);
 
   std::unique_ptr<IWindowHost> host = CreateWindowHost();
   // Held while the game runs. A folder where no lock can be kept (read-only)

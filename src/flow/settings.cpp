@@ -194,10 +194,66 @@ constexpr const char* kFileHeader =
     "# plays exactly as it was written. Each recording keeps the settings it was\n"
     "# played with, so a replay plays as the run did.\n";
 
+constexpr const char* kKeysHeader =
+    "\n[keys]\n"
+    "# The keys you choose: each command and each answer to a question takes\n"
+    "# one or more keys by name, \"north = W, Up\" (up to four). The names: A to\n"
+    "# Z, 0 to 9, Up, Down, Left, Right, Enter, Esc, Backspace, Space, F1 to F12,\n"
+    "# Keypad0 to Keypad9, Keypad+, Keypad-, = and -; full_screen also takes a\n"
+    "# key with Alt (Alt+Enter). A key you give a command does what its own\n"
+    "# key did, wherever that is taken; a key you take away does nothing there.\n"
+    "# The letters and digits of a name and the digits of a number never move.\n"
+    "# A key that two rows would share where both are taken, or a name the game\n"
+    "# does not know, is named on standard error and that row keeps its own\n"
+    "# keys. The help picture shows the keys you chose, and a recording holds\n"
+    "# the game's own keys, so it replays the same with any keys.\n"
+    "# The lines below are the game's own keys: remove the # of a line and\n"
+    "# change its keys.\n";
+
+// The group a row is listed under in the [keys] part.
+const char* KeyGroupWords(const KeyBinding& row) {
+  if (row.places & KEY_IN_QUESTION) return "Answers (the README's key table says which question takes which):";
+  if (row.places & (KEY_IN_PLAY | KEY_IN_DIRECTION)) return "Exploring:";
+  return "The title, the menus, the window:";
+}
+
 const SettingRow* FindSetting(const std::string& name) {
   for (const SettingRow& row : kSettings)
     if (name == row.name) return &row;
   return nullptr;
+}
+
+// Where the lines of the file belong: the settings, the [keys] part, or a
+// part the game does not know.
+enum class Part { Settings, Keys, Unknown };
+
+// A "[name]" line: the part it opens; false when the line is none.
+bool PartLine(std::string_view line, Part& part) {
+  if (line.empty() || line.front() != '[') return false;
+  const size_t close = line.find(']');
+  const std::string name = Lower(Trim(line.substr(1, close == std::string_view::npos ? std::string_view::npos : close - 1)));
+  part = name == "keys" ? Part::Keys : Part::Unknown;
+  return true;
+}
+
+// A line of the [keys] part, kept for ChooseKeys.
+void KeyPartLine(std::string_view raw, int number, std::vector<KeyLine>& lines, std::vector<std::string>& problems) {
+  std::string_view line = Trim(raw);
+  if (line.empty() || line.front() == '#' || line.front() == ';') return;
+  const size_t equals = line.find('=');
+  // '=' is a key's name too: the first one after a name divides the line.
+  if (equals == std::string_view::npos || equals == 0) {
+    problems.push_back("line " + std::to_string(number) + ": " + Quoted(line) + ": not \"name = keys\", left out");
+    return;
+  }
+  KeyLine key;
+  key.number = number;
+  key.text = std::string(line);
+  key.name = std::string(Trim(line.substr(0, equals)));
+  std::string_view value = line.substr(equals + 1);
+  value = Trim(value.substr(0, value.find('#')));
+  key.value = std::string(value);
+  lines.push_back(key);
 }
 
 void ParseLine(std::string_view raw, int number, Settings& settings, std::vector<std::string>& problems) {
@@ -227,15 +283,29 @@ void ParseLine(std::string_view raw, int number, Settings& settings, std::vector
 
 Settings ParseSettings(std::string_view text, std::vector<std::string>& problems) {
   Settings settings;
+  std::vector<KeyLine> keyLines;
+  Part part = Part::Settings;
   // A byte order mark from an editor is no part of the first line.
   if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
   int number = 0;
   while (!text.empty()) {
     const size_t end = text.find('\n');
-    ParseLine(text.substr(0, end), ++number, settings, problems);
+    const std::string_view line = text.substr(0, end);
+    ++number;
+    if (PartLine(Trim(line), part)) {
+      if (part == Part::Unknown) {
+        problems.push_back("line " + std::to_string(number) + ": " + Quoted(Trim(line)) +
+                           ": no such part, its lines left out");
+      }
+    } else if (part == Part::Settings) {
+      ParseLine(line, number, settings, problems);
+    } else if (part == Part::Keys) {
+      KeyPartLine(line, number, keyLines, problems);
+    }
     if (end == std::string_view::npos) break;
     text.remove_prefix(end + 1);
   }
+  settings.keys = ChooseKeys(keyLines, problems);
   return settings;
 }
 
@@ -258,6 +328,17 @@ std::string SettingsFileText(const Settings& settings) {
     text += "\n# ";
     for (const char* c = row.help; *c != '\0'; ++c) text += *c == '\n' ? std::string("\n# ") : std::string(1, *c);
     text += std::string("\n") + row.name + " = " + row.write(settings) + "\n";
+  }
+  text += kKeysHeader;
+  // The game's own keys as notes, the keys chosen as lines.
+  const char* group = nullptr;
+  for (const KeyBinding& row : kKeyBindings) {
+    const char* rowGroup = KeyGroupWords(row);
+    if (rowGroup != group) {
+      text += std::string("#\n# ") + rowGroup + "\n";
+      group = rowGroup;
+    }
+    text += (settings.keys.Changed(row.command) ? "" : "# ") + settings.keys.Line(row.command) + "\n";
   }
   return text;
 }

@@ -1,7 +1,8 @@
 #pragma once
-// The player's settings: how the game is shown and heard, and the
-// modern-play settings, which change only how it waits for the player (all
-// off, the game as written). Read once at start from settings.ini, one
+// The player's settings: how the game is shown and heard, the modern-play
+// settings, which change only how it waits for the player (all off, the
+// game as written), and, after a line "[keys]", the keys the player chose
+// (shell/key_bindings.h). Read once at start from settings.ini, one
 // "name = value" a line and '#' for comments. The file is outside input: a line that is damaged or
 // names no setting is reported and the setting keeps its default, so the
 // game always starts whatever the file holds.
@@ -14,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "shell/key_bindings.h"
 #include "shell/window_host.h"
 #include "play/play_options.h"
 
@@ -33,6 +35,8 @@ struct Settings {
   bool mute = false;
   // The modern-play settings, as the game reads them.
   PlayOptions play;
+  // The keys the player chose (the [keys] part), resolved: every clash gone.
+  CKeyBindings keys;
 };
 
 // The settings a text gives, starting from the defaults; each line that is
@@ -47,7 +51,8 @@ bool ApplySettingLine(std::string_view line, Settings& settings, std::string& pr
 // does and its value in `settings`, so that the file reads back as them.
 std::string SettingsFileText(const Settings& settings = Settings{});
 
-// "name = value", one a setting in table order: the settings in force.
+// "name = value", one a setting in table order: the settings in force. The
+// keys are not among them: a recording holds the game's own keys.
 std::vector<std::string> DescribeSettings(const Settings& settings);
 
 // Reads the settings file at `path`. When nothing is there (or an empty

@@ -176,6 +176,7 @@ int32_t CAppShell::CreateWindow() {
   desc.iconId = config.iconId;
   desc.scaling = config.scaling;
   desc.path = config.presentPath;
+  desc.fullScreenKeys = config.fullScreenKeys;
   if (!host.CreateMainWindow(desc, this)) {
     SetError("Could not create main window.", 0);
     return E_FAIL;

@@ -32,6 +32,7 @@ struct AppConfig {
   std::string iconPath;            // the icon's file; "" = ICON_PATH
   PresentScaling scaling = PresentScaling::Whole;
   PresentPath presentPath = PresentPath::Automatic;
+  BoundKeys fullScreenKeys = CKeyBindings::DefaultKeysOf(KeyCommand::FullScreen);
 };
 
 // StepFrame flags.

@@ -19,11 +19,15 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "shell/keys.h"
 
 // Alt held with a key: a binding, never a key the game reads.
 inline constexpr uint32_t KEY_WITH_ALT = 1u << 16;
+// A key chosen among the open question's answers (a pad, the touch
+// screen): the game's own key already, which no binding moves.
+inline constexpr uint32_t KEY_CHOSEN = 1u << 17;
 
 // What a key asks for. The first twelve are the play's command flags, in
 // their order (rules/character.h: CMD_NORTH ... CMD_F1); then the flow's and
@@ -129,12 +133,12 @@ inline constexpr KeyBinding kKeyBindings[] = {
      "drink a healing potion"},
     {KeyCommand::StrengthPotion, "strength_potion", KEY_IN_PLAY, {KEY_F4}, HelpGroup::Item, "STRENGTH POTION",
      "drink a strength potion"},
-    {KeyCommand::EndGame, "end_game", KEY_IN_MENUS, {KEY_ESCAPE}, HelpGroup::None, "", "end the game"},
-    {KeyCommand::FullScreen, "full_screen", KEY_IN_HOST, {KEY_F11, KEY_WITH_ALT | KEY_RETURN}, HelpGroup::None, "",
-     "switch between full-screen and windowed presentation"},
     {KeyCommand::MessageLog, "message_log", KEY_IN_PLAY, {'L'}, HelpGroup::None, "",
      "nothing yet: kept for a page of past messages"},
     {KeyCommand::Map, "map", KEY_IN_PLAY, {'M'}, HelpGroup::None, "", "nothing yet: kept for a map of the level"},
+    {KeyCommand::EndGame, "end_game", KEY_IN_MENUS, {KEY_ESCAPE}, HelpGroup::None, "", "end the game"},
+    {KeyCommand::FullScreen, "full_screen", KEY_IN_HOST, {KEY_F11, KEY_WITH_ALT | KEY_RETURN}, HelpGroup::None, "",
+     "switch between full-screen and windowed presentation"},
     {KeyCommand::SettingsPage, "settings", KEY_IN_TITLE, {'O'}, HelpGroup::None, "",
      "nothing yet: kept for a page of settings"},
     {KeyCommand::Yes, "yes", KEY_IN_QUESTION, {'Y'}, HelpGroup::None, "",
@@ -219,17 +223,6 @@ constexpr const KeyBinding* BindingOfKey(uint32_t key, KeyPlace place) {
   return nullptr;
 }
 
-// True when `key` (with KEY_WITH_ALT when Alt is held) switches the
-// presentation between full screen and a window: the host takes it, and the
-// game never sees it. A binding without Alt is taken with Alt held too.
-constexpr bool IsFullScreenKey(uint32_t key) {
-  for (const uint32_t chord : {key, key & ~KEY_WITH_ALT}) {
-    const KeyBinding* row = BindingOfKey(chord, KEY_IN_HOST);
-    if (row != nullptr && row->command == KeyCommand::FullScreen) return true;
-  }
-  return false;
-}
-
 // A key's name ("W", "Up", "Esc", "F1", "Alt+Enter"): the README's and the
 // settings' spelling.
 inline std::string KeyName(uint32_t key) {
@@ -285,20 +278,47 @@ std::string JoinKeys(const KeyBinding& row, std::string_view separator, Spell sp
   return text;
 }
 
-// The help picture's line for a row ("w OR UP    NORTH", "f1 SAVE"); empty
-// for a row the picture does not list.
-inline std::string HelpLine(const KeyBinding& row) {
-  std::string keys = JoinKeys(row, " OR ", HelpKeyName);
-  switch (row.helpGroup) {
-    case HelpGroup::Command:
-      if (keys.size() < 10) keys.resize(10, ' ');
-      return keys + " " + row.help;
-    case HelpGroup::Item:
-      return keys + " " + row.help;
-    case HelpGroup::None:
-      break;
+// The help picture's line for a row with `keys` (`count` of them; the
+// row's own by default): "w OR UP    NORTH", "f1 SAVE"; empty for a row the
+// picture does not list. At most kHelpLineChars: keys that would not fit are
+// left off the end (the first always shows).
+inline constexpr size_t kHelpLineChars = 20;
+inline std::string HelpLine(const KeyBinding& row, const uint32_t* keys, int count) {
+  if (row.helpGroup == HelpGroup::None) return {};
+  std::string line;
+  for (int n = count; n >= 1; --n) {
+    std::string joined;
+    for (int i = 0; i < n; ++i) joined += (i == 0 ? "" : " OR ") + HelpKeyName(keys[i]);
+    if (row.helpGroup == HelpGroup::Command && joined.size() < 10) joined.resize(10, ' ');
+    line = joined + " " + row.help;
+    if (line.size() <= kHelpLineChars) break;
   }
-  return {};
+  return line;
+}
+inline std::string HelpLine(const KeyBinding& row) {
+  int count = 0;
+  while (count < 3 && row.keys[count] != 0) ++count;
+  return HelpLine(row, row.keys, count);
+}
+
+// The help picture's text, in the plain font from (kHelpTextX, kHelpTextTop)
+// one line under the other: the commands and the items of the key table,
+// then how a question is answered. `line(row)` is a row's line (HelpLine).
+inline constexpr int kHelpTextX = 16;
+inline constexpr int kHelpTextTop = 14;
+inline constexpr int kHelpLineStep = 16;
+template <typename LineOf>
+std::vector<std::string> HelpPictureLines(LineOf line) {
+  std::vector<std::string> lines = {" ~ THE COMMANDS ~"};
+  for (const HelpGroup group : {HelpGroup::Command, HelpGroup::Item}) {
+    for (const KeyBinding& row : kKeyBindings) {
+      if (row.helpGroup == group) lines.push_back(line(row));
+    }
+    lines.push_back("");
+  }
+  lines.push_back("LIT LETTERS ANSWER");
+  lines.push_back("A PROMPT: fIGHT");
+  return lines;
 }
 
 // The README's "Where" for a set of places.

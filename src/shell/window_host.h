@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "shell/answers.h"
+#include "shell/key_bindings.h"
 #include "shell/keys.h"
 #include "shell/screen_text.h"
 
@@ -33,6 +34,7 @@ enum : uint32_t {
   MSG_LBUTTONUP = 0x0202,
   MSG_LBUTTONDBLCLK = 0x0203,
   SUSPEND_MESSAGE = 1025,
+  MSG_CHOSEN_KEY = 1026,      // wParam: the key the game reads, chosen on the touch screen
 };
 
 // Size types of MSG_SIZE.
@@ -106,6 +108,9 @@ struct WindowDesc {
   PresentScaling scaling = PresentScaling::Whole;
   PresentPath path = PresentPath::Automatic;
   uint32_t iconId = 0;             // the program's icon resource, where programs have them
+  // The keys that switch full screen (the player's bindings); the host
+  // takes them, the game never sees them.
+  BoundKeys fullScreenKeys = CKeyBindings::DefaultKeysOf(KeyCommand::FullScreen);
 };
 
 // What WaitMessage woke for.

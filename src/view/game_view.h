@@ -16,6 +16,7 @@
 #include "rules/dungeon.h"
 #include "rules/play_state.h"
 #include "shell/display_kit.h"
+#include "shell/key_bindings.h"
 #include "shell/sound_kit.h"
 #include "view/anim_strip.h"
 #include "view/media_folder.h"
@@ -111,6 +112,10 @@ class CGameView : public IPlayView {
   void NoteMediaProblem(const std::string& path, const std::string& problem);
   // The three fonts, for the application's own screens.
   const Fonts& ScreenFonts() const { return fonts; }
+  // The help picture's key lines drawn anew for the rows whose keys the
+  // player chose; the picture stays as made where none differ. After
+  // LoadMedia, once.
+  void RedrawHelpKeys(const CKeyBindings& keys);
 
   // One step of the sparkle, frame by frame while the flow is in its
   // teleport phase; true when it has run out and play goes on.

@@ -138,4 +138,20 @@ TEST(CommandLine, HelpNamesTheFoldersInUse) {
   }
 }
 
+TEST(CommandLine, HelpListsTheKeysInForce) {
+  CKeyBindings keys;
+  keys.Bind(KeyCommand::North, BoundKeys{{'I', KEY_UP}});
+  keys.Bind(KeyCommand::FullScreen, BoundKeys{{KEY_F10}});
+  const std::string own = HelpText("mirkholme", "/d", "/s");
+  const std::string chosen = HelpText("mirkholme", "/d", "/s", keys);
+  for (const KeyBinding& row : kKeyBindings) {
+    EXPECT_NE(own.find(std::string("\n  ") + row.name + " "), std::string::npos) << row.name;
+  }
+  EXPECT_NE(own.find("\n  north             W, Up\n"), std::string::npos);
+  EXPECT_NE(own.find("F11, Alt+Enter switches"), std::string::npos);
+  EXPECT_NE(chosen.find("\n  north             I, Up  (chosen)\n"), std::string::npos);
+  EXPECT_NE(chosen.find("\n  south             X, Down\n"), std::string::npos);
+  EXPECT_NE(chosen.find("F10 switches"), std::string::npos);
+}
+
 }  // namespace

@@ -64,7 +64,7 @@ TEST(Settings, EachKindOfLineGivesWhatItSays) {
       {"scaling = 2x", kDefaults, 1, "scaling takes whole or fill"},
       {"renderer = opengl", kDefaults, 1, "renderer takes auto, accelerated or software; it stays auto"},
       {"mute true", kDefaults, 1, "line 1: \"mute true\": not \"name = value\""},
-      {"[mirkholme]", kDefaults, 1, "not \"name = value\""},
+      {"[mirkholme]\nmute = true", kDefaults, 1, "line 1: \"[mirkholme]\": no such part, its lines left out"},
       {"= true", kDefaults, 1, "no such setting"},
       {"mute = true\nmute = sideways", "start = program;scaling = whole;renderer = auto;music_volume = 100;sound_volume = 100;mute = true;patient = false;type_ahead = false;skip_pauses = false;hold_stat_roll = false", 1,
        "line 2: \"mute = sideways\": mute takes true or false; it stays true"},
@@ -84,6 +84,22 @@ TEST(Settings, EachKindOfLineGivesWhatItSays) {
       EXPECT_NE(problems[0].find(c.problem), std::string::npos) << problems[0];
     }
   }
+}
+
+// The [keys] part: its lines bind keys (shell/key_bindings.h words them
+// and their problems), a part the game does not know is left out whole.
+TEST(Settings, TheKeysPartBindsKeysAndSaysWhatItCannot) {
+  std::vector<std::string> problems;
+  const Settings got = ParseSettings(
+      "mute = true\n[Keys]\nnorth = I, Up # one hand\nstay = north\nmute = false\n[sound]\nvolume = 3\n", problems);
+  EXPECT_TRUE(got.mute);
+  EXPECT_EQ(got.keys.Line(KeyCommand::North), "north = I, Up");
+  EXPECT_FALSE(got.keys.Changed(KeyCommand::Stay));
+  ASSERT_EQ(problems.size(), 3u);
+  EXPECT_EQ(problems[0], "line 6: \"[sound]\": no such part, its lines left out");
+  EXPECT_EQ(problems[1], "line 4: \"stay = north\": no key is called \"north\"; stay keeps S");
+  EXPECT_EQ(problems[2], "line 5: \"mute = false\": no command or answer is called \"mute\", left out");
+  EXPECT_TRUE(ParseSettings("[keys]\n", problems).keys.IsDefault());
 }
 
 TEST(Settings, ALongOrBinaryLineIsQuotedShort) {
@@ -115,8 +131,21 @@ TEST(Settings, TheWrittenFileExplainsEverySettingAndReadsBack) {
   chosen.mute = true;
   chosen.play.typeAhead = true;
   chosen.play.holdStatRoll = true;
-  EXPECT_EQ(Described(ParseSettings(SettingsFileText(chosen), problems)), Described(chosen));
+  chosen.keys.Bind(KeyCommand::North, BoundKeys{{'I', KEY_UP}});
+  chosen.keys.Bind(KeyCommand::Yes, BoundKeys{{'J'}});
+  const Settings back = ParseSettings(SettingsFileText(chosen), problems);
+  EXPECT_EQ(Described(back), Described(chosen));
   EXPECT_TRUE(problems.empty());
+  for (int c = 0; c < kKeyCommands; ++c) {
+    EXPECT_EQ(back.keys.Line(KeyCommand(c)), chosen.keys.Line(KeyCommand(c)));
+  }
+  // The game's own keys are written as notes, one a row, under [keys].
+  EXPECT_TRUE(ParseSettings(text, problems).keys.IsDefault());
+  const size_t keysPart = text.find("\n[keys]\n");
+  ASSERT_NE(keysPart, std::string::npos);
+  for (const KeyBinding& row : kKeyBindings) {
+    EXPECT_NE(text.find("\n# " + CKeyBindings{}.Line(row.command) + "\n", keysPart), std::string::npos) << row.name;
+  }
 }
 
 TEST(Settings, AMissingFileIsWrittenOnceAndAnUnreadableOneGivesTheDefaults) {

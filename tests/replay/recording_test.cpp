@@ -132,6 +132,45 @@ TEST(Recording, ARunWithTheModernPlaySettingsReplaysToTheSameEnd) {
   }
 }
 
+// Keys the player chose reach the recording as the game's own keys: a run
+// played with north and south, fight and evade, a stairway's up and down
+// swapped replays, on the game's own keys, to the end it reached, and takes
+// another path than the same keys on the game's own bindings.
+TEST(Recording, ARunOnChosenKeysReplaysOnTheGamesOwn) {
+  std::vector<KeyLine> lines;
+  int number = 0;
+  for (const char* text : {"north = X, Down", "south = W, Up", "fight = E", "evade = F", "up = D", "down = U"}) {
+    const std::string line = text;
+    const size_t equals = line.find('=');
+    lines.push_back(KeyLine{++number, line, line.substr(0, equals), line.substr(equals + 1)});
+  }
+  std::vector<std::string> problems;
+  SessionPlan plan = ShortLivePlan();
+  const SessionPlan own = plan;
+  plan.settings.keys = ChooseKeys(lines, problems);
+  ASSERT_TRUE(problems.empty()) << problems[0];
+  const std::string save = Folder("keys");
+  const std::string file = save + "/run.mrec";
+  std::vector<std::string> live;
+  {
+    SessionBot bot(plan, save, file);
+    ASSERT_TRUE(bot.Run());
+    bot.App().FinishRecording();
+    live = DescribeFinalState(bot.App());
+  }
+  std::vector<std::string> ownEnd;
+  {
+    SessionBot bot(own, Folder("keys_own"), "");
+    ASSERT_TRUE(bot.Run());
+    ownEnd = DescribeFinalState(bot.App());
+  }
+  EXPECT_NE(live, ownEnd);
+  const std::string text = ReadText(file);
+  EXPECT_EQ(text.find("north"), std::string::npos);  // the bindings are no part of it
+  EXPECT_EQ(Replay(text, "keys_replay"), live);
+  fs::remove_all(save);
+}
+
 // A pause ended by a key holds in the replay as long as it held in the run,
 // and the replay plays with the recorded settings; an old recording plays as
 // one of all the defaults.

@@ -5,6 +5,8 @@
 
 #include "shell/key_table.h"
 
+#include "shell/key_bindings.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -43,7 +45,8 @@ TEST(KeyTable, FullScreenKeysAreTheHostsWithAltOrWithout) {
       {KEY_RETURN, false},  {KEY_F10, false},               {KEY_WITH_ALT | 'W', false},
       {'W', false},         {KEY_ESCAPE, false},
   };
-  for (const auto& c : cases) EXPECT_EQ(IsFullScreenKey(c.key), c.fullScreen) << KeyName(c.key);
+  const BoundKeys own = CKeyBindings::DefaultKeysOf(KeyCommand::FullScreen);
+  for (const auto& c : cases) EXPECT_EQ(IsFullScreenKey(c.key, own), c.fullScreen) << KeyName(c.key);
 }
 
 TEST(KeyTable, HelpLinesFitThePictureAndNameTheirKeys) {

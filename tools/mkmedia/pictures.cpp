@@ -313,21 +313,12 @@ Image Help(const Sources& s) {
     StoneBlock(img, 0, y, 6, 16, Pal(s, '3'), 902 + static_cast<uint32_t>(y));
     StoneBlock(img, 346, y, 6, 16, Pal(s, '3'), 903 + static_cast<uint32_t>(y));
   }
-  // At most 20 characters a line, inside the frame: the commands and the
-  // items of the key table, then how a question is answered.
-  std::vector<std::string> lines = {" ~ THE COMMANDS ~"};
-  for (const HelpGroup group : {HelpGroup::Command, HelpGroup::Item}) {
-    for (const KeyBinding& row : kKeyBindings) {
-      if (row.helpGroup == group) lines.push_back(HelpLine(row));
-    }
-    lines.push_back("");
-  }
-  lines.push_back("LIT LETTERS ANSWER");
-  lines.push_back("A PROMPT: fIGHT");
-  int y = 14;
-  for (const std::string& line : lines) {
-    DrawText(img, s.plain, 16, y, line);
-    y += 16;
+  // At most 20 characters a line, inside the frame; the game draws the key
+  // lines anew where the player chose other keys.
+  int y = kHelpTextTop;
+  for (const std::string& line : HelpPictureLines([](const KeyBinding& row) { return HelpLine(row); })) {
+    DrawText(img, s.plain, kHelpTextX, y, line);
+    y += kHelpLineStep;
   }
   return img;
 }

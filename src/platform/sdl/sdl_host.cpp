@@ -128,6 +128,7 @@ struct CSdlHost::State {
   PresentScaling scaling = PresentScaling::Whole;
   PresentPath path = PresentPath::Automatic;
   uint32_t swallowUp = 0;  // the key whose release goes with a full-screen switch
+  BoundKeys fullScreenKeys = CKeyBindings::DefaultKeysOf(KeyCommand::FullScreen);
   bool firstFrameShown = false;
 
   // Messages for the window thread: translated events and posted messages.
@@ -337,12 +338,12 @@ struct CSdlHost::State {
         // The full-screen keys (the key table's) belong to the presentation,
         // not to the game, and so does the release of the key that switched.
         const uint32_t chord = (ev.key.keysym.mod & KMOD_ALT) ? key | KEY_WITH_ALT : key;
-        if (ev.type == SDL_KEYDOWN && IsFullScreenKey(chord)) {
+        if (ev.type == SDL_KEYDOWN && IsFullScreenKey(chord, fullScreenKeys)) {
           if (!ev.key.repeat) ToggleFullScreen();
           swallowUp = key;
           break;
         }
-        if (ev.type == SDL_KEYUP && (key == swallowUp || IsFullScreenKey(key))) {
+        if (ev.type == SDL_KEYUP && (key == swallowUp || IsFullScreenKey(key, fullScreenKeys))) {
           if (key == swallowUp) swallowUp = 0;
           break;
         }
@@ -449,6 +450,7 @@ bool CSdlHost::CreateMainWindow(const WindowDesc& desc, IWindowTarget* target) {
   s.doubleClicks = (desc.flags & WINDOW_DOUBLECLICKS) != 0;
   s.scaling = desc.scaling;
   s.path = desc.path;
+  s.fullScreenKeys = desc.fullScreenKeys;
   s.target = target;
   if (target) target->HandleWindowMessage(MSG_CREATE, 0, 0);
   return true;

@@ -68,6 +68,7 @@ bool CWebHost::CreateMainWindow(const WindowDesc& desc, IWindowTarget* target) {
   scaling.store(desc.scaling);
   {
     std::lock_guard<std::mutex> lock(currentMutex);
+    fullScreenKeys = desc.fullScreenKeys;
     current = this;
   }
   mirk_js_set_title(desc.title ? desc.title : "");
@@ -193,7 +194,9 @@ EMSCRIPTEN_KEEPALIVE uint32_t mirk_web_key(const char* code, const char* key, in
 // page (the key table's full-screen keys): the page takes it, not the game.
 EMSCRIPTEN_KEEPALIVE int mirk_web_full_screen_key(const char* code, const char* key, int alt) {
   const uint32_t vk = VirtualKeyOfBrowserKey(code, key);
-  return vk != 0 && IsFullScreenKey(alt ? vk | KEY_WITH_ALT : vk) ? 1 : 0;
+  int taken = 0;
+  WithCurrent([&](CWebHost& host) { taken = vk != 0 && IsFullScreenKey(alt ? vk | KEY_WITH_ALT : vk, host.FullScreenKeys()); });
+  return taken;
 }
 
 // The game's key for the key table's row `name` ("north", "cast", "save"):

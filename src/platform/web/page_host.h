@@ -48,6 +48,9 @@ class CWebHost : public CHeadlessHost {
   void NoteFullScreen(bool on);
   // How the page scales the picture (the settings' choice).
   PresentScaling Scaling() const { return scaling.load(); }
+  // The keys that switch full screen; read under the page's own lock of the
+  // current host (page_host.cpp).
+  const BoundKeys& FullScreenKeys() const { return fullScreenKeys; }
 
  private:
   std::mutex frameMutex;
@@ -59,6 +62,7 @@ class CWebHost : public CHeadlessHost {
   std::vector<ScreenLine> shownText;  // the text last handed to the page
   std::atomic<bool> fullScreen{false};
   std::atomic<PresentScaling> scaling{PresentScaling::Whole};
+  BoundKeys fullScreenKeys = CKeyBindings::DefaultKeysOf(KeyCommand::FullScreen);
 };
 
 // Web Audio: samples decoded by the browser (decodeAudioData), 32 channels

@@ -90,6 +90,7 @@ struct CWin32Host::State {
   std::atomic<bool> presenting{false};
   bool presenterOpen = false;
   uint32_t swallowUp = 0;  // the key whose release goes with a full-screen switch
+  BoundKeys fullScreenKeys = CKeyBindings::DefaultKeysOf(KeyCommand::FullScreen);
   HICON bigIcon = nullptr;
   HICON smallIcon = nullptr;
   RECT windowedRect{};
@@ -228,7 +229,7 @@ struct CWin32Host::State {
         // The full-screen keys (the key table's) belong to the presentation,
         // not to the game, and so does the release of the key that switched.
         const bool alt = (lParam & (LPARAM(1) << 29)) != 0;
-        if (IsFullScreenKey(alt ? uint32_t(wParam) | KEY_WITH_ALT : uint32_t(wParam))) {
+        if (IsFullScreenKey(alt ? uint32_t(wParam) | KEY_WITH_ALT : uint32_t(wParam), fullScreenKeys)) {
           if (!(lParam & (LPARAM(1) << 30))) owner->ToggleFullScreen();
           swallowUp = uint32_t(wParam);
           return 0;
@@ -244,7 +245,7 @@ struct CWin32Host::State {
       }
       case WM_SYSKEYUP:
       case WM_KEYUP:
-        if (uint32_t(wParam) == swallowUp || IsFullScreenKey(uint32_t(wParam))) {
+        if (uint32_t(wParam) == swallowUp || IsFullScreenKey(uint32_t(wParam), fullScreenKeys)) {
           if (uint32_t(wParam) == swallowUp) swallowUp = 0;
           return 0;
         }
@@ -319,6 +320,7 @@ bool CWin32Host::CreateMainWindow(const WindowDesc& desc, IWindowTarget* target)
   const RECT r = full ? MonitorRect(nullptr, false) : WindowedRect(nullptr, style);
   s.fullScreen.store(full);
   s.scaling = desc.scaling;
+  s.fullScreenKeys = desc.fullScreenKeys;
   s.target = target;
   s.windowThread = GetCurrentThreadId();
   const std::wstring title = Widen(desc.title);

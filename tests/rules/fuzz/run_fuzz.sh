@@ -39,7 +39,8 @@ for target in "${targets[@]}"; do
       ;;
     recording)
       clang++ "${flags[@]}" "$src/tests/rules/fuzz/recording_fuzz.cpp" "$src/src/replay/recording.cpp" \
-        "$src/src/flow/settings.cpp" "$src/src/files/files.cpp" "$src/src/platform/posix/files_posix.cpp" -o "$out/$target"
+        "$src/src/flow/settings.cpp" "$src/src/shell/key_bindings.cpp" "$src/src/shell/answers.cpp" \
+        "$src/src/files/files.cpp" "$src/src/platform/posix/files_posix.cpp" -o "$out/$target"
       # A golden session, read whole and cut short, in small chunks; the
       # settings and pause ends of the newer format.
       { printf '\x03'; cat "$src/tests/replay/golden/newcomer.mrec"; } > "$corpus/seed_newcomer"
@@ -63,10 +64,12 @@ for target in "${targets[@]}"; do
       ;;
     settings)
       clang++ "${flags[@]}" "$src/tests/rules/fuzz/settings_fuzz.cpp" "$src/src/flow/settings.cpp" \
+        "$src/src/shell/key_bindings.cpp" "$src/src/shell/answers.cpp" \
         "$src/src/files/files.cpp" "$src/src/platform/posix/files_posix.cpp" -o "$out/$target"
       # The file the game writes, and a few damaged and unknown lines.
       printf 'start = windowed\nscaling = fill\nmusic_volume = 40\nmute = yes\npatient = on\n' > "$corpus/seed_good"
       printf 'music_volume = 400\nsound_volume=-1\n# note\nwhat = ever\n=\n\r\n' > "$corpus/seed_bad"
+      printf 'mute = no\n[keys]\nnorth = I, Up\nstay = W\nmore = =, Keypad+\nyes = alt+j\n[x]\nsouth = Q\n' > "$corpus/seed_keys"
       maxlen=2048
       ;;
     *)

@@ -1,7 +1,7 @@
 // libFuzzer target: any bytes as settings.ini. Whatever the file holds the
-// game gets settings in range, one problem line per damaged or unknown line,
-// and the file it would write for those settings reads back as them with no
-// problem at all.
+// game gets settings in range and keys that clash nowhere, one problem line
+// per damaged or unknown line, and the file it would write for those
+// settings reads back as them, keys and all, with no problem at all.
 #include <cstdlib>
 #include <string>
 #include <string_view>
@@ -29,6 +29,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const Settings reread = ParseSettings(SettingsFileText(settings), again);
   Check(again.empty());
   Check(DescribeSettings(reread) == DescribeSettings(settings));
+  CKeyBindings::Clash clash{};
+  Check(!settings.keys.FindClash(clash));
+  for (int c = 0; c < kKeyCommands; ++c) Check(reread.keys.Line(KeyCommand(c)) == settings.keys.Line(KeyCommand(c)));
 
   // A recording's settings line takes the same values, or refuses with a reason.
   Settings one;
