@@ -209,14 +209,12 @@ EMSCRIPTEN_KEEPALIVE uint32_t mirk_web_command_key(const char* name) {
   return 0;
 }
 
-// A key pressed on the page's own controls (a tap, a click, a gamepad's
-// button): down and up, as a key of the keyboard.
+// A key pressed on the page's own controls (a tap, a click): the game's own
+// key for the command or the answer, which no binding of the keyboard
+// moves (MSG_CHOSEN_KEY).
 EMSCRIPTEN_KEEPALIVE void mirk_web_press(uint32_t key) {
   if (key == 0) return;
-  WithCurrent([&](CWebHost& host) {
-    host.PostMessage(MSG_KEYDOWN, key, 0);
-    host.PostMessage(MSG_KEYUP, key, 0);
-  });
+  WithCurrent([&](CWebHost& host) { host.PostMessage(MSG_CHOSEN_KEY, key, 0); });
 }
 
 EMSCRIPTEN_KEEPALIVE void mirk_web_post(uint32_t message, uint32_t wParam) {
