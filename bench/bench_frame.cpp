@@ -108,6 +108,38 @@ void BM_TitleFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_TitleFrame)->Unit(benchmark::kMicrosecond);
 
+// The title with a pad there: its panel of choices beside the picture, so
+// every flip makes the wider frame (the picture, then the panel, row by
+// row). Held against copying that wider frame.
+void BM_TitleFrameWithPadPanel(benchmark::State& state) {
+  Rig rig;
+  if (!rig.ready) {
+    state.SkipWithError("the display did not open");
+    return;
+  }
+  rig.app.WindowProc(&rig.host, MSG_PAD_COUNT, 1, 1);
+  const auto frame = [&] {
+    rig.clock.Advance(25);
+    rig.app.Frame();
+  };
+  frame();
+  if (rig.host.LastFrame().size() != size_t(LOGICAL_WIDTH + kPadPanelWidth) * LOGICAL_HEIGHT) {
+    state.SkipWithError("no panel beside the picture");
+    return;
+  }
+  for (auto _ : state) frame();
+  const size_t wide = size_t(LOGICAL_WIDTH + kPadPanelWidth) * LOGICAL_HEIGHT;
+  std::vector<uint32_t> from(wide, 1);
+  std::vector<uint32_t> to(wide);
+  bench::ReportAgainst(state, "wide_frame_memcpy", frame, [&] {
+    benchmark::DoNotOptimize(to.data());
+    std::memcpy(to.data(), from.data(), wide * sizeof(uint32_t));
+    benchmark::ClobberMemory();
+  });
+  state.SetLabel("title with a pad's panel: fill, picture, text, panel, flip");
+}
+BENCHMARK(BM_TitleFrameWithPadPanel)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 
 BENCHMARK_MAIN();

@@ -252,9 +252,28 @@ QuestionState CDungeonApp::OpenQuestion() const {
 
 void CDungeonApp::OfferAnswers() {
   const AnswerSet answers = AnswersOf(OpenQuestion());
-  if (answers == offeredAnswers) return;
-  offeredAnswers = answers;
-  host.OfferAnswers(answers);
+  if (answers != offeredAnswers) {
+    offeredAnswers = answers;
+    host.OfferAnswers(answers);
+  }
+  // Every step's end: a question still open shows its choices again.
+  padChoices.Offer(answers);
+  ShowPadPanel(false);
+}
+
+void CDungeonApp::ShowPadPanel(bool flip) {
+  if (!padPanelWanted.load()) {
+    if (padPanelShown) display.SetSidePanel(nullptr);
+    padPanelShown = false;
+    return;
+  }
+  if (padPanel.GetWidth() != kPadPanelWidth) padPanel.CreateSurface(kPadPanelWidth, LOGICAL_HEIGHT);
+  if (!padPanelShown || padChoices.NeedsDrawing()) {
+    padChoices.Draw(padPanel, game.View().ScreenFonts().plain);
+    if (flip && padPanelShown) display.Flip();
+  }
+  display.SetSidePanel(&padPanel);
+  padPanelShown = true;
 }
 
 void CDungeonApp::StepPlay() {

@@ -24,6 +24,7 @@
 #include <string>
 
 #include "flow/flow_phase.h"
+#include "flow/pad_choices.h"
 #include "flow/settings.h"
 #include "play/dungeon_game.h"
 #include "play/play_flow.h"
@@ -155,6 +156,10 @@ class CDungeonApp : public CAppShell, public IPlayFlow {
   QuestionState OpenQuestion() const;
   // The answers last handed to the window host (OfferAnswers).
   const AnswerSet& OfferedAnswers() const { return offeredAnswers; }
+  // The pad's choices (flow/pad_choices.h), and whether they are shown
+  // beside the picture: while a host says a pad is there and wants them.
+  const CPadChoices& PadChoices() const { return padChoices; }
+  bool PadPanelShown() const { return padPanelShown; }
 
   CDungeonGame& Game() { return game; }
   uint32_t LastKey() const { return lastKey.load(); }
@@ -217,8 +222,16 @@ class CDungeonApp : public CAppShell, public IPlayFlow {
   bool EditNameEntry(uint32_t key);
   // A fresh character under the typed name.
   void StartCharacterAsTyped();
-  // Hands the open question's answers to the window host when they changed.
+  // Hands the open question's answers to the window host (and the pad's
+  // choices) when they changed.
   void OfferAnswers();
+  // The pad's panel beside the picture while a pad is there: drawn anew
+  // when its choices changed, and shown at once when `flip` (a choice moved
+  // while a picture is held).
+  void ShowPadPanel(bool flip);
+  // A key was handed to the game: the pad's choices of the question it
+  // answers are taken off the panel until the step ends.
+  void KeyReachedQuestion();
 
   CSoundKit sound;
   CRandom random;
@@ -249,6 +262,11 @@ class CDungeonApp : public CAppShell, public IPlayFlow {
   IKeyScript* script = nullptr;
   uint32_t pauseCount = 0;
   AnswerSet offeredAnswers;
+  CPadChoices padChoices;
+  CSurface padPanel;
+  bool padPanelShown = false;
+  // Set by the window thread (MSG_PAD_COUNT), read by the frame thread.
+  std::atomic<bool> padPanelWanted{false};
   CRecorder recorder;
   std::string recordProgram;
   std::string recordPath;

@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "shell/key_table.h"
+#include "shell/pad.h"
 
 // The play's commands are its flags, in the same order.
 static_assert(int(KeyCommand::North) == CMD_NORTH && int(KeyCommand::South) == CMD_SOUTH &&
@@ -49,6 +50,7 @@ void CDungeonApp::DeliverAtFrameWait(uint32_t tick) {
   key = GameKeyOf(key);
   recorder.Key(tick, key);
   MapKey(key);
+  KeyReachedQuestion();
 }
 
 bool CDungeonApp::TakePauseKeys(uint32_t pause, uint32_t tick) {
@@ -67,25 +69,55 @@ bool CDungeonApp::TakePauseKeys(uint32_t pause, uint32_t tick) {
       key = GameKeyOf(key);
       recorder.PauseKey(pause, tick, key);
       MapKey(key);
+      KeyReachedQuestion();
     }
   }
   return came;
 }
 
 bool CDungeonApp::PopQueuedKey(uint32_t& key) {
-  std::lock_guard<std::mutex> lock(keyMutex);
-  if (keyQueue.empty()) return false;
-  key = keyQueue.front();
-  keyQueue.pop_front();
-  return true;
+  for (;;) {
+    {
+      std::lock_guard<std::mutex> lock(keyMutex);
+      if (keyQueue.empty()) return false;
+      key = keyQueue.front();
+      keyQueue.pop_front();
+    }
+    if (!(key & KEY_PAD_PRESS)) return true;
+    // A pad's press: the key of what it chose among the answers shown, or
+    // only another choice lit (no key: the next one in the queue is taken).
+    const uint32_t chosen = padChoices.Press(PadButton(key & 0xFF));
+    if (chosen != 0) {
+      key = chosen | KEY_CHOSEN;
+      return true;
+    }
+    ShowPadPanel(true);
+  }
+}
+
+void CDungeonApp::KeyReachedQuestion() {
+  if (!padPanelShown) return;
+  padChoices.Spend();
+  ShowPadPanel(false);
 }
 
 void CDungeonApp::HandOverKeys() { DeliverAtFrameWait(clock.NowMs()); }
 
 int64_t CDungeonApp::WindowProc(IWindowHost* window, uint32_t message, uint64_t wParam, int64_t lParam) {
-  if (message == MSG_CHOSEN_KEY) {
-    // A choice of the touch screen: the game's own key, past the bindings.
-    return OnKeyDown((uint32_t(wParam) & 0xFFFF) | KEY_CHOSEN, KeyList{});
+  switch (message) {
+    case MSG_CHOSEN_KEY:
+      // A choice of the touch screen: the game's own key, past the bindings.
+      return OnKeyDown((uint32_t(wParam) & 0xFFFF) | KEY_CHOSEN, KeyList{});
+    case MSG_PAD_BUTTON:
+      // Queued with the keys, in order; the frame thread reads it against
+      // the choices it shows.
+      if (wParam < uint64_t(kPadButtons)) OnKeyDown(uint32_t(wParam) | KEY_PAD_PRESS, KeyList{});
+      return 0;
+    case MSG_PAD_COUNT:
+      padPanelWanted.store(wParam > 0 && (lParam & 1) != 0);
+      return 0;
+    default:
+      break;
   }
   const bool wasActive = IsActive();
   const int64_t result = CAppShell::WindowProc(window, message, wParam, lParam);

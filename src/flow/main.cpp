@@ -15,6 +15,10 @@
 #include "shell/media_check.h"
 #include "shell/platform.h"
 #include "view/media_folder.h"
+#ifdef MIRK_PAD_SCRIPT
+// Only the end-to-end test's own program (tests/e2e/pad) is built with it.
+#include "pad_script.h"
+#endif
 
 #ifndef MIRK_DISPLAY_FLAGS
 #define MIRK_DISPLAY_FLAGS 0x10
@@ -33,6 +37,9 @@ void Say(const std::string& line) { std::fprintf(stderr, "%s: %s\n", MIRK_PROGRA
 }  // namespace
 
 int main(int argc, char** argv) {
+#ifdef MIRK_PAD_SCRIPT
+  const std::string padScript = TakePadScriptOption(argc, argv);
+#endif
   files::TreatFileSizeLimitAsFullDisk();
   const files::CArguments arguments(argc, argv);
   const CommandLine line = ParseCommandLine(arguments.Count(), arguments.Values());
@@ -102,7 +109,13 @@ int main(int argc, char** argv) {
     app.RecordFallenTo(fallenFile);
     // Every run is recorded into <data>/SAVE/RECORDINGS (mirkholme-replay plays it).
     app.RecordRun(MIRK_PROGRAM);
+#ifdef MIRK_PAD_SCRIPT
+    StartPadScript(padScript);
+#endif
     result = app.Run();
+#ifdef MIRK_PAD_SCRIPT
+    StopPadScript();
+#endif
     app.FinishRecording();
     // Failures before the window exists have no box: say it here.
     if (!app.ErrorShown() && !app.ErrorText().empty()) std::fprintf(stderr, "%s\n", app.ErrorText().c_str());

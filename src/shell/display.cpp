@@ -42,14 +42,31 @@ int32_t CDisplay::Flip() {
   if (!windowHost) return KIT_NOT_OPEN;
   if (suspended.load()) return RESULT_OK;
   const uint32_t* frame = backBuffer->Pixels();
-  const size_t count = size_t(backBuffer->GetWidth()) * size_t(backBuffer->GetHeight());
+  int width = backBuffer->GetWidth();
+  const int height = backBuffer->GetHeight();
+  if (sidePanel != nullptr && sidePanel->GetHeight() == height && sidePanel->Pixels() != nullptr) {
+    // The picture, then the panel, row by row.
+    const int panelWidth = sidePanel->GetWidth();
+    const int wide = width + panelWidth;
+    composed.resize(size_t(wide) * size_t(height));
+    for (int y = 0; y < height; ++y) {
+      std::memcpy(&composed[size_t(y) * wide], frame + size_t(y) * width, size_t(width) * sizeof(uint32_t));
+      std::memcpy(&composed[size_t(y) * wide + width], sidePanel->Pixels() + size_t(y) * panelWidth,
+                  size_t(panelWidth) * sizeof(uint32_t));
+    }
+    frame = composed.data();
+    width = wide;
+  }
+  const size_t count = size_t(width) * size_t(height);
   // Comparing costs a fraction of what handing the frame on costs the host.
   const bool forced = presentNext.exchange(false);
-  if (!forced && presented.size() == count && std::memcmp(presented.data(), frame, count * sizeof(uint32_t)) == 0) {
+  if (!forced && presentedWidth == width && presented.size() == count &&
+      std::memcmp(presented.data(), frame, count * sizeof(uint32_t)) == 0) {
     return RESULT_OK;
   }
   presented.assign(frame, frame + count);
-  windowHost->Present(frame, backBuffer->GetWidth(), backBuffer->GetHeight());
+  presentedWidth = width;
+  windowHost->Present(frame, width, height);
   if (const CScreenText* text = backBuffer->Text()) {
     std::vector<ScreenLine> lines = text->Lines();
     if (forced || lines != shownText) {
@@ -59,6 +76,8 @@ int32_t CDisplay::Flip() {
   }
   return RESULT_OK;
 }
+
+void CDisplay::SetSidePanel(const CSurface* panel) { sidePanel = panel; }
 
 int32_t CDisplay::SuspendDisplay() {
   suspended.store(true);

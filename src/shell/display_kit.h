@@ -26,6 +26,8 @@ struct CRect {
 
 inline constexpr int LOGICAL_WIDTH = 640;
 inline constexpr int LOGICAL_HEIGHT = 480;
+// The widest frame a host is handed: the picture with a panel beside it.
+inline constexpr int MAX_FRAME_WIDTH = 1024;
 
 // BltFast flags.
 inline constexpr uint32_t BLT_OPAQUE = 0;
@@ -153,6 +155,11 @@ class CDisplay {
   // any number of times per frame. Nothing is shown while suspended; the
   // first flip after opening or resuming is handed over even when unchanged.
   int32_t Flip();
+  // A panel shown to the right of the picture while it is set (a pad's
+  // choices): the host is then handed frames of (640 + the panel's width) x
+  // 480, the picture at the left as it is. Null: the picture alone. The
+  // panel (480 high) must outlive its use; frame thread only, as Flip.
+  void SetSidePanel(const CSurface* panel);
   int32_t SuspendDisplay();
   int32_t ResumeDisplay();
   int32_t CloseDisplay();
@@ -169,9 +176,13 @@ class CDisplay {
   uint32_t flags = 0;
   CSurface ownBackBuffer;
   CSurface* backBuffer = &ownBackBuffer;
-  // The last frame handed to the host, and its text (frame thread only).
+  // The last frame handed to the host, its width and its text, the panel
+  // beside the picture and the frame they make (frame thread only).
   std::vector<uint32_t> presented;
+  int presentedWidth = 0;
   std::vector<ScreenLine> shownText;
+  const CSurface* sidePanel = nullptr;
+  std::vector<uint32_t> composed;
 };
 
 // The keyboard state at the time of a key message (the game does not read it).

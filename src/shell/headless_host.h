@@ -45,7 +45,7 @@ class CHeadlessHost : public IWindowHost {
 
   // What the shell did; safe to read from the test thread at any time.
   uint64_t Presents() const;
-  std::vector<uint32_t> LastFrame() const;  // 640x480 pixels, empty before the first
+  std::vector<uint32_t> LastFrame() const;  // its pixels (640 or more by 480), empty before the first
   int Minimises() const;
   int DefaultCalls() const;
   bool CursorVisible() const;

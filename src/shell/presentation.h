@@ -7,19 +7,23 @@
 #include <mutex>
 #include <vector>
 
+#include "shell/display_kit.h"
 #include "shell/window_host.h"
 
-// The first window size: the largest whole multiple of 640x480 that leaves
-// room on a desktop of deskW x deskH (at least 1x).
-void WindowedSize(int deskW, int deskH, int& w, int& h);
+// The first window size: the largest whole multiple of 640x480 (or
+// `logicalW` x 480) that leaves room on a desktop of deskW x deskH (at least
+// 1x).
+void WindowedSize(int deskW, int deskH, int& w, int& h, int logicalW = LOGICAL_WIDTH);
 
-// Where the logical screen lies in an output of outW x outH, centred. Whole:
-// the largest whole-number scale that fits, else the largest fractional one;
-// Fill: the largest scale that fits, whole or not.
+// Where the logical screen (`logicalW` wide: 640, or more with a panel
+// beside it) lies in an output of outW x outH, centred. Whole: the largest
+// whole-number scale that fits, else the largest fractional one; Fill: the
+// largest scale that fits, whole or not.
 struct PresentRect {
   int x, y, w, h;
 };
-PresentRect LetterboxRect(int outW, int outH, PresentScaling scaling = PresentScaling::Whole);
+PresentRect LetterboxRect(int outW, int outH, PresentScaling scaling = PresentScaling::Whole,
+                          int logicalW = LOGICAL_WIDTH);
 
 // The newest frame on its way from the frame thread (Present) to the window
 // thread, which shows it. A host posts itself one wake-up when Put asks for
@@ -27,21 +31,24 @@ PresentRect LetterboxRect(int outW, int outH, PresentScaling scaling = PresentSc
 // without another wake-up. Thread-safe.
 class CFrameMailbox {
  public:
-  // Keeps a copy of a 640x480 frame (others are ignored); true when the
-  // window thread is to be woken for it.
+  // Keeps a copy of a frame 480 high and 640 to MAX_FRAME_WIDTH wide (the
+  // picture, with a panel beside it or not; others are ignored); true when
+  // the window thread is to be woken for it.
   bool Put(const uint32_t* pixels, int width, int height);
   // The wake-up could not be posted: the next Put asks again.
   void WakeFailed() { wakePosted.store(false); }
   // A frame waits that no wake-up is on its way for (its posting failed):
   // the window thread shows it when it next looks.
   bool Stranded();
-  // On the window thread: the newest frame into `shown` when one came since
-  // the last call (true then); the next Put wakes it again.
-  bool Take(std::vector<uint32_t>& shown);
+  // On the window thread: the newest frame into `shown`, its width into
+  // `width`, when one came since the last call (true then); the next Put
+  // wakes it again.
+  bool Take(std::vector<uint32_t>& shown, int& width);
 
  private:
   std::mutex mutex;
   std::vector<uint32_t> pending;
+  int pendingWidth = 0;
   bool waiting = false;
   std::atomic<bool> wakePosted{false};
 };

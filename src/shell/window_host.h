@@ -35,6 +35,8 @@ enum : uint32_t {
   MSG_LBUTTONDBLCLK = 0x0203,
   SUSPEND_MESSAGE = 1025,
   MSG_CHOSEN_KEY = 1026,      // wParam: the key the game reads, chosen on the touch screen
+  MSG_PAD_BUTTON = 1027,      // wParam: a PadButton (shell/pad.h) pressed
+  MSG_PAD_COUNT = 1028,       // wParam: the pads there are now; lParam 1: show their choices beside the picture
 };
 
 // Size types of MSG_SIZE.

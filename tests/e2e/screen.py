@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
-"""Turns a dump of the game's window into its logical 640x480 screen and
-reads the game's text off it.
+"""Turns a dump of the game's window into its logical 640x480 screen (wider
+with a pad's panel beside it) and reads the game's text off it.
 
 The window shows the logical screen scaled by whole numbers with nearest
 pixels and letterboxed, so taking one pixel of each block gives the screen
@@ -21,7 +21,9 @@ import pickle
 import struct
 import sys
 
-WIDTH, HEIGHT, CELL = 640, 480, 16
+# The logical screen: 640x480, or wider with the pad's panel beside the
+# picture (MIRK_SCREEN_WIDTH, set by a test that plays with a pad).
+WIDTH, HEIGHT, CELL = int(os.environ.get("MIRK_SCREEN_WIDTH", "640")), 480, 16
 KEY = b"\xff\x00\xff"
 BLACK = b"\x00\x00\x00"
 UNKNOWN = "\u00b7"
@@ -51,7 +53,7 @@ def read_xwd(path):
 
 
 def logical(window):
-    """The 640x480 screen inside the window's picture."""
+    """The logical screen inside the window's picture."""
     w, h, rgb = window
     scale = min(w / WIDTH, h / HEIGHT)
     out = bytearray()

@@ -93,6 +93,39 @@ TEST(Display, AnAdoptedSurfaceIsTheBackBuffer) {
   EXPECT_EQ(host.LastFrame()[10 * 640 + 10], 0x123456u);
 }
 
+// A panel beside the picture (a pad's choices) widens the frames the host
+// is handed, the picture at their left as it is; without it they are the
+// picture's again.
+TEST(Display, ASidePanelStandsRightOfThePicture) {
+  CHeadlessHost host;
+  CDisplay display;
+  CSurface* back = nullptr;
+  ASSERT_EQ(display.OpenDisplay(host, 0x10), RESULT_OK);
+  ASSERT_EQ(display.GetBackBuffer(back), RESULT_OK);
+  back->FillRect(nullptr, 0x112233);
+  CSurface panel;
+  panel.CreateSurface(200, 480);
+  panel.FillRect(nullptr, 0x445566);
+  display.SetSidePanel(&panel);
+  ASSERT_EQ(display.Flip(), RESULT_OK);
+  std::vector<uint32_t> frame = host.LastFrame();
+  ASSERT_EQ(frame.size(), size_t(840) * 480);
+  for (const int y : {0, 479}) {
+    EXPECT_EQ(frame[size_t(y) * 840 + 639], 0x112233u);
+    EXPECT_EQ(frame[size_t(y) * 840 + 640], 0x445566u);
+    EXPECT_EQ(frame[size_t(y) * 840 + 839], 0x445566u);
+  }
+  // A change of the panel alone is a new frame.
+  panel.SetPixel(10, 10, 0x778899);
+  display.Flip();
+  EXPECT_EQ(host.Presents(), 2u);
+  EXPECT_EQ(host.LastFrame()[size_t(10) * 840 + 650], 0x778899u);
+  display.SetSidePanel(nullptr);
+  display.Flip();
+  EXPECT_EQ(host.Presents(), 3u);
+  EXPECT_EQ(host.LastFrame().size(), size_t(640) * 480);
+}
+
 TEST(Display, OpeningFailsWhenNothingCanBeShown) {
   CHeadlessHost host;
   host.presenterFailure = KIT_NO_DEVICE;

@@ -22,6 +22,7 @@
 #include "shell/key_table.h"
 #include "shell/keys.h"
 #include "shell/presentation.h"
+#include "platform/sdl/sdl_pad.h"
 
 namespace {
 
@@ -129,6 +130,7 @@ struct CSdlHost::State {
   PresentPath path = PresentPath::Automatic;
   uint32_t swallowUp = 0;  // the key whose release goes with a full-screen switch
   BoundKeys fullScreenKeys = CKeyBindings::DefaultKeysOf(KeyCommand::FullScreen);
+  CSdlPads pads;
   bool firstFrameShown = false;
 
   // Messages for the window thread: translated events and posted messages.
@@ -140,6 +142,7 @@ struct CSdlHost::State {
   CFrameMailbox frames;
   std::mutex frameMutex;  // the sizes and the mouse position below
   std::vector<uint32_t> shownFrame;
+  int shownWidth = WIDTH;  // the picture's, or with a pad's panel beside it
   PresentRect shownRect{0, 0, WIDTH, HEIGHT};
   int outW = WIDTH, outH = HEIGHT;  // renderer output in pixels
   int winW = WIDTH, winH = HEIGHT;  // window in its own coordinates
@@ -181,7 +184,7 @@ struct CSdlHost::State {
 
   bool OpenTexture() {
     if (!texture) {
-      texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, WIDTH, HEIGHT);
+      texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, shownWidth, HEIGHT);
       if (!texture) return false;
       SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
     }
@@ -206,11 +209,38 @@ struct CSdlHost::State {
     if (frames.Stranded() && presenting.load()) Render();
   }
 
+  // The newest frame into shownFrame; a frame of another width (a pad's
+  // panel beside the picture, or no more) takes a texture of its width and,
+  // in a window of a whole multiple of the old one, a window of the same
+  // multiple of the new.
+  void TakeFrame() {
+    int width = shownWidth;
+    if (!frames.Take(shownFrame, width) || width == shownWidth) return;
+    const int was = shownWidth;
+    shownWidth = width;
+    if (texture) {
+      SDL_DestroyTexture(texture);
+      texture = nullptr;
+      if (renderer) OpenTexture();
+    }
+    int ww = 0, wh = 0;
+    SDL_GetWindowSize(window, &ww, &wh);
+    const int scale = wh / HEIGHT;
+    if (fullScreen.load() || scale < 1 || ww != was * scale || wh != HEIGHT * scale) return;
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(SDL_GetWindowDisplayIndex(window), &usable) == 0 &&
+        width * scale > usable.w - 32) {
+      return;  // no room: the window stays, the picture in it a size smaller
+    }
+    SDL_SetWindowSize(window, width * scale, wh);
+  }
+
   void Render() {
-    if (!renderer || !texture) return;
-    frames.Take(shownFrame);
-    if (shownFrame.size() == size_t(WIDTH) * HEIGHT) {
-      SDL_UpdateTexture(texture, nullptr, shownFrame.data(), WIDTH * int(sizeof(uint32_t)));
+    if (!renderer) return;
+    TakeFrame();
+    if (!texture) return;
+    if (shownFrame.size() == size_t(shownWidth) * HEIGHT) {
+      SDL_UpdateTexture(texture, nullptr, shownFrame.data(), shownWidth * int(sizeof(uint32_t)));
     }
     int ow = WIDTH, oh = HEIGHT, ww = WIDTH, wh = HEIGHT;
     SDL_GetRendererOutputSize(renderer, &ow, &oh);
@@ -223,7 +253,7 @@ struct CSdlHost::State {
       winW = ww;
       winH = wh;
     }
-    shownRect = LetterboxRect(outW, outH, scaling);
+    shownRect = LetterboxRect(outW, outH, scaling, shownWidth);
     SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
     if (shownFrame.empty()) {
       SDL_RenderClear(renderer);
@@ -268,7 +298,7 @@ struct CSdlHost::State {
       int w = WIDTH;
       int h = HEIGHT;
       if (SDL_GetDisplayUsableBounds(SDL_GetWindowDisplayIndex(window), &usable) == 0) {
-        WindowedSize(usable.w, usable.h, w, h);
+        WindowedSize(usable.w, usable.h, w, h, shownWidth);
       }
       SDL_SetWindowSize(window, w, h);
       SDL_SetWindowPosition(window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
@@ -282,12 +312,13 @@ struct CSdlHost::State {
 
   void Translate(const SDL_Event& ev) {
     if (ev.type == wakeEvent) return;
+    if (pads.Translate(ev, [this](const ShellMessage& msg) { Push(msg); })) return;
     if (ev.type == frameEvent) {
       // The newest frame is kept either way, and drawn while presenting.
       if (presenting.load()) {
         Render();
       } else {
-        frames.Take(shownFrame);
+        TakeFrame();
       }
       return;
     }
@@ -384,6 +415,7 @@ CSdlHost::CSdlHost() : state(std::make_unique<State>()) {}
 
 CSdlHost::~CSdlHost() {
   ClosePresenter();
+  state->pads.Close();
   if (state->window) SDL_DestroyWindow(state->window);
   if (state->videoReady) SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
@@ -406,6 +438,8 @@ bool CSdlHost::CreateMainWindow(const WindowDesc& desc, IWindowTarget* target) {
     if (first == uint32_t(-1)) return RefuseWindow(SDL_GetError());
     s.wakeEvent = first;
     s.frameEvent = first + 1;
+    // Without pads the game plays on the keyboard as ever.
+    s.pads.Open();
   }
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
   bool full = (desc.flags & WINDOW_FULLSCREEN) != 0;
@@ -584,7 +618,7 @@ void CSdlHost::DeviceToLogical(int& x, int& y) {
   int64_t py = s.winH > 0 ? int64_t(y) * s.outH / s.winH : y;
   const PresentRect& r = s.shownRect;
   if (r.w <= 0 || r.h <= 0) return;
-  x = int((px - r.x) * WIDTH / r.w);
+  x = int((px - r.x) * s.shownWidth / r.w);
   y = int((py - r.y) * HEIGHT / r.h);
 }
 

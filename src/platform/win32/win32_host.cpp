@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/win32/win32_host.h"
+#include "platform/win32/win32_pad.h"
 #include "shell/display_kit.h"
 #include "shell/key_table.h"
 #include "shell/keys.h"
@@ -32,6 +33,8 @@ constexpr int HEIGHT = LOGICAL_HEIGHT;
 constexpr UINT FRAME_WAITING_MESSAGE = WM_APP + 1;
 // Posted when full screen lost its place: the window covers the monitor again.
 constexpr UINT COVER_MONITOR_MESSAGE = WM_APP + 2;
+// The pads' poll (win32_pad.h).
+constexpr UINT_PTR PAD_TIMER = 1;
 // How often a full-screen window takes its place back after one switch.
 constexpr int COVER_TRIES = 3;
 // The windowed styles: caption, system menu and minimise box, and the
@@ -106,20 +109,51 @@ struct CWin32Host::State {
   // thread only), kept for every repaint.
   CFrameMailbox frames;
   std::vector<uint32_t> shownFrame;
+  int shownWidth = WIDTH;  // the picture's, or with a pad's panel beside it
+
+  // The pads, polled on a timer of the window while XInput is there.
+  CXInputPads pads;
 
   PresentRect ClientRect() const {
     RECT client{};
     if (!window || !GetClientRect(window, &client)) return PresentRect{0, 0, WIDTH, HEIGHT};
-    return LetterboxRect(int(client.right), int(client.bottom), scaling);
+    return LetterboxRect(int(client.right), int(client.bottom), scaling, shownWidth);
+  }
+
+  void PollPads() {
+    const uint32_t next = pads.Poll(uint32_t(GetTickCount()), [this](const ShellMessage& msg) {
+      ToTarget(UINT(msg.message), WPARAM(msg.wParam), LPARAM(msg.lParam));
+    });
+    if (window) SetTimer(window, PAD_TIMER, next, nullptr);
+  }
+
+  // The newest frame; one of another width (a pad's panel beside the
+  // picture, or no more) takes, in a window of a whole multiple of the old
+  // width, a window of the same multiple of the new.
+  void TakeFrame() {
+    int width = shownWidth;
+    if (!frames.Take(shownFrame, width) || width == shownWidth) return;
+    const int was = shownWidth;
+    shownWidth = width;
+    RECT client{};
+    if (fullScreen.load() || !window || IsIconic(window) || IsZoomed(window) || !GetClientRect(window, &client)) return;
+    const int scale = int(client.bottom) / HEIGHT;
+    if (scale < 1 || int(client.right) != was * scale || int(client.bottom) != HEIGHT * scale) return;
+    const RECT work = MonitorRect(window, true);
+    if (width * scale > int(work.right - work.left) - 32) return;  // no room: a size smaller in the same window
+    RECT outer{0, 0, width * scale, HEIGHT * scale};
+    AdjustWindowRectEx(&outer, DWORD(GetWindowLongPtrW(window, GWL_STYLE)), FALSE, 0);
+    SetWindowPos(window, nullptr, 0, 0, outer.right - outer.left, outer.bottom - outer.top,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   }
 
   // The kept frame, scaled and letterboxed; black around it.
   void Paint(HDC dc) {
     RECT client{};
     GetClientRect(window, &client);
-    const PresentRect r = LetterboxRect(int(client.right), int(client.bottom), scaling);
+    const PresentRect r = LetterboxRect(int(client.right), int(client.bottom), scaling, shownWidth);
     HBRUSH black = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
-    if (shownFrame.size() != size_t(WIDTH) * HEIGHT || r.w <= 0 || r.h <= 0) {
+    if (shownFrame.size() != size_t(shownWidth) * HEIGHT || r.w <= 0 || r.h <= 0) {
       FillRect(dc, &client, black);
       return;
     }
@@ -132,17 +166,18 @@ struct CWin32Host::State {
     }
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = WIDTH;
+    info.bmiHeader.biWidth = shownWidth;
     info.bmiHeader.biHeight = -HEIGHT;  // top row first
     info.bmiHeader.biPlanes = 1;
     info.bmiHeader.biBitCount = 32;     // 0x00RRGGBB is blue, green, red, unused in memory
     info.bmiHeader.biCompression = BI_RGB;
     SetStretchBltMode(dc, COLORONCOLOR);  // nearest pixel
-    StretchDIBits(dc, r.x, r.y, r.w, r.h, 0, 0, WIDTH, HEIGHT, shownFrame.data(), &info, DIB_RGB_COLORS, SRCCOPY);
+    StretchDIBits(dc, r.x, r.y, r.w, r.h, 0, 0, shownWidth, HEIGHT, shownFrame.data(), &info, DIB_RGB_COLORS,
+                  SRCCOPY);
   }
 
   void ShowNewest() {
-    frames.Take(shownFrame);
+    TakeFrame();
     if (!window || !presenterOpen || !presenting.load()) return;
     if (HDC dc = GetDC(window)) {
       Paint(dc);
@@ -174,6 +209,10 @@ struct CWin32Host::State {
     switch (message) {
       case FRAME_WAITING_MESSAGE:
         ShowNewest();
+        return 0;
+      case WM_TIMER:
+        if (wParam != PAD_TIMER) break;
+        PollPads();
         return 0;
       case WM_PAINT: {
         PAINTSTRUCT paint;
@@ -344,6 +383,8 @@ bool CWin32Host::CreateMainWindow(const WindowDesc& desc, IWindowTarget* target)
   HICON fallback = LoadIconW(nullptr, IDI_WINLOGO);
   SendMessageW(window, WM_SETICON, ICON_BIG, LPARAM(s.bigIcon ? s.bigIcon : fallback));
   SendMessageW(window, WM_SETICON, ICON_SMALL, LPARAM(s.smallIcon ? s.smallIcon : fallback));
+  // Without XInput no timer: nothing of the pads costs a thing.
+  if (s.pads.Loaded()) SetTimer(window, PAD_TIMER, 0, nullptr);
   return true;
 }
 
@@ -480,7 +521,7 @@ void CWin32Host::ClosePresenter() {
 void CWin32Host::DeviceToLogical(int& x, int& y) {
   const PresentRect r = state->ClientRect();
   if (r.w <= 0 || r.h <= 0) return;
-  x = int(int64_t(x - r.x) * WIDTH / r.w);
+  x = int(int64_t(x - r.x) * state->shownWidth / r.w);
   y = int(int64_t(y - r.y) * HEIGHT / r.h);
 }
 
