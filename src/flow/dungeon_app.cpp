@@ -148,10 +148,12 @@ void CDungeonApp::EnterDeathScreen() {
 
 void CDungeonApp::HeroDied(const HeroEnd& end) {
   HeroFell(end);
+  StoreMap();
   EnterDeathScreen();
 }
 
 void CDungeonApp::LeaveForTitle() {
+  StoreMap();
   flowPhase.store(PHASE_MENU);
   menuStep.store(MENU_TITLE);
 }
@@ -173,8 +175,20 @@ void CDungeonApp::HeroFell(const HeroEnd& end) {
 
 void CDungeonApp::UseSettings(const Settings& settings) {
   options = settings.play;
+  closeSaves.store(options.saveOnClose);
   bindings = settings.keys;
   recorder.SetSettings(DescribeSettings(settings));
+}
+
+bool CDungeonApp::TakeWaitingClose() {
+  if (!closeWanted) return false;
+  // Where F1 is taken: with no question open, and at the inn.
+  if (!game.NoPromptPending() && game.PromptState() != PS_INN) return false;
+  closeWanted = false;
+  if (page != PlayPage::None) LeavePage();
+  lastKey.store(0);
+  if (game.SaveBeforeClose()) RequestQuit();
+  return true;
 }
 
 void CDungeonApp::PlayGong() { sound.PlaySound(SOUND_FREE, gongSample); }
@@ -214,6 +228,8 @@ int32_t CDungeonApp::StepFrame(CSurface& target, uint32_t) {
       break;
   }
   const int32_t phase = flowPhase.load();
+  // Play ended while a close waited (a death, a save): nothing is left to lose.
+  if (closeWanted && phase == PHASE_MENU) RequestQuit();
   if (phase == PHASE_PLAY || phase == PHASE_TELEPORT) deepestLevel = std::max(deepestLevel, character.posZ);
   // Keys typed ahead were meant for the play that has just ended (a death,
   // a save): they go with it, and the menus take only what comes next.
@@ -277,7 +293,12 @@ void CDungeonApp::ShowPadPanel(bool flip) {
 }
 
 void CDungeonApp::StepPlay() {
+  if (TakeWaitingClose()) return;
   const uint32_t key = lastKey.load();
+  if (StepPage(key)) {
+    lastKey.store(0);
+    return;
+  }
   if (key != 0) game.HandlePromptKey(key);
   lastKey.store(0);
   if (flowPhase.load() == PHASE_PLAY) {

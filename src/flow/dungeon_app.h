@@ -31,6 +31,7 @@
 #include "play/play_options.h"
 #include "replay/recorder.h"
 #include "rules/character.h"
+#include "rules/known_cells.h"
 #include "rules/random.h"
 #include "shell/answers.h"
 #include "shell/app_shell.h"
@@ -68,12 +69,17 @@ class CDungeonApp : public CAppShell, public IPlayFlow {
   int32_t StepFrame(CSurface& target, uint32_t flags) override;
   // Queues the key for the frame thread (see the top of this file).
   int32_t OnKeyDown(uint32_t key, const KeyList& keyList) override;
-  // Notes suspend and resume in the recording.
+  // Notes suspend and resume in the recording. With save_on_close a close
+  // of the window is queued for the frame thread like a key
+  // (KEY_CLOSE_REQUEST), a minimised game woken for it, instead of ending
+  // the frame thread at once.
   int64_t WindowProc(IWindowHost* window, uint32_t message, uint64_t wParam, int64_t lParam) override;
   int32_t OnKeyUp(uint32_t, const KeyList&) override { return 0; }
   int32_t OnMouseDown(int, int) override { return 0; }
   int32_t OnMouseUp(int, int) override { return 0; }
   int32_t OnMouseMove(int, int) override { return 0; }
+  // The map of a hero still in play is written before the program ends.
+  int32_t OnShutdown() override;
 
   // --- What play tells the flow (play/play_flow.h) ---
   void PauseMs(uint32_t ms) override;
@@ -151,6 +157,21 @@ class CDungeonApp : public CAppShell, public IPlayFlow {
   // Pauses made so far.
   uint32_t Pauses() const { return pauseCount; }
 
+  // With save_on_close: a close of the window waits for the moment F1 would
+  // be taken (no question open, or the inn's), the hero is saved there and
+  // the game ends; a save that fails says so and play goes on.
+  bool CloseWaits() const { return closeWanted; }
+
+  // --- Pages over play (dungeon_app_pages.cpp) ---
+  // Shown on a key that sets no command flag, with no question open; each
+  // takes every key for itself and holds the idle timer. None changes a
+  // rule, so a run plays the same whatever was looked at.
+  enum class PlayPage : uint8_t { None, Log, Map };
+  PlayPage ShownPage() const { return page; }
+  // The message log's first row on its page.
+  int32_t LogTop() const { return logTop; }
+  // With automap: the cells the hero of this game has seen (empty off).
+  const CKnownCells& KnownCells() const { return knownCells; }
   // The question open now, with what its answers depend on: the menu
   // step's, play's pending prompt, or none (shell/answers.h).
   QuestionState OpenQuestion() const;
@@ -183,6 +204,22 @@ class CDungeonApp : public CAppShell, public IPlayFlow {
 
  private:
   void StepPlay();
+  // The close that waited, taken where it may be: true when it ended the frame.
+  bool TakeWaitingClose();
+  // The frame of a page over play: the key opens one, moves it or leaves it
+  // (used up either way). True when a page took the frame.
+  bool StepPage(uint32_t key);
+  void ScrollLog(int32_t rows);
+  void LeavePage();
+  // A hero enters play: with automap its map, read from beside the character
+  // (`stored`) or begun empty (a new hero), and the view marks what it shows.
+  void BeginMap(bool stored);
+  // With automap, the map written beside the character when it holds cells
+  // the file has not; a failure is said on standard error, play goes on.
+  void StoreMap();
+  // Page Up and Page Down mean something only on the message log: anywhere
+  // else they are dropped before the game sees them.
+  bool DropsKey(uint32_t key) const;
   void StepTitle(uint32_t key);
   void StepStatRoll(uint32_t key);
   void StepNewName(uint32_t key);
@@ -271,6 +308,16 @@ class CDungeonApp : public CAppShell, public IPlayFlow {
   std::string recordProgram;
   std::string recordPath;
   bool recordWanted = false;
+  PlayPage page = PlayPage::None;
+  int32_t logTop = 0;
+  // The picture the log covers, given back when it leaves.
+  CSurface pictureUnderLog;
+  CKnownCells knownCells;
+  bool closeWanted = false;
+  // save_on_close for the window thread, which must not read `options`.
+  std::atomic<bool> closeSaves{false};
+  // Shown on the map page while the hero's old map could not be read.
+  std::string mapNote;
   CCharacter character;
   CDungeonGame game;
 };

@@ -41,13 +41,15 @@ void CDungeonApp::DeliverAtFrameWait(uint32_t tick) {
   // teleport sparkle too, unless a key is to end it.
   if (options.typeAhead && !options.skipPauses && flowPhase.load() == PHASE_TELEPORT) return;
   uint32_t key = 0;
-  if (!keptKeys.empty()) {
-    key = keptKeys.front();
-    keptKeys.pop_front();
-  } else if (!PopQueuedKey(key)) {
-    return;
-  }
-  key = GameKeyOf(key);
+  do {
+    if (!keptKeys.empty()) {
+      key = keptKeys.front();
+      keptKeys.pop_front();
+    } else if (!PopQueuedKey(key)) {
+      return;
+    }
+    key = GameKeyOf(key);
+  } while (DropsKey(key));
   recorder.Key(tick, key);
   MapKey(key);
   KeyReachedQuestion();
@@ -57,6 +59,14 @@ bool CDungeonApp::TakePauseKeys(uint32_t pause, uint32_t tick) {
   bool came = false;
   uint32_t key = 0;
   while (PopQueuedKey(key)) {
+    // No page is open in a pause: Page Up and Page Down go unseen.
+    if (DropsKey(GameKeyOf(key))) continue;
+    if (key == KEY_CLOSE_REQUEST) {
+      // Taken at once, never kept nor ending the pause: it only waits.
+      recorder.PauseKey(pause, tick, key);
+      MapKey(key);
+      continue;
+    }
     came = true;
     if (options.typeAhead) {
       keptKeys.push_back(key);
@@ -104,6 +114,12 @@ void CDungeonApp::KeyReachedQuestion() {
 void CDungeonApp::HandOverKeys() { DeliverAtFrameWait(clock.NowMs()); }
 
 int64_t CDungeonApp::WindowProc(IWindowHost* window, uint32_t message, uint64_t wParam, int64_t lParam) {
+  if (message == MSG_SYSCOMMAND && (uint32_t(wParam) & 0xFFF0) == SC_CLOSE && closeSaves.load()) {
+    // The frame thread decides, where the hero is: it must run to save him.
+    if (!IsActive()) WindowProc(window, MSG_ACTIVATE, 1, 0);
+    OnKeyDown(KEY_CLOSE_REQUEST, KeyList{});
+    return 0;
+  }
   switch (message) {
     case MSG_CHOSEN_KEY:
       // A choice of the touch screen: the game's own key, past the bindings.
@@ -128,6 +144,15 @@ int64_t CDungeonApp::WindowProc(IWindowHost* window, uint32_t message, uint64_t 
 }
 
 void CDungeonApp::MapKey(uint32_t key) {
+  if (key == KEY_CLOSE_REQUEST) {
+    // Off play nothing is at stake: the close ends the game as ever.
+    if (flowPhase.load() == PHASE_MENU) {
+      RequestQuit();
+    } else {
+      closeWanted = true;
+    }
+    return;
+  }
   lastKey.store(key);
   // With skip_pauses a key ends the sparkle, and then counts as in play.
   if (options.skipPauses && flowPhase.load() == PHASE_TELEPORT) {
@@ -140,7 +165,8 @@ void CDungeonApp::MapKey(uint32_t key) {
     if (menu != nullptr && menu->command == KeyCommand::EndGame) RequestQuit();
     return;
   }
-  if (phase != PHASE_PLAY) return;
+  // A page over play takes its keys for itself: none of them is a command.
+  if (phase != PHASE_PLAY || page != PlayPage::None) return;
   const KeyBinding* row = BindingOfKey(key, KEY_IN_PLAY);
   if (row != nullptr && int(row->command) < kPlayFlagCommands) character.commandFlags[int(row->command)].store(1);
 }

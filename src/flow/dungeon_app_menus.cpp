@@ -183,6 +183,7 @@ void CDungeonApp::StepNewName(uint32_t key) {
     character.dexterity = rolledStats[3];
     character.wisdom = rolledStats[4];
     character.charisma = rolledStats[5];
+    BeginMap(false);
     DescendAndPlay();
   }
   lastKey.store(0);
@@ -216,6 +217,7 @@ void CDungeonApp::StepOldName(uint32_t key) {
       Flip();
       PauseMs(2500);
       FillScreen();
+      BeginMap(true);
       DescendAndPlay();
     } else {
       DrawPlain(0, 272, "CANNOT READ THIS CHARACTER FROM DISK");

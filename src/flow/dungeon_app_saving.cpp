@@ -3,7 +3,11 @@
 
 #include "flow/dungeon_app.h"
 
+#include <cstdio>
+
+#include "files/files.h"
 #include "rules/character_file.h"
+#include "rules/known_cells.h"
 
 // --- Saving ---
 
@@ -13,7 +17,43 @@ bool CDungeonApp::SaveCharacter() {
   bool written = WriteCharacterFile(character, saveFolder);
   if (script != nullptr) written = script->SaveOutcome(written);
   recorder.CharacterWrite(written);
+  if (written) StoreMap();
   return written;
+}
+
+// --- The map of where the hero has been ---
+
+void CDungeonApp::BeginMap(bool stored) {
+  knownCells.Clear();
+  mapNote.clear();
+  game.View().SetKnownCells(options.automap ? &knownCells : nullptr);
+  if (!options.automap || !stored) return;
+  std::string problem;
+  if (!ReadKnownCells(saveFolder, character.name, knownCells, problem)) {
+    // Refused whole: the hero and the game go on, the map starts anew and
+    // takes the file's place when it is next written.
+    std::fprintf(stderr, "mirkholme: %s: %s; the map starts anew\n",
+                 KnownCellsPath(saveFolder, character.name).c_str(), problem.c_str());
+    mapNote = "THE OLD MAP WAS DAMAGED";
+  }
+}
+
+void CDungeonApp::StoreMap() {
+  if (!options.automap || !knownCells.Changed()) return;
+  const std::string path = KnownCellsPath(saveFolder, character.name);
+  files::RemoveStaleTemps(path);
+  if (files::MakeFolders(saveFolder, true) && WriteKnownCells(saveFolder, character.name, knownCells)) {
+    knownCells.Written();
+    mapNote.clear();
+    return;
+  }
+  std::fprintf(stderr, "mirkholme: %s: cannot be written; the map stays as it was\n", path.c_str());
+}
+
+int32_t CDungeonApp::OnShutdown() {
+  const int32_t phase = flowPhase.load();
+  if (phase == PHASE_PLAY || phase == PHASE_TELEPORT) StoreMap();
+  return CAppShell::OnShutdown();
 }
 
 bool CDungeonApp::ReadStoredCharacter() {

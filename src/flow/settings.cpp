@@ -181,6 +181,18 @@ const SettingRow kSettings[] = {
         "hold_stat_roll",
         "true: the rolled stats stay until you press a key (RET keeps them, any\n"
         "other key rolls again). false: they are rolled again every six seconds."),
+    PlayFlagRow<&PlayOptions::automap>(
+        "automap",
+        "true: the game keeps a map of the cells each hero has seen, level by\n"
+        "level, in <NAME>.map beside the character, and M in play shows the map\n"
+        "of the level you are on (any key goes back). false: M does nothing and\n"
+        "no map is kept."),
+    PlayFlagRow<&PlayOptions::saveOnClose>(
+        "save_on_close",
+        "true: closing the window in play saves the hero first, as F1 and YES\n"
+        "would, and then the game ends; during a fight or an open question the\n"
+        "close waits until it is over. false: closing ends the game at once, and\n"
+        "what happened since the last save is lost."),
 };
 
 constexpr const char* kFileHeader =
@@ -190,9 +202,10 @@ constexpr const char* kFileHeader =
     "# A line the game cannot use is named on standard error and its setting\n"
     "# keeps its default. Delete this file to have it written anew with the\n"
     "# defaults. The first settings change how the game looks and sounds; the\n"
-    "# last four change only how it waits for you, and with all four false it\n"
-    "# plays exactly as it was written. Each recording keeps the settings it was\n"
-    "# played with, so a replay plays as the run did.\n";
+    "# next four change only how it waits for you, and with all four false it\n"
+    "# plays exactly as it was written; the last two add a map of where you\n"
+    "# have been and a save when the window is closed. Each recording keeps the\n"
+    "# settings it was played with, so a replay plays as the run did.\n";
 
 constexpr const char* kKeysHeader =
     "\n[keys]\n"

@@ -110,6 +110,11 @@ class CDungeonGame {
   // 'Y' writes the character (effects off while it is written) and goes back
   // to the title menu; a failed write says so and play goes on.
   void HandleSaveConfirm(uint32_t key);
+  // The window is closing (save_on_close) where F1 would be taken: the
+  // character written as F1 and YES write it (at the inn as the inn's F1),
+  // "%s SAVED" held a moment; true then, and the flow ends the game. A
+  // failed write says so, as F1's, and play goes on (false).
+  bool SaveBeforeClose();
 
  private:
   // One command of the flags, in their order; true after the save command,

@@ -265,3 +265,31 @@ void CDungeonGame::HandleSaveConfirm(uint32_t key) {
   ResetView();
   flow.LeaveForTitle();
 }
+
+bool CDungeonGame::SaveBeforeClose() {
+  CCharacter& ch = Character();
+  if (state.prompt.state == PS_INN) {
+    // The inn's F1: nothing is active after the night's rest.
+    const bool written = flow.SaveCharacter();
+    view.PrintLineF(written ? "%s SAVED" : "%s COULD NOT BE SAVED", ch.name);
+    view.FlipPause(written ? 1000 : 2400);
+    if (!written) ShowInnChoices();
+    return written;
+  }
+  view.ClearMessages();
+  view.PrintLine("->");
+  view.PrintMore("SAVE");
+  view.Flip();
+  int32_t effectsBefore[EFFECT_ENTRIES];
+  std::copy(std::begin(ch.effects), std::end(ch.effects), effectsBefore);
+  ch.ClearEffects();
+  if (!flow.SaveCharacter()) {
+    std::copy(std::begin(effectsBefore), std::end(effectsBefore), ch.effects);
+    view.PrintLineF("%s COULD NOT BE SAVED", ch.name);
+    EndPrompt();
+    return false;
+  }
+  view.PrintLineF("%s SAVED", ch.name);
+  view.FlipPause(1000);
+  return true;
+}

@@ -48,7 +48,7 @@ enum class KeyCommand : uint8_t {
   EndGame,
   FullScreen,
   // Keys that play and the title leave without meaning, for pages of their
-  // own (a message log, a map, a settings page); nothing takes them yet.
+  // own: the message log and the map over play; a settings page.
   MessageLog,
   Map,
   SettingsPage,
@@ -75,9 +75,12 @@ enum class KeyCommand : uint8_t {
   More,
   Less,
   List,
+  // The message log's pages, back and on.
+  PageUp,
+  PageDown,
 };
 inline constexpr int kPlayFlagCommands = 12;
-inline constexpr int kKeyCommands = int(KeyCommand::List) + 1;
+inline constexpr int kKeyCommands = int(KeyCommand::PageDown) + 1;
 
 // Where a binding is taken (a set of these).
 enum KeyPlace : uint8_t {
@@ -87,6 +90,7 @@ enum KeyPlace : uint8_t {
   KEY_IN_HOST = 8,       // the window itself, whatever the game shows
   KEY_IN_QUESTION = 16,  // an answer: the questions of shell/answers.h that take it
   KEY_IN_TITLE = 32,     // the title menu
+  KEY_IN_LOG = 64,       // the message log's page, shown over play
 };
 
 // How the help picture lists a row.
@@ -109,14 +113,14 @@ struct KeyBinding {
 
 // In the help picture's order.
 inline constexpr KeyBinding kKeyBindings[] = {
-    {KeyCommand::North, "north", KEY_IN_PLAY | KEY_IN_DIRECTION, {'W', KEY_UP}, HelpGroup::Command, "NORTH",
-     "north: a step, or a spell's direction"},
-    {KeyCommand::South, "south", KEY_IN_PLAY | KEY_IN_DIRECTION, {'X', KEY_DOWN}, HelpGroup::Command, "SOUTH",
-     "south: a step, or a spell's direction"},
-    {KeyCommand::West, "west", KEY_IN_PLAY | KEY_IN_DIRECTION, {'A', KEY_LEFT}, HelpGroup::Command, "WEST",
-     "west: a step, or a spell's direction"},
-    {KeyCommand::East, "east", KEY_IN_PLAY | KEY_IN_DIRECTION, {'D', KEY_RIGHT}, HelpGroup::Command, "EAST",
-     "east: a step, or a spell's direction"},
+    {KeyCommand::North, "north", KEY_IN_PLAY | KEY_IN_DIRECTION | KEY_IN_LOG, {'W', KEY_UP}, HelpGroup::Command, "NORTH",
+     "north: a step, or a spell's direction; in the message log a line back"},
+    {KeyCommand::South, "south", KEY_IN_PLAY | KEY_IN_DIRECTION | KEY_IN_LOG, {'X', KEY_DOWN}, HelpGroup::Command, "SOUTH",
+     "south: a step, or a spell's direction; in the message log a line on"},
+    {KeyCommand::West, "west", KEY_IN_PLAY | KEY_IN_DIRECTION | KEY_IN_LOG, {'A', KEY_LEFT}, HelpGroup::Command, "WEST",
+     "west: a step, or a spell's direction; in the message log a page back"},
+    {KeyCommand::East, "east", KEY_IN_PLAY | KEY_IN_DIRECTION | KEY_IN_LOG, {'D', KEY_RIGHT}, HelpGroup::Command, "EAST",
+     "east: a step, or a spell's direction; in the message log a page on"},
     {KeyCommand::Stay, "stay", KEY_IN_PLAY, {'S'}, HelpGroup::Command, "STAY", "stay a turn (at a stairway: stay on the level)"},
     {KeyCommand::Cast, "cast", KEY_IN_PLAY, {'C'}, HelpGroup::Command, "CAST",
      "cast a spell: its level (a digit), then its number; `=` or keypad `+` lists the spells of the level, RET "
@@ -134,8 +138,13 @@ inline constexpr KeyBinding kKeyBindings[] = {
     {KeyCommand::StrengthPotion, "strength_potion", KEY_IN_PLAY, {KEY_F4}, HelpGroup::Item, "STRENGTH POTION",
      "drink a strength potion"},
     {KeyCommand::MessageLog, "message_log", KEY_IN_PLAY, {'L'}, HelpGroup::None, "",
-     "nothing yet: kept for a page of past messages"},
-    {KeyCommand::Map, "map", KEY_IN_PLAY, {'M'}, HelpGroup::None, "", "nothing yet: kept for a map of the level"},
+     "the message log: the last 500 lines of the message window over the whole picture, the newest at the "
+     "bottom, under the level each came on; any key that does not scroll it leaves"},
+    {KeyCommand::Map, "map", KEY_IN_PLAY, {'M'}, HelpGroup::None, "",
+     "with `automap = true`: the map of the cells of this level you have seen, in the view's place (any key "
+     "leaves it)"},
+    {KeyCommand::PageUp, "page_up", KEY_IN_LOG, {KEY_PAGE_UP}, HelpGroup::None, "", "a page back"},
+    {KeyCommand::PageDown, "page_down", KEY_IN_LOG, {KEY_PAGE_DOWN}, HelpGroup::None, "", "a page on"},
     {KeyCommand::EndGame, "end_game", KEY_IN_MENUS, {KEY_ESCAPE}, HelpGroup::None, "", "end the game"},
     {KeyCommand::FullScreen, "full_screen", KEY_IN_HOST, {KEY_F11, KEY_WITH_ALT | KEY_RETURN}, HelpGroup::None, "",
      "switch between full-screen and windowed presentation"},
@@ -239,6 +248,8 @@ inline std::string KeyName(uint32_t key) {
     case KEY_RETURN: return "Enter";
     case KEY_BACKSPACE: return "Backspace";
     case KEY_SPACE: return "Space";
+    case KEY_PAGE_UP: return "PgUp";
+    case KEY_PAGE_DOWN: return "PgDn";
     case KEY_OEM_PLUS: return "=";
     case KEY_OEM_MINUS: return "-";
     case KEY_ADD: return "Keypad+";
@@ -328,6 +339,7 @@ inline std::string KeyPlaceWords(uint8_t places) {
   if (places & KEY_IN_MENUS) add("Title, stat roll, name entry, death screen");
   if (places & KEY_IN_PLAY) add("Exploring");
   if (places & KEY_IN_DIRECTION) add("a spell's direction");
+  if (places & KEY_IN_LOG) add(places == KEY_IN_LOG ? "The message log" : "the message log");
   if (places & KEY_IN_HOST) add("Any time");
   if (places & KEY_IN_TITLE) add("Title");
   if (places & KEY_IN_QUESTION) add("Questions");

@@ -10,6 +10,8 @@ inline constexpr uint32_t KEY_BACKSPACE = 8;
 inline constexpr uint32_t KEY_RETURN = 13;
 inline constexpr uint32_t KEY_ESCAPE = 27;
 inline constexpr uint32_t KEY_SPACE = 32;
+inline constexpr uint32_t KEY_PAGE_UP = 33;
+inline constexpr uint32_t KEY_PAGE_DOWN = 34;
 inline constexpr uint32_t KEY_LEFT = 37;
 inline constexpr uint32_t KEY_UP = 38;
 inline constexpr uint32_t KEY_RIGHT = 39;
@@ -33,6 +35,10 @@ inline constexpr uint32_t KEY_F11 = 122;
 inline constexpr uint32_t KEY_F12 = 123;
 inline constexpr uint32_t KEY_OEM_PLUS = 187;   // the '=' key, '+' shifted
 inline constexpr uint32_t KEY_OEM_MINUS = 189;  // the '-' key of the main block
+
+// No key: the window's close, handed to the game like a key where it is to
+// save the hero first (save_on_close), so that a recording holds it too.
+inline constexpr uint32_t KEY_CLOSE_REQUEST = 1u << 18;
 
 // The digit row, '0'..'9'.
 inline constexpr bool IsDigitKey(uint32_t key) { return key >= '0' && key <= '9'; }

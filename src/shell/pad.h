@@ -13,8 +13,11 @@
 #include "shell/key_table.h"
 
 // A pad's press in the game's queue of keys (the button in the low byte),
-// read at the hand-over against the choices then shown.
-inline constexpr uint32_t KEY_PAD_PRESS = 1u << 18;
+// read at the hand-over against the choices then shown; clear of the other
+// marks a queued entry may carry (KEY_WITH_ALT, KEY_CHOSEN,
+// KEY_CLOSE_REQUEST).
+inline constexpr uint32_t KEY_PAD_PRESS = 1u << 19;
+static_assert(KEY_PAD_PRESS != KEY_CLOSE_REQUEST && KEY_PAD_PRESS != KEY_CHOSEN && KEY_PAD_PRESS != KEY_WITH_ALT);
 
 enum class PadButton : uint8_t {
   Up,

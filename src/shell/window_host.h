@@ -36,7 +36,10 @@ enum : uint32_t {
   SUSPEND_MESSAGE = 1025,
   MSG_CHOSEN_KEY = 1026,      // wParam: the key the game reads, chosen on the touch screen
   MSG_PAD_BUTTON = 1027,      // wParam: a PadButton (shell/pad.h) pressed
-  MSG_PAD_COUNT = 1028,       // wParam: the pads there are now; lParam 1: show their choices beside the picture
+  // wParam: the pads there are now; lParam 1: the game shows their choices
+  // in a panel beside the picture (frames then come wider than 640, up to
+  // MAX_FRAME_WIDTH); 0: the host shows the offered answers its own way.
+  MSG_PAD_COUNT = 1028,
 };
 
 // Size types of MSG_SIZE.
@@ -58,13 +61,14 @@ inline constexpr int64_t KEY_REPEAT_BIT = int64_t(1) << 30;
 
 // The keys a host hands to the game, as virtual-key codes: letters, the
 // digit row, the keypad digits, Return, Backspace, Esc, Space, the arrows,
-// F1-F12, keypad plus and minus, '=' and '-'. Every other key stays the
+// F1-F12, keypad plus and minus, '=' and '-', Page Up and Page Down (the
+// message log's; the flow drops them elsewhere). Every other key stays the
 // desktop's.
 inline constexpr bool IsGameKey(uint32_t key) {
   return IsLetterKey(key) || IsDigitKey(key) || (key >= KEY_PAD_0 && key <= KEY_PAD_9) || key == KEY_RETURN ||
          key == KEY_BACKSPACE || key == KEY_ESCAPE || key == KEY_SPACE || (key >= KEY_LEFT && key <= KEY_DOWN) ||
          (key >= KEY_F1 && key <= KEY_F12) || key == KEY_ADD || key == KEY_SUBTRACT || key == KEY_OEM_PLUS ||
-         key == KEY_OEM_MINUS;
+         key == KEY_OEM_MINUS || key == KEY_PAGE_UP || key == KEY_PAGE_DOWN;
 }
 
 // Packs a position into lParam as the desktop does (low word x, high word y).

@@ -2,6 +2,7 @@
 // be seen from it, with the help and inn pictures as its two other modes.
 
 #include "rules/character.h"
+#include "rules/known_cells.h"
 #include "view/game_view.h"
 
 namespace {
@@ -22,6 +23,25 @@ constexpr LightMark kLightMarks[8] = {
 };
 
 }  // namespace
+
+bool ViewShowsCell(const CellWord (&cells)[kNeighbourhoodSize], int entry) {
+  auto N = [&cells](int k) { return Open(NorthWall(cells[k])); };
+  auto W = [&cells](int k) { return Open(WestWall(cells[k])); };
+  // As DrawDungeonWalls reaches each cell: straight through one wall, or
+  // round a corner through two.
+  switch (entry) {
+    case 5: return true;
+    case 1: return N(5);
+    case 4: return W(5);
+    case 6: return W(6);
+    case 9: return N(9);
+    case 0: return (N(5) && W(1)) || (N(4) && W(5));
+    case 2: return (N(5) && W(2)) || (W(6) && N(6));
+    case 8: return (W(5) && N(8)) || (N(9) && W(9));
+    case 10: return (W(6) && N(10)) || (N(9) && W(10));
+    default: return false;
+  }
+}
 
 void CGameView::DrawWallH(int32_t code, int32_t column, int32_t row) {
   if (code < 2) return;
@@ -110,6 +130,12 @@ void CGameView::DrawView(float frameTime, int32_t x, int32_t y, int32_t z) {
     screen.FillRect(&ViewRect, 0);
     FillNeighbourhood(neighbourhood, state.coeffs, x, y, z);
     DrawDungeonWalls();
+    if (knownCells != nullptr) {
+      for (int entry : {0, 1, 2, 4, 5, 6, 8, 9, 10}) {
+        if (!ViewShowsCell(neighbourhood, entry)) continue;
+        knownCells->Mark(int32_t(int64_t(x) + entry % 4 - 1), int32_t(int64_t(y) + entry / 4 - 1), z);
+      }
+    }
     if (character.effects[EFFECT_LIGHT] > 0) DrawLightMarks();
   }
   if (shown.adventurer) DrawAdventurer();

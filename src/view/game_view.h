@@ -20,10 +20,16 @@
 #include "shell/sound_kit.h"
 #include "view/anim_strip.h"
 #include "view/media_folder.h"
+#include "view/message_log.h"
 #include "view/play_view.h"
 #include "view/view_flow.h"
 
 class CCharacter;
+class CKnownCells;
+
+// The level line under the panel, in the inverted font: "DUNGEON'LEVEL'12",
+// or "AT'AN'INN" at the inn (level 0).
+std::string LevelLine(int32_t z);
 
 // Screen regions (right and bottom exclusive).
 inline constexpr CRect ViewRect{0, 0, 352, 304};
@@ -33,6 +39,12 @@ inline constexpr CRect ChaseRect{352, 0, 368, 320};
 inline constexpr CRect EffectsRect{0, 304, 352, 320};
 inline constexpr CRect LevelRect{368, 454, 640, 471};
 inline constexpr CRect InnRect{0, 0, 352, 200};
+
+// Which of the nine cells around the adventurer the view shows, from the
+// block of cell words it drew (dungeon.h): true for entry `entry` (0..10,
+// the 3 by 3 around entry 5) when the view's sight reaches it, the same
+// walls hiding it that hide its walls on the view.
+bool ViewShowsCell(const CellWord (&cells)[kNeighbourhoodSize], int entry);
 
 // Where the adventurer's picture stands on the view: its top-left corner.
 inline constexpr int32_t kAdventurerX = 189;
@@ -127,6 +139,30 @@ class CGameView : public IPlayView {
   // What the five message lines show now (the text shadow), for tests and
   // tools: line 1..5.
   const std::string& MessageText(int line) const;
+  // Every line the window has shown, the last CMessageLog::kCapacity of them.
+  const CMessageLog& Log() const { return log; }
+
+  // --- The map of where the hero has been (map_page.cpp) ---
+  // Every cell the dungeon view shows from here on is marked in `cells`
+  // (null: none is), as far as the view's sight reaches.
+  void SetKnownCells(CKnownCells* cells) { knownCells = cells; }
+  // The known cells of level z around (x, y) in the view's place, drawn as
+  // mirkholme-map draws a level and shown at twice its size (a cell is 12
+  // pixels square), with a ring on the hero's cell; `note`, when not empty,
+  // on the view's first row.
+  void DrawMapPage(const CKnownCells& cells, int32_t x, int32_t y, int32_t z, const std::string& note);
+  // Where the map page puts the hero's cell: its top-left pixel.
+  static constexpr int32_t kMapHeroLeft = 170;
+  static constexpr int32_t kMapHeroTop = 146;
+
+  // --- Pages over play (log_page.cpp) ---
+  // The message log over the whole picture: a row a line, the newest at the
+  // bottom, the level named above each run of lines on one level. The
+  // rows from `top` on fill the page; LogRows() says how many there are, and
+  // LogPageRows() how many a page shows.
+  int32_t LogRows() const;
+  static constexpr int32_t LogPageRows() { return kLogPageRows; }
+  void DrawLogPage(int32_t top);
 
   // The timed effects' tags under the view.
   void DrawEffectsLine();
@@ -196,6 +232,9 @@ class CGameView : public IPlayView {
   Shown shown;
   Sparkle sparkle;
   MessageWindow messages;
+  CMessageLog log;
+  CKnownCells* knownCells = nullptr;
+  static constexpr int32_t kLogPageRows = 27;
 
   std::string mediaFolder = kMediaFolder;
   std::set<std::string> reportedMedia;

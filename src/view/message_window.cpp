@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "rules/character.h"
 #include "view/game_view.h"
 
 namespace {
@@ -39,16 +40,23 @@ int32_t CGameView::PrintLine(const char* text) {
   screen.DrawText(0, LineTop(messages.line), text, fonts.plain);
   messages.shadow[messages.line].clear();
   ShadowWrite(messages.line, 0, text);
+  log.BeginLine(messages.shadow[messages.line], character.posZ);
   messages.column = int32_t(std::strlen(text));
   return messages.column;
 }
 
 void CGameView::PrintMore(const char* text) {
-  if (messages.line <= 0) messages.line = 1;
+  const bool newLine = messages.line <= 0;
+  if (newLine) messages.line = 1;
   // A line past the window (set by hand) is still drawn where the formula
-  // puts it; the shadow only keeps lines 1 to 5.
+  // puts it; the shadow (and so the log) only keeps lines 1 to 5.
   screen.DrawText(16 * messages.column, LineTop(messages.line), text, fonts.plain);
   ShadowWrite(messages.line, messages.column, text);
+  if (newLine) {
+    log.BeginLine(messages.shadow[messages.line], character.posZ);
+  } else if (messages.line <= 5) {
+    log.UpdateLine(messages.shadow[messages.line]);
+  }
   messages.column += int32_t(std::strlen(text));
 }
 
@@ -59,6 +67,7 @@ void CGameView::EraseMessageCells(int32_t column) {
   if (messages.line >= 1 && messages.line <= 5 && column >= 0) {
     std::string& shadow = messages.shadow[messages.line];
     for (size_t i = size_t(column); i < size_t(column) + 10 && i < shadow.size(); ++i) shadow[i] = ' ';
+    log.UpdateLine(shadow);
   }
 }
 

@@ -56,12 +56,12 @@ void CGameView::DrawStatusPanel() {
   }
 
   screen.FillRect(&LevelRect, 0);
-  if (ch.posZ > 0) {
-    std::snprintf(line, sizeof line, "DUNGEON'LEVEL'%d", ch.posZ);
-  } else {
-    std::snprintf(line, sizeof line, "AT'AN'INN");
-  }
-  screen.DrawText(368, 454, line, fonts.invert);
+  screen.DrawText(368, 454, LevelLine(ch.posZ).c_str(), fonts.invert);
+}
+
+std::string LevelLine(int32_t z) {
+  if (z <= 0) return "AT'AN'INN";
+  return "DUNGEON'LEVEL'" + std::to_string(z);
 }
 
 void CGameView::DrawEffectsLine() {

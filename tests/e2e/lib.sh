@@ -256,6 +256,26 @@ asks_key() {
   last_message | grep -qE '(:|\?|WORSHIP|CONTINUE\.\.\.|ON DISK)$' || { [ "$(message 1)" = "->" ] && [ -z "$(message 2)" ]; }
 }
 
+# Play at rest: the bare "->" alone in the message window.
+quiet_play() { [ "$(message 1)" = "->" ] && [ -z "$(message 2)" ]; }
+fight_asked() { [ "$(last_message)" = "fIGHT, cAST, OR eVADE:" ]; }
+# settle_play [fight]: whatever the arrival brought is fought (F) or left
+# (N), until play is at rest, or (with `fight`) until a fight asks.
+settle_play() {
+  local try before
+  for try in $(seq 60); do
+    game_running || fail "the game ended"
+    wait_for 30 eval 'shot && { on_death_screen || asks_key; }' || fail "the game did not wait for a key"
+    on_death_screen && fail "the hero died"
+    quiet_play && return 0
+    fight_asked && [ "${1:-}" = fight ] && return 0
+    before=$(last_message)
+    if fight_asked; then press f; else press n; fi
+    wait_for 10 eval 'shot && [ "$(last_message)" != "$before" ]'
+  done
+  fail "play did not come to rest"
+}
+
 # new_hero NAME: from the title, a new character named NAME (capitals) on
 # the first roll, until play shows him.
 new_hero() {

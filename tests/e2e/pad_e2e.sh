@@ -45,6 +45,14 @@ pad_until() {
   return 1
 }
 
+# The virtual pad is the test program's alone: no game program a player
+# gets holds its option, and each refuses it.
+for program in mirkholme mirkholme-windowed; do
+  [ -x "$GAME_DIR/$program" ] || continue
+  grep -q -a -- '--pad-script' "$GAME_DIR/$program" && fail "$program holds the test's pad option"
+  "$GAME_DIR/$program" --pad-script x --help >/dev/null 2>&1 && fail "$program takes the test's pad option"
+done
+
 start_desktop
 prepare_game "$GAME_DIR"
 cp "$PADTEST" "$GAME_COPY/mirkholme-padtest"

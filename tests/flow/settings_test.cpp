@@ -28,28 +28,29 @@ std::string Described(const Settings& settings) {
   return out;
 }
 
-constexpr const char* kDefaults = "start = program;scaling = whole;renderer = auto;music_volume = 100;sound_volume = 100;mute = false;patient = false;type_ahead = false;skip_pauses = false;hold_stat_roll = false";
+constexpr const char* kDefaults = "start = program;scaling = whole;renderer = auto;music_volume = 100;sound_volume = 100;mute = false;patient = false;type_ahead = false;skip_pauses = false;hold_stat_roll = false;automap = false;save_on_close = false";
 
 TEST(Settings, EachKindOfLineGivesWhatItSays) {
   const LineCase cases[] = {
       // Good lines, as players write them.
-      {"start = fullscreen", "start = fullscreen;scaling = whole;renderer = auto;music_volume = 100;sound_volume = 100;mute = false;patient = false;type_ahead = false;skip_pauses = false;hold_stat_roll = false", 0, ""},
-      {"start=windowed", "start = windowed;scaling = whole;renderer = auto;music_volume = 100;sound_volume = 100;mute = false;patient = false;type_ahead = false;skip_pauses = false;hold_stat_roll = false", 0, ""},
-      {"  Scaling  =  FILL  ", "start = program;scaling = fill;renderer = auto;music_volume = 100;sound_volume = 100;mute = false;patient = false;type_ahead = false;skip_pauses = false;hold_stat_roll = false", 0, ""},
-      {"music_volume = 0\r", "start = program;scaling = whole;renderer = auto;music_volume = 0;sound_volume = 100;mute = false;patient = false;type_ahead = false;skip_pauses = false;hold_stat_roll = false", 0, ""},
-      {"sound_volume = 100 # as loud as made", "start = program;scaling = whole;renderer = auto;music_volume = 100;sound_volume = 100;mute = false;patient = false;type_ahead = false;skip_pauses = false;hold_stat_roll = false", 0, ""},
-      {"renderer = software", "start = program;scaling = whole;renderer = software;music_volume = 100;sound_volume = 100;mute = false;patient = false;type_ahead = false;skip_pauses = false;hold_stat_roll = false", 0, ""},
-      {"sound_volume = 7", "start = program;scaling = whole;renderer = auto;music_volume = 100;sound_volume = 7;mute = false;patient = false;type_ahead = false;skip_pauses = false;hold_stat_roll = false", 0, ""},
-      {"mute = yes", "start = program;scaling = whole;renderer = auto;music_volume = 100;sound_volume = 100;mute = true;patient = false;type_ahead = false;skip_pauses = false;hold_stat_roll = false", 0, ""},
-      {"mute = ON", "start = program;scaling = whole;renderer = auto;music_volume = 100;sound_volume = 100;mute = true;patient = false;type_ahead = false;skip_pauses = false;hold_stat_roll = false", 0, ""},
-      {"\xEF\xBB\xBFmute = 1", "start = program;scaling = whole;renderer = auto;music_volume = 100;sound_volume = 100;mute = true;patient = false;type_ahead = false;skip_pauses = false;hold_stat_roll = false", 0, ""},
-      {"music_volume = 10\nmusic_volume = 20", "start = program;scaling = whole;renderer = auto;music_volume = 20;sound_volume = 100;mute = false;patient = false;type_ahead = false;skip_pauses = false;hold_stat_roll = false", 0, ""},
+      {"start = fullscreen", "start = fullscreen;scaling = whole;renderer = auto;music_volume = 100;sound_volume = 100;mute = false;patient = false;type_ahead = false;skip_pauses = false;hold_stat_roll = false;automap = false;save_on_close = false", 0, ""},
+      {"start=windowed", "start = windowed;scaling = whole;renderer = auto;music_volume = 100;sound_volume = 100;mute = false;patient = false;type_ahead = false;skip_pauses = false;hold_stat_roll = false;automap = false;save_on_close = false", 0, ""},
+      {"  Scaling  =  FILL  ", "start = program;scaling = fill;renderer = auto;music_volume = 100;sound_volume = 100;mute = false;patient = false;type_ahead = false;skip_pauses = false;hold_stat_roll = false;automap = false;save_on_close = false", 0, ""},
+      {"music_volume = 0\r", "start = program;scaling = whole;renderer = auto;music_volume = 0;sound_volume = 100;mute = false;patient = false;type_ahead = false;skip_pauses = false;hold_stat_roll = false;automap = false;save_on_close = false", 0, ""},
+      {"sound_volume = 100 # as loud as made", "start = program;scaling = whole;renderer = auto;music_volume = 100;sound_volume = 100;mute = false;patient = false;type_ahead = false;skip_pauses = false;hold_stat_roll = false;automap = false;save_on_close = false", 0, ""},
+      {"renderer = software", "start = program;scaling = whole;renderer = software;music_volume = 100;sound_volume = 100;mute = false;patient = false;type_ahead = false;skip_pauses = false;hold_stat_roll = false;automap = false;save_on_close = false", 0, ""},
+      {"sound_volume = 7", "start = program;scaling = whole;renderer = auto;music_volume = 100;sound_volume = 7;mute = false;patient = false;type_ahead = false;skip_pauses = false;hold_stat_roll = false;automap = false;save_on_close = false", 0, ""},
+      {"mute = yes", "start = program;scaling = whole;renderer = auto;music_volume = 100;sound_volume = 100;mute = true;patient = false;type_ahead = false;skip_pauses = false;hold_stat_roll = false;automap = false;save_on_close = false", 0, ""},
+      {"mute = ON", "start = program;scaling = whole;renderer = auto;music_volume = 100;sound_volume = 100;mute = true;patient = false;type_ahead = false;skip_pauses = false;hold_stat_roll = false;automap = false;save_on_close = false", 0, ""},
+      {"\xEF\xBB\xBFmute = 1", "start = program;scaling = whole;renderer = auto;music_volume = 100;sound_volume = 100;mute = true;patient = false;type_ahead = false;skip_pauses = false;hold_stat_roll = false;automap = false;save_on_close = false", 0, ""},
+      {"music_volume = 10\nmusic_volume = 20", "start = program;scaling = whole;renderer = auto;music_volume = 20;sound_volume = 100;mute = false;patient = false;type_ahead = false;skip_pauses = false;hold_stat_roll = false;automap = false;save_on_close = false", 0, ""},
       // The modern-play settings, each on its own and all together.
-      {"patient = true", "start = program;scaling = whole;renderer = auto;music_volume = 100;sound_volume = 100;mute = false;patient = true;type_ahead = false;skip_pauses = false;hold_stat_roll = false", 0, ""},
-      {"type_ahead = yes", "start = program;scaling = whole;renderer = auto;music_volume = 100;sound_volume = 100;mute = false;patient = false;type_ahead = true;skip_pauses = false;hold_stat_roll = false", 0, ""},
-      {"skip_pauses = on", "start = program;scaling = whole;renderer = auto;music_volume = 100;sound_volume = 100;mute = false;patient = false;type_ahead = false;skip_pauses = true;hold_stat_roll = false", 0, ""},
-      {"HOLD_STAT_ROLL = 1", "start = program;scaling = whole;renderer = auto;music_volume = 100;sound_volume = 100;mute = false;patient = false;type_ahead = false;skip_pauses = false;hold_stat_roll = true", 0, ""},
-      {"patient = true\ntype_ahead = true\nskip_pauses = true\nhold_stat_roll = true", "start = program;scaling = whole;renderer = auto;music_volume = 100;sound_volume = 100;mute = false;patient = true;type_ahead = true;skip_pauses = true;hold_stat_roll = true", 0, ""},
+      {"patient = true", "start = program;scaling = whole;renderer = auto;music_volume = 100;sound_volume = 100;mute = false;patient = true;type_ahead = false;skip_pauses = false;hold_stat_roll = false;automap = false;save_on_close = false", 0, ""},
+      {"type_ahead = yes", "start = program;scaling = whole;renderer = auto;music_volume = 100;sound_volume = 100;mute = false;patient = false;type_ahead = true;skip_pauses = false;hold_stat_roll = false;automap = false;save_on_close = false", 0, ""},
+      {"skip_pauses = on", "start = program;scaling = whole;renderer = auto;music_volume = 100;sound_volume = 100;mute = false;patient = false;type_ahead = false;skip_pauses = true;hold_stat_roll = false;automap = false;save_on_close = false", 0, ""},
+      {"HOLD_STAT_ROLL = 1", "start = program;scaling = whole;renderer = auto;music_volume = 100;sound_volume = 100;mute = false;patient = false;type_ahead = false;skip_pauses = false;hold_stat_roll = true;automap = false;save_on_close = false", 0, ""},
+      {"patient = true\ntype_ahead = true\nskip_pauses = true\nhold_stat_roll = true", "start = program;scaling = whole;renderer = auto;music_volume = 100;sound_volume = 100;mute = false;patient = true;type_ahead = true;skip_pauses = true;hold_stat_roll = true;automap = false;save_on_close = false", 0, ""},
+      {"automap = true", "start = program;scaling = whole;renderer = auto;music_volume = 100;sound_volume = 100;mute = false;patient = false;type_ahead = false;skip_pauses = false;hold_stat_roll = false;automap = true;save_on_close = false", 0, ""},
       {"patient = always", kDefaults, 1, "patient takes true or false; it stays false"},
       // Notes and blank lines.
       {"# mute = true\n; mute = true\n\n   \n", kDefaults, 0, ""},
@@ -66,7 +67,7 @@ TEST(Settings, EachKindOfLineGivesWhatItSays) {
       {"mute true", kDefaults, 1, "line 1: \"mute true\": not \"name = value\""},
       {"[mirkholme]\nmute = true", kDefaults, 1, "line 1: \"[mirkholme]\": no such part, its lines left out"},
       {"= true", kDefaults, 1, "no such setting"},
-      {"mute = true\nmute = sideways", "start = program;scaling = whole;renderer = auto;music_volume = 100;sound_volume = 100;mute = true;patient = false;type_ahead = false;skip_pauses = false;hold_stat_roll = false", 1,
+      {"mute = true\nmute = sideways", "start = program;scaling = whole;renderer = auto;music_volume = 100;sound_volume = 100;mute = true;patient = false;type_ahead = false;skip_pauses = false;hold_stat_roll = false;automap = false;save_on_close = false", 1,
        "line 2: \"mute = sideways\": mute takes true or false; it stays true"},
       // Unknown names: reported and left out.
       {"fullscreen = true", kDefaults, 1, "line 1: \"fullscreen = true\": no such setting, left out"},

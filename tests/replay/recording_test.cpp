@@ -132,6 +132,56 @@ TEST(Recording, ARunWithTheModernPlaySettingsReplaysToTheSameEnd) {
   }
 }
 
+// The log and the map change no rule: a run that opened and paged them
+// replays to the same end, and so does one that never did.
+TEST(Recording, ARunThatOpenedTheLogAndTheMapReplaysToTheSameEnd) {
+  for (bool automap : {false, true}) {
+    SCOPED_TRACE(automap ? "automap" : "no automap");
+    SessionPlan plan = ShortLivePlan();
+    plan.pages = true;
+    plan.seed = 13;
+    plan.framesOfPlay = 1500;
+    plan.settings.play.automap = automap;
+    const std::string save = Folder("pages");
+    const std::string file = save + "/run.mrec";
+    std::vector<std::string> live;
+    {
+      SessionBot bot(plan, save, file);
+      ASSERT_TRUE(bot.Run());
+      bot.App().FinishRecording();
+      live = DescribeFinalState(bot.App());
+    }
+    const std::string text = ReadText(file);
+    EXPECT_NE(text.find(" 76\n"), std::string::npos) << "L was pressed";
+    EXPECT_EQ(Replay(text, "pages_replay"), live);
+    fs::remove_all(save);
+  }
+}
+
+// A close of the window with save_on_close is an input like a key: the run
+// that waited for its moment, saved and ended replays to the same end.
+TEST(Recording, ACloseThatSavedTheHeroReplaysToTheSameEnd) {
+  SessionPlan plan = ShortLivePlan();
+  plan.seed = 13;
+  plan.settings.play.saveOnClose = true;
+  plan.closeAtFrame = 200;
+  const std::string save = Folder("close");
+  const std::string file = save + "/run.mrec";
+  std::vector<std::string> live;
+  {
+    SessionBot bot(plan, save, file);
+    ASSERT_TRUE(bot.Run());
+    EXPECT_LT(bot.Coverage().frames, plan.framesOfPlay) << "the close ended the run";
+    bot.App().FinishRecording();
+    live = DescribeFinalState(bot.App());
+  }
+  const std::string text = ReadText(file);
+  EXPECT_NE(text.find(" " + std::to_string(KEY_CLOSE_REQUEST) + "\n"), std::string::npos);
+  EXPECT_NE(text.find("\nW 1\n"), std::string::npos) << "the hero was saved";
+  EXPECT_EQ(Replay(text, "close_replay"), live);
+  fs::remove_all(save);
+}
+
 // Keys the player chose reach the recording as the game's own keys: a run
 // played with north and south, fight and evade, a stairway's up and down
 // swapped replays, on the game's own keys, to the end it reached, and takes

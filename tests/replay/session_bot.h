@@ -35,6 +35,10 @@ struct SessionPlan {
   int keyOdds = 30;
   // The player's settings for the run.
   Settings settings;
+  // Now and then the message log or the map is opened (and paged) in play.
+  bool pages = false;
+  // The window's close box at this frame of the run (-1: never).
+  int closeAtFrame = -1;
 };
 
 // What a session went through, for its description.
@@ -81,6 +85,7 @@ class SessionBot {
     for (int frame = 0; frame < maxFrames; ++frame) {
       if (app.IsQuitRequested()) return true;
       if (frame >= plan.framesOfPlay) ending = true;
+      if (frame == plan.closeAtFrame) app.WindowProc(&host, MSG_SYSCOMMAND, SC_CLOSE, 0);
       if (chooser.Mod(100) < plan.keyOdds || Waiting()) {
         const uint32_t key = ChooseKey();
         if (key != 0) Press(key);
@@ -150,6 +155,7 @@ class SessionBot {
     switch (prompt) {
       case PS_NONE:
         if (ending) return 'Q';
+        if (plan.pages && chooser.Mod(3) == 0) return Pick({'L', 'M', KEY_PAGE_UP, KEY_PAGE_DOWN});
         if (chooser.Mod(12) == 0) return Pick({'S', 'H', 'C', KEY_F1, KEY_F2, KEY_F3, KEY_F4, 'C', 'C', 'Q'});
         return Pick({'W', 'A', 'X', 'D', KEY_UP, KEY_DOWN, KEY_LEFT, KEY_RIGHT, 'W', 'D'});
       case PS_FIGHT_MENU:

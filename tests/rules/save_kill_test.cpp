@@ -16,6 +16,7 @@
 
 #include "rules/character.h"
 #include "rules/character_file.h"
+#include "rules/known_cells.h"
 #include "save_folder.h"
 
 namespace {
@@ -80,6 +81,44 @@ TEST(SaveUnderKill, TheFileIsAlwaysTheOldOrTheNewOneWhole) {
   CCharacter read;
   read.ResetCharacter();
   EXPECT_TRUE(ReadCharacterFile(read, "ODO", dir.path));
+}
+
+// The map beside the character cut off the same way: the map is always one
+// of its two versions whole, and the character file is never touched.
+TEST(SaveUnderKill, AMapCutOffMidWriteIsTheOldOrTheNewOneAndTheCharacterWhole) {
+  CScratchFolder dir;
+  CCharacter hero;
+  Fill(hero, 0x33333333);
+  ASSERT_TRUE(WriteCharacterFile(hero, dir.path));
+  const std::string character = ReadBytes(dir.path + "/ODO.svg");
+  CKnownCells versions[2];
+  for (int32_t z = 1; z <= CKnownCells::kLevels; ++z) versions[0].Mark(z, z, z);  // the largest file
+  versions[1].Mark(25, 13, 1);
+  ASSERT_TRUE(WriteKnownCells(dir.path, "ODO", versions[0]));
+
+  std::mt19937 chance(20270105);
+  std::uniform_int_distribution<int> microseconds(0, 4000);
+  const int kills = KillCount();
+  int damaged = 0;
+  for (int k = 0; k < kills; ++k) {
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      for (unsigned i = 1;; ++i) WriteKnownCells(dir.path, "ODO", versions[i % 2]);
+    }
+    ::usleep(useconds_t(microseconds(chance)));
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    CKnownCells read;
+    std::string problem;
+    if (!ReadKnownCells(dir.path, "ODO", read, problem) || !(read == versions[0] || read == versions[1])) {
+      ++damaged;
+      ADD_FAILURE() << "kill " << k << ": the map is neither version (" << problem << ")";
+    }
+    EXPECT_EQ(ReadBytes(dir.path + "/ODO.svg"), character) << "kill " << k;
+  }
+  EXPECT_EQ(damaged, 0);
 }
 
 }  // namespace

@@ -26,7 +26,7 @@ TEST(KeyTable, EveryCommandHasOneRowAndEveryKeyOneMeaningInEachPlace) {
     EXPECT_EQ(&BindingOf(row.command), &row) << row.name;
     for (uint32_t key : row.keys) {
       if (key == 0) continue;
-      for (const uint8_t place : {KEY_IN_PLAY, KEY_IN_DIRECTION, KEY_IN_MENUS, KEY_IN_HOST, KEY_IN_TITLE}) {
+      for (const uint8_t place : {KEY_IN_PLAY, KEY_IN_DIRECTION, KEY_IN_MENUS, KEY_IN_HOST, KEY_IN_TITLE, KEY_IN_LOG}) {
         if (row.places & place) {
           EXPECT_EQ(BindingOfKey(key, KeyPlace(place)), &row) << KeyName(key) << " twice";
         }

@@ -126,16 +126,25 @@ try {
     // --- Start ---
     const context = await browser.newContext({ viewport: { width: 640, height: 480 } });
     const page = await context.newPage();
+    // A first visit (the service worker puts itself in place meanwhile),
+    // then the visits after it (answered from the worker's cache).
     const starts = {};
     for (const [what, address, probe] of [
       ['floor page', url + 'floor-start.html', () => window.firstFrameAt],
       ['page', url + '?seed=1', () => window.mirkholme && window.mirkholme.firstFrameAt],
+      ['floor page again', url + 'floor-start.html', () => window.firstFrameAt],
+      ['page again', url + '?seed=1', () => window.mirkholme && window.mirkholme.firstFrameAt],
     ]) {
+      if (what == 'floor page again') await sleep(3000);  // the worker in place
       await page.goto(address);
       starts[what] = await waitFor(what, 30, () => page.evaluate(probe));
     }
-    console.log(`round ${round}: start to the first frame: page ${starts.page.toFixed(0)} ms, ` +
-                `floor page ${starts['floor page'].toFixed(0)} ms, ratio ${ratio(starts.page, starts['floor page'])}`);
+    const marks = await page.evaluate(() => window.mirkholme.marks);
+    console.log(`round ${round}: start to the first frame, first visit: page ${starts.page.toFixed(0)} ms, ` +
+                `floor page ${starts['floor page'].toFixed(0)} ms, ratio ${ratio(starts.page, starts['floor page'])}; ` +
+                `again: page ${starts['page again'].toFixed(0)} ms, floor page ${starts['floor page again'].toFixed(0)} ms, ` +
+                `ratio ${ratio(starts['page again'], starts['floor page again'])} (the page's own marks: ` +
+                Object.entries(marks).map(([k, v]) => `${k} ${v.toFixed(0)}`).join(', ') + ')');
 
     // --- The title, music playing ---
     await page.goto(url + 'floor-title.html');

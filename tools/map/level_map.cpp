@@ -11,24 +11,6 @@
 #include "rules/numbers.h"
 #include "version.h"
 
-MapFeature ArrivalFeature(const DungeonCoeffs& coeffs, int32_t x, int32_t y, int32_t z) {
-  const CellArrival arrival = FeatureOnArrival(coeffs, x, y, z);
-  if (arrival.stairsUp && arrival.stairsDown) return MAP_STAIRS_BOTH;
-  if (arrival.stairsUp) return MAP_STAIRS_UP;
-  if (arrival.stairsDown) return MAP_STAIRS_DOWN;
-  switch (arrival.feature) {
-    case FEATURE_ELEVATOR_UP: return z < 2 ? MAP_NOTHING : MAP_ELEVATOR;
-    case FEATURE_PIT: return MAP_PIT;
-    case FEATURE_TELEPORTER: return MAP_TELEPORTER;
-    case FEATURE_ALTAR: return MAP_ALTAR;
-    case FEATURE_FOUNTAIN: return MAP_FOUNTAIN;
-    case FEATURE_CUBE: return MAP_CUBE;
-    case FEATURE_THRONE: return MAP_THRONE;
-    case FEATURE_BOX: return MAP_BOX;
-    default: return MAP_NOTHING;  // negative codes far outside the level
-  }
-}
-
 bool WriteWords(std::ostream& out, const DungeonCoeffs& coeffs, int32_t z, int32_t x0, int32_t y0, int32_t x1,
                 int32_t y1) {
   // Written in pieces of a fixed size, so a row of any width takes no more
@@ -65,89 +47,20 @@ bool WriteWords(std::ostream& out, const DungeonCoeffs& coeffs, int32_t z, int32
 namespace {
 
 constexpr int kCells = 200;
-constexpr int kCellPixels = 6;
-// Features are a square inside the cell, clear of its walls.
-constexpr int kMarkInset = 2;
-constexpr int kMarkSize = 3;
 constexpr int kMargin = 10;
-constexpr int kMapPixels = kCells * kCellPixels + 1;  // plus the far east and south walls
+constexpr int kMapPixels = kCells * kMapCellPixels + 1;  // plus the far east and south walls
 constexpr int kLegendWidth = 300;
-
-constexpr uint32_t kBackground = 0xFF101014;
-constexpr uint32_t kFloor = 0xFF2A2A30;
-constexpr uint32_t kWall = 0xFFD8D8D0;
-constexpr uint32_t kDoor = 0xFFB06A28;
+constexpr uint32_t kOpaque = 0xFF000000;
 constexpr uint32_t kText = 0xFFE8E8E8;
-
-struct LegendEntry {
-  MapFeature feature;
-  const char* label;
-  uint32_t colour;
-};
-
-constexpr LegendEntry kLegend[] = {
-    {MAP_STAIRS_UP, "STAIRWAY UP", 0xFF58C8FF},  {MAP_STAIRS_DOWN, "STAIRWAY DOWN", 0xFF2850FF},
-    {MAP_ELEVATOR, "ELEVATOR", 0xFF38D048},      {MAP_PIT, "PIT", 0xFFE02828},
-    {MAP_TELEPORTER, "TELEPORTER", 0xFFD048FF},  {MAP_ALTAR, "ALTAR", 0xFFFFFFFF},
-    {MAP_FOUNTAIN, "FOUNTAIN", 0xFF30B8B0},      {MAP_CUBE, "GRAY CUBE", 0xFF8C8CA8},
-    {MAP_THRONE, "THRONE", 0xFFFFD820},          {MAP_BOX, "BOX", 0xFFFF8C00},
-};
-
-uint32_t ColourOf(MapFeature feature) {
-  for (const LegendEntry& e : kLegend) {
-    if (e.feature == feature) return e.colour;
-  }
-  return kFloor;
-}
-
-// A wall along one edge of a cell: solid, or with a door in its middle three pixels.
-void DrawWall(CPicture& picture, int32_t code, int px, int py, bool horizontal) {
-  if (code != WALL_DOOR && code != WALL_SOLID) return;
-  for (int i = 0; i <= kCellPixels; ++i) {
-    const bool door = code == WALL_DOOR && i >= 2 && i <= 4;
-    const uint32_t colour = door ? kDoor : kWall;
-    if (horizontal) {
-      picture.Fill(px + i, py, 1, 1, colour);
-    } else {
-      picture.Fill(px, py + i, 1, 1, colour);
-    }
-  }
-}
 
 }  // namespace
 
 CPicture DrawLevelMap(const DungeonCoeffs& coeffs, int32_t z) {
-  CPicture picture(kMargin * 3 + kMapPixels + kLegendWidth, kMargin * 2 + kMapPixels, kBackground);
-  picture.Fill(kMargin, kMargin, kMapPixels - 1, kMapPixels - 1, kFloor);
+  CPicture picture(kMargin * 3 + kMapPixels + kLegendWidth, kMargin * 2 + kMapPixels, kOpaque | kMapBackground);
   int counts[MAP_FEATURE_KINDS] = {};
-
-  // Features first, walls over them; rows and columns 201 only carry the
-  // walls that close the level to the east and south.
-  for (int32_t y = 1; y <= kCells + 1; ++y) {
-    for (int32_t x = 1; x <= kCells + 1; ++x) {
-      const int px = kMargin + (x - 1) * kCellPixels;
-      const int py = kMargin + (y - 1) * kCellPixels;
-      if (x <= kCells && y <= kCells) {
-        const MapFeature feature = ArrivalFeature(coeffs, x, y, z);
-        ++counts[feature];
-        if (feature == MAP_STAIRS_BOTH) {
-          picture.Fill(px + kMarkInset - 1, py + kMarkInset - 1, kMarkSize + 2, 2, ColourOf(MAP_STAIRS_UP));
-          picture.Fill(px + kMarkInset - 1, py + kMarkInset + 1, kMarkSize + 2, 2, ColourOf(MAP_STAIRS_DOWN));
-        } else if (feature != MAP_NOTHING) {
-          picture.Fill(px + kMarkInset, py + kMarkInset, kMarkSize, kMarkSize, ColourOf(feature));
-        }
-      }
-    }
-  }
-  for (int32_t y = 1; y <= kCells + 1; ++y) {
-    for (int32_t x = 1; x <= kCells + 1; ++x) {
-      const int px = kMargin + (x - 1) * kCellPixels;
-      const int py = kMargin + (y - 1) * kCellPixels;
-      const CellWord word = CellAt(coeffs, x, y, z);
-      if (x <= kCells) DrawWall(picture, NorthWall(word), px, py, true);
-      if (y <= kCells) DrawWall(picture, WestWall(word), px, py, false);
-    }
-  }
+  MapPixels pixels{picture.pixels.data(), picture.width, picture.height, kOpaque};
+  const MapArea level{1, 1, kCells, kCells, kMargin, kMargin};
+  DrawLevelCells(pixels, coeffs, z, level, [](int32_t, int32_t) { return true; }, counts);
 
   // The legend: title, each feature's colour, name and number of cells.
   const int lx = kMargin * 2 + kMapPixels;
@@ -160,15 +73,16 @@ CPicture DrawLevelMap(const DungeonCoeffs& coeffs, int32_t z) {
     DrawLegendText(picture, lx + 22, ly, 2, label, kText);
     ly += 26;
   };
-  for (const LegendEntry& e : kLegend) {
+  for (const MapLegendEntry& e : kMapLegend) {
     int n = counts[e.feature];
     if (e.feature == MAP_STAIRS_UP || e.feature == MAP_STAIRS_DOWN) n += counts[MAP_STAIRS_BOTH];
-    entry(e.colour, e.colour, std::string(e.label) + " " + std::to_string(n));
+    entry(kOpaque | e.colour, kOpaque | e.colour, std::string(e.label) + " " + std::to_string(n));
   }
-  entry(ColourOf(MAP_STAIRS_UP), ColourOf(MAP_STAIRS_DOWN), "UP AND DOWN " + std::to_string(counts[MAP_STAIRS_BOTH]));
+  entry(kOpaque | MapFeatureColour(MAP_STAIRS_UP), kOpaque | MapFeatureColour(MAP_STAIRS_DOWN),
+        "UP AND DOWN " + std::to_string(counts[MAP_STAIRS_BOTH]));
   ly += 10;
-  entry(kWall, kWall, "WALL");
-  entry(kDoor, kDoor, "DOOR");
+  entry(kOpaque | kMapWall, kOpaque | kMapWall, "WALL");
+  entry(kOpaque | kMapDoor, kOpaque | kMapDoor, "DOOR");
   if (z == 1) {
     ly += 10;
     DrawLegendText(picture, lx, ly, 2, "STAIRWAYS UP ON", kText);

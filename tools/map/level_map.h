@@ -8,26 +8,8 @@
 
 #include "legend_font.h"
 #include "rules/dungeon.h"
+#include "view/level_picture.h"
 
-// What the adventurer meets on arriving at a cell, by the game's own rule
-// (FeatureOnArrival); an elevator lifts only from level 2 down.
-enum MapFeature : int {
-  MAP_NOTHING,
-  MAP_STAIRS_UP,
-  MAP_STAIRS_DOWN,
-  MAP_STAIRS_BOTH,
-  MAP_ELEVATOR,
-  MAP_PIT,
-  MAP_TELEPORTER,
-  MAP_ALTAR,
-  MAP_FOUNTAIN,
-  MAP_CUBE,
-  MAP_THRONE,
-  MAP_BOX,
-  MAP_FEATURE_KINDS,
-};
-
-MapFeature ArrivalFeature(const DungeonCoeffs& coeffs, int32_t x, int32_t y, int32_t z);
 
 // The most cells `words` prints at a time (4096 by 4096, some 200 MB of text).
 inline constexpr uint64_t kMaxWordsCells = uint64_t{1} << 24;

@@ -110,6 +110,8 @@ uint32_t VirtualKeyOf(int32_t sym) {
     case SDLK_KP_MINUS: return KEY_SUBTRACT;
     case SDLK_EQUALS: return KEY_OEM_PLUS;
     case SDLK_MINUS: return KEY_OEM_MINUS;
+    case SDLK_PAGEUP: return KEY_PAGE_UP;
+    case SDLK_PAGEDOWN: return KEY_PAGE_DOWN;
     default: return 0;
   }
 }

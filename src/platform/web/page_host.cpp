@@ -28,13 +28,17 @@ namespace {
 constexpr size_t kPixels = size_t(LOGICAL_WIDTH) * LOGICAL_HEIGHT;
 
 // The host of the running game. The page's thread holds the lock while it
-// uses the host, so the game's end cannot take the host away meanwhile.
-std::mutex currentMutex;
+// uses the host, so the game's end cannot take the host away meanwhile. It
+// is re-entrant because the page's thread comes back in while it holds it:
+// waiting on a lock a worker holds (a frame being handed over), the page's
+// thread spins and runs the calls the workers queued for it, a frame's
+// notice among them, which takes the frame through here again. With a plain
+// lock that wait never ended and the page froze.
+std::recursive_mutex currentMutex;
 CWebHost* current = nullptr;
 
-template <typename Use>
-void WithCurrent(Use use) {
-  std::lock_guard<std::mutex> lock(currentMutex);
+void WithCurrent(const std::function<void(CWebHost&)>& use) {
+  std::lock_guard<std::recursive_mutex> lock(currentMutex);
   if (current) use(*current);
 }
 
@@ -52,10 +56,12 @@ void ToCanvasBytes(const uint32_t* pixels, uint8_t* out) {
 
 }  // namespace
 
+void WithPageHost(const std::function<void(CWebHost&)>& use) { WithCurrent(use); }
+
 CWebHost::CWebHost() : pendingFrame(kPixels * 4), shownFrame(kPixels * 4) {}
 
 CWebHost::~CWebHost() {
-  std::lock_guard<std::mutex> lock(currentMutex);
+  std::lock_guard<std::recursive_mutex> lock(currentMutex);
   if (current == this) current = nullptr;
 }
 
@@ -67,7 +73,7 @@ bool CWebHost::CreateMainWindow(const WindowDesc& desc, IWindowTarget* target) {
   if (!CHeadlessHost::CreateMainWindow(windowed, target)) return false;
   scaling.store(desc.scaling);
   {
-    std::lock_guard<std::mutex> lock(currentMutex);
+    std::lock_guard<std::recursive_mutex> lock(currentMutex);
     fullScreenKeys = desc.fullScreenKeys;
     current = this;
   }

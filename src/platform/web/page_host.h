@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <vector>
 
@@ -64,6 +65,12 @@ class CWebHost : public CHeadlessHost {
   std::atomic<PresentScaling> scaling{PresentScaling::Whole};
   BoundKeys fullScreenKeys = CKeyBindings::DefaultKeysOf(KeyCommand::FullScreen);
 };
+
+// Runs `use` with the running game's host, when there is one, as the page's
+// calls into the game do. It may be entered again from inside `use` on the
+// same thread (the page's thread runs the workers' queued calls while it
+// waits on a lock).
+void WithPageHost(const std::function<void(CWebHost&)>& use);
 
 // Web Audio: samples decoded by the browser (decodeAudioData), 32 channels
 // mixed by the audio graph. The page starts the audio at the first key.

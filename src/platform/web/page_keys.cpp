@@ -18,6 +18,7 @@ constexpr NamedKey kPlaces[] = {
     {"ArrowUp", KEY_UP},            {"ArrowRight", KEY_RIGHT},   {"ArrowDown", KEY_DOWN},
     {"NumpadAdd", KEY_ADD},         {"NumpadSubtract", KEY_SUBTRACT},
     {"Equal", KEY_OEM_PLUS},        {"Minus", KEY_OEM_MINUS},
+    {"PageUp", KEY_PAGE_UP},        {"PageDown", KEY_PAGE_DOWN},
 };
 
 // "Prefix" followed by one character of `first`..`last`: its offset, else -1.

@@ -24,6 +24,7 @@ static_assert(KEY_LEFT == VK_LEFT && KEY_UP == VK_UP && KEY_RIGHT == VK_RIGHT &&
 static_assert(KEY_PAD_0 == VK_NUMPAD0 && KEY_PAD_9 == VK_NUMPAD9 && KEY_ADD == VK_ADD && KEY_SUBTRACT == VK_SUBTRACT);
 static_assert(KEY_F1 == VK_F1 && KEY_F10 == VK_F10 && KEY_F11 == VK_F11 && KEY_F12 == VK_F12);
 static_assert(KEY_OEM_PLUS == VK_OEM_PLUS && KEY_OEM_MINUS == VK_OEM_MINUS);
+static_assert(KEY_PAGE_UP == VK_PRIOR && KEY_PAGE_DOWN == VK_NEXT);
 
 namespace {
 

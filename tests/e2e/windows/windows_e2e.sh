@@ -105,6 +105,28 @@ REC=$(ls "$DATA/SAVE/RECORDINGS/"*.mrec 2>/dev/null | tail -n1)
 cmp "$DATA/SAVE/HERO.svg" "$E2E_WORK/linux-save/HERO.svg" || fail "Linux saved other bytes for the same run"
 echo "windows_e2e: HERO saved in %APPDATA%\\Mirkholme; the Linux replay ends there too and saves the same bytes"
 
+# With save_on_close a close in play saves the hero first: a sturdy hero
+# stored in %APPDATA%, read in, a step taken, the window closed; the file
+# then holds the cell he stepped to.
+# The settings the first run wrote, those two turned on (the [keys] part after them stays).
+sed -i -e 's/^save_on_close = false/save_on_close = true/' -e 's/^patient = false/patient = true/' "$DATA/settings.ini"
+grep -q "^save_on_close = true" "$DATA/settings.ini" || fail "settings.ini has no save_on_close line to turn on"
+SAVE_DIR="$DATA/SAVE" store_hero CLOSER 30 20 1 "18 18 18 18 18 18 30000 30000 40 40 0 0 0 1" ""
+start_program wine "$GAME_COPY/mirkholme-windowed.exe"
+read_hero CLOSER
+settle_play
+press d
+# The east wall of (30, 20) is open: the step is taken.
+wait_for 10 eval 'shot && [ "$(message 1)" = "->EAST" ]' || fail "the step east was not taken"
+settle_play
+wmctrl -i -c "$WID" || fail "wmctrl could not ask the window to close"
+wait_for 30 eval '! game_running' || fail "the close with save_on_close did not end the game"
+wait "$GAME" || fail "exit status $? after the close with save_on_close"
+cell=$(python3 -c 'import struct,sys; d=open(sys.argv[1],"rb").read(); n=struct.unpack("<i",d[:4])[0]; print(*struct.unpack("<3i",d[4+n+56:4+n+68]))' "$DATA/SAVE/CLOSER.svg")
+[ "$cell" = "31 20 1" ] || fail "the close saved CLOSER on $cell, not on the cell he stepped to"
+grep -q "set save_on_close = true" "$(ls "$DATA/SAVE/RECORDINGS/"*.mrec | tail -n1)" || fail "the recording has no save_on_close"
+echo "windows_e2e: with save_on_close the close saved CLOSER on $cell and ended"
+
 # The full-screen program starts full screen: its window covers the screen
 # from its corner with the whole title in it, and S is taken.
 start_program wine "$GAME_COPY/mirkholme.exe"

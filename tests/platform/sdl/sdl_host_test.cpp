@@ -22,7 +22,7 @@ TEST(SdlHost, KeysMapToVirtualKeyCodes) {
       {SDLK_KP_0, 96},    {SDLK_KP_9, 105},    {SDLK_RETURN, 13},  {SDLK_KP_ENTER, 13}, {SDLK_BACKSPACE, 8},
       {SDLK_ESCAPE, 27},  {SDLK_SPACE, 32},    {SDLK_LEFT, 37},    {SDLK_UP, 38},       {SDLK_RIGHT, 39},
       {SDLK_DOWN, 40},    {SDLK_F1, 112},      {SDLK_F4, 115},     {SDLK_F12, 123},     {SDLK_KP_PLUS, 107},
-      {SDLK_KP_MINUS, 109}, {SDLK_EQUALS, 187}, {SDLK_MINUS, 189},
+      {SDLK_KP_MINUS, 109}, {SDLK_EQUALS, 187}, {SDLK_MINUS, 189}, {SDLK_PAGEUP, 33}, {SDLK_PAGEDOWN, 34},
       // Keys the game has no use for reach it not at all.
       {SDLK_LSHIFT, 0},   {SDLK_TAB, 0},       {SDLK_F13, 0},      {SDLK_SEMICOLON, 0},
   };

@@ -1,6 +1,6 @@
 // The canvas host under Node, with the page's side played by fake_page.js:
-// a frame reaches the page once, the same picture again does not, and the
-// page gets the newest frame as RGBA bytes.
+// a frame reaches the page once, the same picture again does not, the page
+// gets the newest frame as RGBA bytes, and the page's calls may nest.
 #include <emscripten/emscripten.h>
 #include <gtest/gtest.h>
 
@@ -93,6 +93,23 @@ TEST(WebHost, ThePageGetsTheScreensTextWhenItChanged) {
   host.PresentText({{0, 320, "YOU HIT"}, {0, 336, "IT DIED..."}, {368, 64, "HP 8/12"}});
   EXPECT_EQ(texts() - before, 2);
   EXPECT_TRUE(last(" 320,0,YOU HIT\n+336,0,IT DIED...\n+64,368,HP 8/12\n"));
+}
+
+// Waiting on a lock, the page's thread runs the calls the workers queued
+// for it; a frame's notice among them takes the frame while the page is
+// still inside another call of its own (a key, the full screen's change).
+TEST(WebHost, ThePageMayComeBackInWhileItUsesTheHost) {
+  CWebHost host;
+  WindowDesc desc;
+  desc.title = "MIRKHOLME 1.07";
+  ASSERT_TRUE(host.CreateMainWindow(desc, nullptr));
+  bool outer = false, inner = false;
+  WithPageHost([&](CWebHost&) {
+    outer = true;
+    WithPageHost([&](CWebHost& again) { inner = again.TakeFrame() == nullptr; });
+  });
+  EXPECT_TRUE(outer);
+  EXPECT_TRUE(inner) << "the call from inside reached the host";
 }
 
 TEST(WebHost, NothingIsPresentedWhileTheDisplayIsSuspended) {

@@ -30,7 +30,7 @@ TEST(WebKeys, TheNamedKeysOfTheDesktop) {
   } named[] = {{"Enter", 13},      {"NumpadEnter", 13}, {"Backspace", 8},   {"Escape", 27},
                {"Space", 32},      {"ArrowLeft", 37},   {"ArrowUp", 38},    {"ArrowRight", 39},
                {"ArrowDown", 40},  {"F1", 112},         {"F4", 115},        {"F12", 123},
-               {"NumpadAdd", 107}, {"NumpadSubtract", 109}, {"Equal", 187}, {"Minus", 189}};
+               {"NumpadAdd", 107}, {"NumpadSubtract", 109}, {"Equal", 187}, {"Minus", 189}, {"PageUp", 33}, {"PageDown", 34}};
   for (const auto& k : named) EXPECT_EQ(VirtualKeyOfBrowserKey(k.code, ""), k.key) << k.code;
 }
 

@@ -55,6 +55,7 @@ for target in "${targets[@]}"; do
     map_args)
       clang++ "${flags[@]}" -I "$src/tools" -I "$src/tools/map" "$src/tests/rules/fuzz/map_args_fuzz.cpp" \
         "$src/tools/map/level_map.cpp" "$src/tools/map/legend_font.cpp" "$src/tools/png/png_writer.cpp" \
+        "$src/src/view/level_picture.cpp" \
         "$src/src/rules/dungeon.cpp" -lz -o "$out/$target"
       printf 'words\0001\00024\00013\00026\00014' > "$corpus/seed_words"
       printf 'png\0003\000level.png' > "$corpus/seed_png"
