@@ -33,6 +33,7 @@ if (typeof document == 'object') (function() {
   var page = {
     version: VERSION,
     place: [0, 0, WIDTH, HEIGHT],  // the canvas on the page, CSS pixels
+    frameWidth: WIDTH,             // the frame's: the picture's, or more with a pad's panel
     frames: 0,                     // frames put on the canvas
     firstFrameAt: 0,               // when the first one was (ms since the page's start)
     marks: {},                     // when each part of the start was done, likewise
@@ -61,7 +62,7 @@ if (typeof document == 'object') (function() {
     var ratio = window.devicePixelRatio || 1;
     var w = window.innerWidth, h = window.innerHeight;
     var scale = function(width, height) {
-      return Math.floor(Math.min(width * ratio / WIDTH, height * ratio / HEIGHT));
+      return Math.floor(Math.min(width * ratio / page.frameWidth, height * ratio / HEIGHT));
     };
     var root = document.documentElement.style;
     body.classList.remove('tight', 'beside');
@@ -90,10 +91,19 @@ if (typeof document == 'object') (function() {
   };
   window.addEventListener('resize', page.layout);
 
+  // A frame wider than the picture has a pad's panel beside it: the
+  // canvas takes its width, and the page is laid out anew.
   page.drawFrame = function() {
     var frame = Module['_mirk_web_take_frame']();
     if (!frame) return;
-    image.data.set(HEAPU8.subarray(frame, frame + WIDTH * HEIGHT * 4));
+    var width = Module['_mirk_web_frame_width']();
+    if (width != canvas.width) {
+      canvas.width = width;
+      image = context.createImageData(width, HEIGHT);
+      page.frameWidth = width;
+      page.layout();
+    }
+    image.data.set(HEAPU8.subarray(frame, frame + width * HEIGHT * 4));
     context.putImageData(image, 0, 0);
     if (!page.frames++) page.firstFrameAt = performance.now();
   };
