@@ -50,6 +50,9 @@ try {
   page.on('pageerror', (e) => { console.log('pageerror: ' + e.message); errors.push(e.message); });
   page.on('console', (m) => { if (m.type() == 'error') errors.push(m.text()); });
   const screen = await screenOf(context, page, address, () => canvasShot(page));
+  // The reader's page opened last: the game's page in front again, where
+  // the browser runs its frames (and so its polls of the pad) at full rate.
+  await page.bringToFront();
   const photo = (file) => page.screenshot({ path: join(outDir, file) });
   const canvasWidth = () => page.evaluate(() => document.getElementById('screen').width);
   // The panel's lines, from one look at the canvas; the chosen one is lit
