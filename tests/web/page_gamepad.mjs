@@ -6,7 +6,8 @@
 // LEVEL 1" and the name read off the canvas; the stairway's question
 // answered by a choice (up to the inn, where START saves, and back down);
 // START saves with YES, READ and the grid read the hero back; the stick
-// steps; the pad unplugged, the picture is alone again. A fixed seed
+// steps; the pad unplugged, the picture is alone again and the page polls
+// no more; plugged in again, the panel is back. A fixed seed
 // (?seed=1) takes the same path every time; every wait is for what the
 // canvas shows. The screenshots stay in OUT_DIR.
 //
@@ -40,9 +41,10 @@ try {
     const pad = { id: 'Stand-in (STANDARD GAMEPAD)', index: 0, connected: true, mapping: 'standard',
                   axes: [0, 0, 0, 0], buttons, timestamp: 0 };
     window.standInPad = pad;
+    window.standInPolls = 0;
     Object.defineProperty(navigator, 'getGamepads', {
       configurable: true,
-      value: () => [pad.connected ? pad : null, null, null, null],
+      value: () => { ++window.standInPolls; return [pad.connected ? pad : null, null, null, null]; },
     });
   });
   const page = await context.newPage();
@@ -205,6 +207,22 @@ try {
   t.check(await waitFor('the panel gone', 10, async () => (await canvasWidth()) == 640 && (await screen.play(NAME))),
           'the pad unplugged, the panel goes and the picture is alone');
   await photo('pad_unplugged.png');
+  // With no pad the page stops asking for one: over the next 30 of the
+  // browser's frames it does not poll.
+  const polls = await page.evaluate(() => new Promise((done) => {
+    const start = window.standInPolls;
+    let frames = 0;
+    const tick = () => (++frames < 30 ? requestAnimationFrame(tick) : done(window.standInPolls - start));
+    requestAnimationFrame(tick);
+  }));
+  t.check(polls == 0, `with no pad the page polls no more (${polls} polls in 30 frames)`);
+  // Plugged in again (the browser says so), the panel is back.
+  await page.evaluate(() => {
+    window.standInPad.connected = true;
+    window.dispatchEvent(new Event('gamepadconnected'));
+  });
+  t.check(await waitFor('the panel again', 10, async () => (await canvasWidth()) > 640 && (await panel(1, 9))[0] == 'PAD MOVE'),
+          'plugged in again, the panel is back');
 
   t.check(errors.length == 0, `no errors on the page${errors.length ? ': ' + errors.join('; ') : ''}`);
 } catch (e) {
