@@ -135,10 +135,11 @@ export async function waitFor(what, seconds, probe) {
   return null;
 }
 
-// The canvas's own 640x480 pixels, as a PNG: what the picture shows, at
-// whatever size the page draws it.
+// The game's own 640x480 pixels, as a PNG: what the picture shows, at
+// whatever size the page draws it (the canvas holds it filled sharply where
+// the page fills).
 export async function canvasShot(page) {
-  const data = await page.evaluate(() => document.getElementById('screen').toDataURL('image/png'));
+  const data = await page.evaluate(() => window.mirkholme.frameDataURL());
   return Buffer.from(data.slice(data.indexOf(',') + 1), 'base64');
 }
 

@@ -19,6 +19,8 @@ void mirk_js_frame_ready();
 void mirk_js_show_cursor(int visible);
 void mirk_js_show_error(const char* caption, const char* text);
 void mirk_js_letterbox(int* rect);
+void mirk_js_layout();
+void mirk_js_full_screen(int on);
 void mirk_js_screen_text(char* lines);
 void mirk_js_offer_answers(char* lines);
 }
@@ -142,6 +144,17 @@ void CWebHost::PadAxes(int32_t x, int32_t y, int32_t left, int32_t right) {
   if (change.pressed) PostMessage(MSG_PAD_BUTTON, uint64_t(change.button), 1);
   if (leftTrigger.Move(left)) PostMessage(MSG_PAD_BUTTON, uint64_t(PadButton::LeftTrigger), 1);
   if (rightTrigger.Move(right)) PostMessage(MSG_PAD_BUTTON, uint64_t(PadButton::RightTrigger), 1);
+}
+
+void CWebHost::SetScaling(PresentScaling chosen) {
+  scaling.store(chosen);
+  CHeadlessHost::SetScaling(chosen);
+  mirk_js_layout();
+}
+
+void CWebHost::SetFullScreen(bool on) {
+  // The browser allows it while the key that asked is fresh: it is.
+  if (on != fullScreen.load()) mirk_js_full_screen(on ? 1 : 0);
 }
 
 void CWebHost::PresentText(const std::vector<ScreenLine>& lines) {
@@ -281,9 +294,18 @@ EMSCRIPTEN_KEEPALIVE void mirk_web_full_screen(int on) {
   WithCurrent([&](CWebHost& host) { host.NoteFullScreen(on != 0); });
 }
 
-// Where the canvas goes in a page of w x h device pixels: x, y, w, h. The
-// touch layout (`fill`) gives the picture all the room it has: a phone's
-// screen is too small for a whole step of the scale to spare.
+// 1 when the picture fills the page (scaling = fill), 0 for whole numbers.
+EMSCRIPTEN_KEEPALIVE int mirk_web_fill() {
+  PresentScaling scaling = PresentScaling::Whole;
+  WithCurrent([&](CWebHost& host) { scaling = host.Scaling(); });
+  return scaling == PresentScaling::Fill ? 1 : 0;
+}
+
+// Where the canvas goes in a page of w x h device pixels: x, y, w, h; part 4
+// is 1 when the picture is filled sharply there (the page draws it at that
+// size itself), 0 when the canvas is scaled with nearest pixels. The touch
+// layout (`fill`) gives the picture all the room it has: a phone's screen is
+// too small for a whole step of the scale to spare.
 EMSCRIPTEN_KEEPALIVE int mirk_web_letterbox(int w, int h, int fill, int part) {
   PresentScaling scaling = PresentScaling::Whole;
   int width = LOGICAL_WIDTH;
@@ -293,8 +315,8 @@ EMSCRIPTEN_KEEPALIVE int mirk_web_letterbox(int w, int h, int fill, int part) {
   });
   if (fill) scaling = PresentScaling::Fill;
   const PresentRect r = LetterboxRect(w, h, scaling, width);
-  const int parts[4] = {r.x, r.y, r.w, r.h};
-  return part >= 0 && part < 4 ? parts[part] : 0;
+  const int parts[5] = {r.x, r.y, r.w, r.h, NeedsSharpFill(scaling, r, width) ? 1 : 0};
+  return part >= 0 && part < 5 ? parts[part] : 0;
 }
 
 }  // extern "C"
