@@ -128,8 +128,8 @@ try {
   // --- The title, with the pad's panel beside the picture ---
   await page.goto(`${address}?seed=${SEED}`);
   t.check(await waitFor('the title', 90, screen.title), 'the title menu is on the canvas');
-  t.check(await waitFor('the panel', 10, async () => (await canvasWidth()) > 640 && (await panelIs('>start', ' READ'))),
-          `with a pad the panel beside the picture offers START (chosen) and READ (${(await panel()).join(' | ')})`);
+  t.check(await waitFor('the panel', 10, async () => (await canvasWidth()) > 640 && (await panelIs('>start', ' READ', ' SETTINGS'))),
+          `with a pad the panel beside the picture offers START (chosen), READ and SETTINGS (${(await panel()).join(' | ')})`);
   const picture = await page.locator('#screen').boundingBox(), bar = await page.locator('#bar').boundingBox();
   t.check(picture.y + picture.height <= bar.y, 'the picture and its panel are whole, above the bar');
   await photo('pad_title.png');
@@ -182,7 +182,7 @@ try {
   t.check(await waitFor('the saved line', 15, async () => (await screen.text('plain', 0, 336, 16)) == `${NAME} SAVED`),
           `A on YES: "${NAME} SAVED"`);
   t.check(await waitFor('the title after the save', 20, screen.title), 'the save returns to the title');
-  await waitFor('the title\'s choices', 10, () => panelIs('>start', ' READ'));
+  await waitFor('the title\'s choices', 10, () => panelIs('>start', ' READ', ' SETTINGS'));
   await press(DOWN);
   await press(A);
   t.check(await waitFor('the old-name prompt', 10,
