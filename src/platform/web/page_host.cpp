@@ -115,8 +115,10 @@ void CWebHost::Present(const uint32_t* pixels, int width, int height) {
   const size_t count = size_t(width) * LOGICAL_HEIGHT;
   {
     std::lock_guard<std::mutex> lock(frameMutex);
-    // The same picture again is not drawn again.
-    if (pendingWidth == width && lastPixels.size() == count &&
+    // The same picture again is not drawn again (but once after presenting
+    // was switched on).
+    const bool anyway = TakeAnyway();
+    if (!anyway && pendingWidth == width && lastPixels.size() == count &&
         std::memcmp(lastPixels.data(), pixels, count * sizeof(uint32_t)) == 0)
       return;
     lastPixels.assign(pixels, pixels + count);
