@@ -1,6 +1,6 @@
 // memcmp for the page's program, 64 bytes a step in 128-bit lanes. The C
 // library's goes 4 bytes at a time, and the frame thread compares each
-// frame with the one shown before (CDisplay::Flip) 40 times a second: on a
+// frame with the one shown before (CWebHost::Present) 40 times a second: on a
 // quiet screen, where nothing changes, that comparison was most of what
 // the page's frame thread cost (140 us a frame against 23 us here, a
 // memcpy of the frame being 21 us). Built without the compiler's own idea
