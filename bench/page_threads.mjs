@@ -154,3 +154,5 @@ try {
 } finally {
   await browser.close();
 }
+// The page servers end with this process.
+process.exit(0);
