@@ -77,32 +77,36 @@ E2E_START_SECONDS=${E2E_START_SECONDS:-90}
 # start_desktop [--bare]: Xvfb on a display number of its own choosing, then
 # openbox (not with --bare), waiting until openbox manages the display.
 # DESKTOP_PIDS are this desktop's processes (stop_desktop ends them).
+# -noreset: by default the X server resets whenever its last client leaves,
+# as happens between two polls of xdotool or wmctrl, and hangs up whatever
+# was connecting meanwhile (openbox then ends with "Failed to open the
+# display", a game with no window).
 start_desktop() {
   local fifo="$E2E_WORK/display"
   DESKTOP_PIDS=()
   rm -f "$fifo"
-  Xvfb -displayfd 3 -screen 0 "${E2E_SCREEN:-1024x768x24}" -nolisten tcp 3>"$fifo" 2>"$E2E_WORK/xvfb.err" &
+  Xvfb -displayfd 3 -noreset -screen 0 "${E2E_SCREEN:-1024x768x24}" -nolisten tcp 3>"$fifo" 2>"$E2E_WORK/xvfb.err" &
   DESKTOP_PIDS+=($!)
   E2E_PIDS+=($!)
   wait_for "$E2E_START_SECONDS" test -s "$fifo" || fail "Xvfb did not start: $(cat "$E2E_WORK/xvfb.err")"
   export DISPLAY=":$(head -n1 "$fifo")"
   unset WAYLAND_DISPLAY
   [ "${1:-}" = --bare ] && return 0
-  # A window manager that ended before it took the display is started
-  # again; what it said is kept for the failure.
-  local try xvfb=${DESKTOP_PIDS[0]} until=$((SECONDS + E2E_START_SECONDS)) wm
-  for try in 1 2 3; do
-    openbox --sm-disable >/dev/null 2>>"$E2E_WORK/openbox.err" &
-    wm=$!
-    DESKTOP_PIDS+=($wm)
-    E2E_PIDS+=($wm)
-    while [ "$SECONDS" -lt "$until" ] && kill -0 "$wm" 2>/dev/null && ! wmctrl -m >/dev/null 2>&1; do sleep 0.1; done
-    wmctrl -m >/dev/null 2>&1 && return 0
-    kill -0 "$xvfb" 2>/dev/null || fail "Xvfb ended before openbox started: $(cat "$E2E_WORK/xvfb.err")"
-    [ "$SECONDS" -lt "$until" ] || break
-    echo "start_desktop: openbox ended before it managed $DISPLAY (try $try): $(tail -n3 "$E2E_WORK/openbox.err")" >&2
-  done
-  fail "openbox did not start on $DISPLAY: $(tail -n5 "$E2E_WORK/openbox.err")"
+  # openbox says why it stops on standard output, not on standard error.
+  local xvfb=${DESKTOP_PIDS[0]} wm status
+  openbox --sm-disable >"$E2E_WORK/openbox.out" 2>&1 &
+  wm=$!
+  DESKTOP_PIDS+=($wm)
+  E2E_PIDS+=($wm)
+  wait_for "$E2E_START_SECONDS" eval 'wmctrl -m || ! kill -0 $wm'
+  wmctrl -m >/dev/null 2>&1 && return 0
+  kill -0 "$xvfb" 2>/dev/null || fail "Xvfb ended before openbox managed $DISPLAY: $(cat "$E2E_WORK/xvfb.err")"
+  if kill -0 "$wm" 2>/dev/null; then
+    fail "openbox runs but did not manage $DISPLAY in $E2E_START_SECONDS s (no _NET_SUPPORTING_WM_CHECK): $(tail -n5 "$E2E_WORK/openbox.out")"
+  fi
+  wait "$wm"
+  status=$?
+  fail "openbox ended with status $status before it managed $DISPLAY: $(tail -n5 "$E2E_WORK/openbox.out")"
 }
 
 # Ends the desktop of the last start_desktop.
