@@ -55,12 +55,15 @@ fail() {
 }
 
 # wait_for SECONDS COMMAND...: tries the command until it succeeds, 0.1 s
-# apart, for at most SECONDS.
+# apart, for at most SECONDS; says so on standard error when it gives up.
 wait_for() {
-  local until=$((SECONDS + $1)); shift
+  local seconds=$1 until=$((SECONDS + $1)); shift
   while :; do
     if "$@" >/dev/null 2>&1; then return 0; fi
-    [ "$SECONDS" -ge "$until" ] && return 1
+    if [ "$SECONDS" -ge "$until" ]; then
+      echo "($E2E_NAME: gave up after $seconds s waiting for: $*)" >&2
+      return 1
+    fi
     sleep 0.1
   done
 }
@@ -70,9 +73,11 @@ need_tools() {
   for tool in "$@"; do command -v "$tool" >/dev/null || fail "$tool is missing"; done
 }
 
-# How long a start may take on a busy two-core machine (each wait ends as
-# soon as what it waits for is there).
+# How long a start may take on a busy two-core machine, and how long the
+# game may take there to show what a key leads to (each wait ends as soon
+# as what it waits for is there; a screenshot read alone can take seconds).
 E2E_START_SECONDS=${E2E_START_SECONDS:-90}
+E2E_STEP_SECONDS=${E2E_STEP_SECONDS:-30}
 
 # start_desktop [--bare]: Xvfb on a display number of its own choosing, then
 # openbox (not with --bare), waiting until openbox manages the display.
@@ -166,7 +171,7 @@ focus_window() {
       [ "$(xdotool getwindowfocus 2>/dev/null)" = "$WID" ]
     fi
   }
-  wait_for 30 has_focus || fail "the window $WID does not take the focus"
+  wait_for "$E2E_STEP_SECONDS" has_focus || fail "the window $WID does not take the focus"
 }
 
 # await_window [WHAT]: WID, the game's window once it is there, with the
@@ -284,25 +289,25 @@ settle_play() {
 # the first roll, until play shows him.
 new_hero() {
   local name=$1
-  wait_for 20 eval 'shot && on_title' || fail "no title menu"
-  press_until 5 3 '[ "$(text row0)" = "<RET> TO USE STATS" ]' s || fail "the stats were not shown"
-  press_until 5 3 '[ "$(text row0)" = "YOUR NAME,  NOBLE SIRE? |" ]' Return || fail "no name prompt"
+  wait_for "$E2E_START_SECONDS" eval 'shot && on_title' || fail "no title menu"
+  press_until "$E2E_STEP_SECONDS" 3 '[ "$(text row0)" = "<RET> TO USE STATS" ]' s || fail "the stats were not shown"
+  press_until "$E2E_STEP_SECONDS" 3 '[ "$(text row0)" = "YOUR NAME,  NOBLE SIRE? |" ]' Return || fail "no name prompt"
   press $(echo "$name" | tr 'A-Z' 'a-z' | fold -w1)
-  wait_for 5 eval 'shot && [ "$(text row0)" = "YOUR NAME,  NOBLE SIRE? $name|" ]' || fail "the name was not typed"
+  wait_for "$E2E_STEP_SECONDS" eval 'shot && [ "$(text row0)" = "YOUR NAME,  NOBLE SIRE? $name|" ]' || fail "the name was not typed"
   press Return
-  wait_for 20 eval 'shot && in_play "$name"' || fail "$name did not reach play"
+  wait_for "$E2E_STEP_SECONDS" eval 'shot && in_play "$name"' || fail "$name did not reach play"
 }
 
 # read_hero NAME: from the title, the stored character NAME read in, until
 # play shows him.
 read_hero() {
   local name=$1
-  wait_for 20 eval 'shot && on_title' || fail "no title menu"
-  press_until 5 3 'text row16 | grep -q "^WHAT IS THE CHARACTER.S NAME?"' r || fail "no question for the name"
+  wait_for "$E2E_START_SECONDS" eval 'shot && on_title' || fail "no title menu"
+  press_until "$E2E_STEP_SECONDS" 3 'text row16 | grep -q "^WHAT IS THE CHARACTER.S NAME?"' r || fail "no question for the name"
   press $(echo "$name" | tr 'A-Z' 'a-z' | fold -w1)
-  wait_for 5 eval 'shot && text row16 | grep -q "NAME? $name"' || fail "the name was not typed"
+  wait_for "$E2E_STEP_SECONDS" eval 'shot && text row16 | grep -q "NAME? $name"' || fail "the name was not typed"
   press Return
-  wait_for 20 eval 'shot && in_play "$name"' || fail "$name was not read into play"
+  wait_for "$E2E_STEP_SECONDS" eval 'shot && in_play "$name"' || fail "$name was not read into play"
 }
 
 count_lines() {  # count_lines FILE TEXT

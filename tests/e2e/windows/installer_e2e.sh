@@ -110,7 +110,7 @@ WORKDIR=$(winepath -u "$(lnk workdir)" 2>/dev/null)
 GAME=$!
 E2E_PIDS+=($GAME)
 await_window "the shortcut"
-wait_for 30 eval 'shot && on_title' || fail "the shortcut's game shows no title"
+wait_for "$E2E_START_SECONDS" eval 'shot && on_title' || fail "the shortcut's game shows no title"
 keep_shot installer_title.png
 leave_game
 [ -f "$DATA/settings.ini" ] || fail "the game made no settings.ini in %APPDATA%\\Mirkholme"
