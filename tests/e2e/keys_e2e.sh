@@ -15,10 +15,12 @@ mkdir -p "$OUT_DIR"
 need_tools Xvfb xdotool xwd convert openbox wmctrl python3 cmp
 
 # Patient: no stay turn comes by itself, so the fixed seed's path waits for
-# the keys below however busy the machine is.
+# the keys below however busy the machine is; typed ahead: a key that comes
+# while the game holds a picture is taken after it, never lost.
 mkdir -p "$XDG_CONFIG_HOME/mirkholme"
 cat >"$XDG_CONFIG_HOME/mirkholme/settings.ini" <<'EOF'
 patient = true
+type_ahead = true
 [keys]
 north = I
 EOF
@@ -31,8 +33,6 @@ grep -q 'north' "$E2E_WORK/game.err" && fail "the [keys] line was refused: $(cat
 new_hero KEYS
 wait_for "$E2E_STEP_SECONDS" eval 'shot && [ "$(message 1)" = "->" ]' || fail "play did not wait for a command"
 
-# A key pressed while the game still holds the last picture is lost, as it
-# always was: each is pressed again until the screen answers.
 press_until "$E2E_STEP_SECONDS" 3 '[ "$(message 1)" = "->NORTH" ]' i || fail "I did not step north"
 wait_for "$E2E_STEP_SECONDS" eval 'shot && [ "$(message 1)" = "->" ]' || fail "the step did not end"
 

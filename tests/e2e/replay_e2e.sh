@@ -89,31 +89,31 @@ grep -q '^phase: menu, title' "$E2E_WORK/replay.out" || fail "the run should hav
 cmp -s "$SAVE_DIR/WALKER.svg" "$REPLAY_SAVE/WALKER.svg" || fail "the replay saved another character file"
 echo "replay_e2e: the headless replay ends where the real run ended and saved the same file"
 
-# In the replay window at 8 times the speed, to the same end.
+# In the replay window at 8 times the speed, to the same end (a few
+# seconds: its picture is taken from the slow replay below, which stays).
 (run_game mirkholme-replay --speed 8 "$REC") >"$E2E_WORK/window.out" 2>"$E2E_WORK/window.err" &
 WINDOW_REPLAY=$!
 E2E_PIDS+=($WINDOW_REPLAY)
-wait_for "$E2E_START_SECONDS" find_window "MIRKHOLME 1.07 REPLAY" || fail "no replay window"
-WID=$(find_window "MIRKHOLME 1.07 REPLAY")
-wait_for "$E2E_START_SECONDS" eval 'shot && lit 0 0 640 480 0.001' || fail "the replay window shows nothing"
-keep_shot replay_e2e_window.png
 wait_for 120 eval '! kill -0 $WINDOW_REPLAY 2>/dev/null' || fail "the window replay did not end"
 wait "$WINDOW_REPLAY"
 status=$?
 [ $status -eq 0 ] || fail "the window replay ended with status $status: $(cat "$E2E_WORK/window.err")"
 cmp -s "$E2E_WORK/window.out" "$E2E_WORK/replay.out" || fail "the window replay ended elsewhere"
 
-# Esc stops a replay at real speed.
-(run_game mirkholme-replay "$REC") >/dev/null 2>"$E2E_WORK/stop.err" &
+# The replay window's picture, and Esc stops a replay: one played at a
+# twentieth of its speed, so that it cannot end by itself first, however
+# long a busy machine takes to show the window and give it the keyboard.
+(run_game mirkholme-replay --speed 0.05 "$REC") >/dev/null 2>"$E2E_WORK/stop.err" &
 STOP_REPLAY=$!
 E2E_PIDS+=($STOP_REPLAY)
 wait_for "$E2E_START_SECONDS" find_window "MIRKHOLME 1.07 REPLAY" || fail "no replay window for Esc"
 WID=$(find_window "MIRKHOLME 1.07 REPLAY")
 focus_window
 wait_for "$E2E_START_SECONDS" eval 'shot && lit 0 0 640 480 0.001' || fail "the replay window shows nothing"
+keep_shot replay_e2e_window.png
 press Escape
 wait_for "$E2E_STEP_SECONDS" eval '! kill -0 $STOP_REPLAY 2>/dev/null' || fail "Esc did not stop the replay"
-grep -q "stopped before the end" "$E2E_WORK/stop.err" || fail "a stopped replay should say so"
+grep -q "stopped before the end" "$E2E_WORK/stop.err" || fail "a stopped replay should say so: $(cat "$E2E_WORK/stop.err")"
 
 # Damaged recordings: one line on standard error and status 2.
 head -c $(($(stat -c %s "$REC") / 2)) "$REC" >"$E2E_WORK/cut.mrec"

@@ -75,9 +75,11 @@ for (const signal of ['SIGINT', 'SIGTERM']) process.on(signal, () => { stopAll()
 export function staticServer(folder, port = 0) {
   return new Promise((resolve, reject) => {
     const server = spawnTied('python3', ['-u', '-m', 'http.server', String(port), '--bind', '127.0.0.1', '-d', folder],
-                             { stdio: ['ignore', 'pipe', 'ignore'] });
+                             { stdio: ['ignore', 'pipe', 'pipe'] });
     servers.add(server);
-    let said = '';
+    let said = '', complaint = '';
+    // Its requests' log, and why it could not start (a port taken meanwhile).
+    server.stderr.on('data', (data) => { complaint = (complaint + data.toString()).slice(-400); });
     server.stdout.on('data', (data) => {
       said += data.toString();
       const found = /port (\d+)/.exec(said);
@@ -94,7 +96,8 @@ export function staticServer(folder, port = 0) {
         });
       }
     });
-    server.on('exit', (code) => reject(new Error(`the server ended (${code})`)));
+    server.on('exit', (code) => reject(new Error(`the server for ${folder} on port ${port || 'any'} ended (${code}): ` +
+                                                 complaint.trim().split('\n').pop())));
   });
 }
 
