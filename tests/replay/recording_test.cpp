@@ -8,6 +8,9 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <system_error>
+#include <vector>
 
 #include "replay/final_state.h"
 #include "replay/recording.h"
@@ -19,10 +22,22 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The folders made here go when the test program ends, also those of a
+// test that returned early.
+struct MadeFolders {
+  std::vector<fs::path> paths;
+  ~MadeFolders() {
+    std::error_code ignored;
+    for (const fs::path& path : paths) fs::remove_all(path, ignored);
+  }
+};
+MadeFolders made;
+
 std::string Folder(const std::string& tag) {
   const fs::path dir = fs::temp_directory_path() / ("mirk_rec_" + std::to_string(::getpid()) + "_" + tag);
   fs::remove_all(dir);
   fs::create_directories(dir);
+  made.paths.push_back(dir);
   return dir.string();
 }
 
