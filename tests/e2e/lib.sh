@@ -274,13 +274,13 @@ settle_play() {
   local try before
   for try in $(seq 60); do
     game_running || fail "the game ended"
-    wait_for 30 eval 'shot && { on_death_screen || asks_key; }' || fail "the game did not wait for a key"
+    wait_for "$E2E_STEP_SECONDS" eval 'shot && { on_death_screen || asks_key; }' || fail "the game did not wait for a key"
     on_death_screen && fail "the hero died"
     quiet_play && return 0
     fight_asked && [ "${1:-}" = fight ] && return 0
     before=$(last_message)
     if fight_asked; then press f; else press n; fi
-    wait_for 10 eval 'shot && [ "$(last_message)" != "$before" ]'
+    wait_for "$E2E_STEP_SECONDS" eval 'shot && [ "$(last_message)" != "$before" ]'
   done
   fail "play did not come to rest"
 }

@@ -117,10 +117,10 @@ read_hero CLOSER
 settle_play
 press d
 # The east wall of (30, 20) is open: the step is taken.
-wait_for 10 eval 'shot && [ "$(message 1)" = "->EAST" ]' || fail "the step east was not taken"
+wait_for "$E2E_STEP_SECONDS" eval 'shot && [ "$(message 1)" = "->EAST" ]' || fail "the step east was not taken"
 settle_play
 wmctrl -i -c "$WID" || fail "wmctrl could not ask the window to close"
-wait_for 30 eval '! game_running' || fail "the close with save_on_close did not end the game"
+wait_for "$E2E_STEP_SECONDS" eval '! game_running' || fail "the close with save_on_close did not end the game"
 wait "$GAME" || fail "exit status $? after the close with save_on_close"
 cell=$(python3 -c 'import struct,sys; d=open(sys.argv[1],"rb").read(); n=struct.unpack("<i",d[:4])[0]; print(*struct.unpack("<3i",d[4+n+56:4+n+68]))' "$DATA/SAVE/CLOSER.svg")
 [ "$cell" = "31 20 1" ] || fail "the close saved CLOSER on $cell, not on the cell he stepped to"
