@@ -3,7 +3,6 @@
 // newest recordings are kept, and damaged recordings are refused.
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -12,6 +11,7 @@
 #include <system_error>
 #include <vector>
 
+#include "files/files.h"
 #include "replay/final_state.h"
 #include "replay/recording.h"
 #include "replay/recording_text.h"
@@ -33,12 +33,13 @@ struct MadeFolders {
 };
 MadeFolders made;
 
+// A new, empty folder of this test alone: its name has a random part, not
+// the process number, which every program has the same under Node.
 std::string Folder(const std::string& tag) {
-  const fs::path dir = fs::temp_directory_path() / ("mirk_rec_" + std::to_string(::getpid()) + "_" + tag);
-  fs::remove_all(dir);
-  fs::create_directories(dir);
+  const std::string dir = files::MakeScratchFolder("mirk_rec_" + tag);
+  EXPECT_FALSE(dir.empty()) << "no scratch folder for " << tag;
   made.paths.push_back(dir);
-  return dir.string();
+  return dir;
 }
 
 // Replays `text` headless in a fresh save folder; the final state, or the
