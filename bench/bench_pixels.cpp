@@ -2,18 +2,22 @@
 // the same bytes at the same places: black fills of the view and the whole
 // screen, opaque copies of a whole picture and of a view-sized one, keyed
 // copies of a view-sized picture with holes and of a sprite, and a line of
-// text (forty keyed glyph copies); and each keyed-row routine this processor
-// runs on its own, on the view and the sprite.
+// text (forty keyed glyph copies); each keyed-row routine this processor
+// runs on its own, on the view and the sprite; and the sharp filling of a
+// frame at the full-screen sizes of 1920x1080 and 1366x768, against memcpy of
+// the filled picture's bytes (what a host copies to the screen anyway).
 
 #include <benchmark/benchmark.h>
 
 #include <cstring>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "bench/floor.h"
 #include "shell/display_kit.h"
 #include "shell/keyed_rows.h"
+#include "shell/presentation.h"
 
 namespace {
 
@@ -166,6 +170,25 @@ void BM_TextLine(benchmark::State& state) {
   bench::ReportAgainst(state, "memcpy", op, floor);
 }
 BENCHMARK(BM_TextLine)->Unit(benchmark::kMicrosecond);
+
+void BM_SharpFill(benchmark::State& state) {
+  const int w = int(state.range(0)), h = int(state.range(1));
+  const CSurface frame = Holed(LOGICAL_WIDTH, LOGICAL_HEIGHT);
+  std::vector<uint32_t> shown(size_t(w) * size_t(h)), copy(shown.size());
+  CSharpFill fill;
+  const auto op = [&] {
+    fill.Scale(frame.Pixels(), LOGICAL_WIDTH, w, h, shown.data(), size_t(w));
+    benchmark::ClobberMemory();
+  };
+  const auto floor = [&] {
+    benchmark::DoNotOptimize(copy.data());
+    std::memcpy(copy.data(), shown.data(), shown.size() * sizeof(uint32_t));
+    benchmark::ClobberMemory();
+  };
+  for (auto _ : state) op();
+  bench::ReportAgainst(state, "memcpy", op, floor);
+}
+BENCHMARK(BM_SharpFill)->Args({1440, 1080})->Args({1024, 768})->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

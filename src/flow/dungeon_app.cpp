@@ -173,11 +173,17 @@ void CDungeonApp::HeroFell(const HeroEnd& end) {
   if (!AppendFallen(fallenPath, hero)) std::fprintf(stderr, "mirkholme: cannot add to %s\n", fallenPath.c_str());
 }
 
-void CDungeonApp::UseSettings(const Settings& settings) {
+void CDungeonApp::UseSettings(const Settings& chosen) {
+  settings = chosen;
+  TakeSettings();
+  recorder.SetSettings(DescribeSettings(chosen));
+}
+
+void CDungeonApp::TakeSettings() {
   options = settings.play;
   closeSaves.store(options.saveOnClose);
   bindings = settings.keys;
-  recorder.SetSettings(DescribeSettings(settings));
+  sound.SetVolume(settings.mute ? 0 : settings.musicVolume, settings.mute ? 0 : settings.soundVolume);
 }
 
 bool CDungeonApp::TakeWaitingClose() {
@@ -220,6 +226,7 @@ int32_t CDungeonApp::StepFrame(CSurface& target, uint32_t) {
         case MENU_OLD_NAME: StepOldName(key); break;
         case MENU_DEATH: StepDeath(); break;
         case MENU_TRY_AGAIN: result = StepTryAgain(key); break;
+        case MENU_SETTINGS: StepSettings(key); break;
         default: break;
       }
       break;
@@ -258,6 +265,7 @@ QuestionState CDungeonApp::OpenQuestion() const {
         // soon as the question shows.
         case MENU_DEATH:
         case MENU_TRY_AGAIN: open.question = Question::TryAgain; break;
+        case MENU_SETTINGS: open.question = Question::Settings; break;
         default: break;
       }
       break;

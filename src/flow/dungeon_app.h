@@ -26,6 +26,7 @@
 #include "flow/flow_phase.h"
 #include "flow/pad_choices.h"
 #include "flow/settings.h"
+#include "flow/settings_page.h"
 #include "play/dungeon_game.h"
 #include "play/play_flow.h"
 #include "play/play_options.h"
@@ -49,6 +50,9 @@ class IKeyScript {
   // The game saved the character: whether the save counts as written (the
   // recorded outcome; `written` where the recording has none).
   virtual bool SaveOutcome(bool written) = 0;
+  // The player changed a setting on the settings page ("name = value"):
+  // whether the settings file took it, as recorded.
+  virtual bool SettingOutcome(const std::string& line, bool written) = 0;
 };
 
 // The configuration the game runs with; `displayFlags` 0x12 presents full
@@ -114,11 +118,19 @@ class CDungeonApp : public CAppShell, public IPlayFlow {
   // folder unless told. Set before Run.
   void SetMediaFolder(const std::string& folder) { mediaFolder = folder; }
 
-  // The settings of this run, fixed before Run: the modern-play ones take
-  // effect, and all but the keys are written into the recording; the keys
-  // the player chose stand for the game's own from the first key on.
+  // The settings of this run, before Run: the modern-play ones take effect,
+  // the loudness too, and all but the keys are written into the recording;
+  // the keys the player chose stand for the game's own from the first key
+  // on. The settings page changes them later, each change recorded where it
+  // is made.
   void UseSettings(const Settings& settings);
+  const Settings& SettingsInForce() const { return settings; }
   const CKeyBindings& Bindings() const { return bindings; }
+  // Changes made on the settings page are written into the settings file at
+  // `path` at once; without it they are in force but written nowhere (tests,
+  // replays).
+  void KeepSettingsIn(const std::string& path) { settingsPath = path; }
+  CSettingsPage& SettingsPage() { return settingsPage; }
   // Each hero's end is appended to the record of the fallen at `path`
   // (fallen.txt of the data folder); without it nothing is written, so tests
   // and replays never touch the player's.
@@ -226,6 +238,15 @@ class CDungeonApp : public CAppShell, public IPlayFlow {
   void StepOldName(uint32_t key);
   void StepDeath();
   int32_t StepTryAgain(uint32_t key);
+  void OpenSettings();
+  void StepSettings(uint32_t key);
+  // Row `row` was changed on the settings page: written into the file,
+  // recorded, and in force from the next step (`before`: the settings as
+  // they were).
+  void ChangeSetting(const Settings& before, size_t row);
+  // The settings in force: the modern-play ones, the keys, the loudness.
+  void TakeSettings();
+  void DrawSettings();
 
   void RollStats();
   void DrawNewNamePrompt();
@@ -293,6 +314,9 @@ class CDungeonApp : public CAppShell, public IPlayFlow {
   // Keys of past pauses waiting for the frame waits (frame thread only).
   std::deque<uint32_t> keptKeys;
   PlayOptions options;
+  Settings settings;
+  std::string settingsPath;
+  CSettingsPage settingsPage;
   CKeyBindings bindings;
   std::string fallenPath;
   int32_t deepestLevel = 0;

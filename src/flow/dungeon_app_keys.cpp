@@ -161,6 +161,8 @@ void CDungeonApp::MapKey(uint32_t key) {
   }
   const int32_t phase = flowPhase.load();
   if (phase == PHASE_MENU) {
+    // On the settings page Esc goes back to the title.
+    if (menuStep.load() == MENU_SETTINGS) return;
     const KeyBinding* menu = BindingOfKey(key, KEY_IN_MENUS);
     if (menu != nullptr && menu->command == KeyCommand::EndGame) RequestQuit();
     return;

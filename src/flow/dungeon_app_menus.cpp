@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "rules/character_file.h"
+#include "shell/key_table.h"
 #include "shell/keys.h"
 
 // --- Title menu ---
@@ -47,6 +48,8 @@ void CDungeonApp::StepTitle(uint32_t key) {
     menuStep.store(MENU_OLD_NAME);
     DrawOldNamePrompt();
     rollTimer = 0;
+  } else if (const KeyBinding* row = BindingOfKey(key, KEY_IN_TITLE); row && row->command == KeyCommand::SettingsPage) {
+    OpenSettings();
   }
   lastKey.store(0);
 }

@@ -15,4 +15,5 @@ enum : uint32_t {
   MENU_OLD_NAME = 3,
   MENU_DEATH = 4,
   MENU_TRY_AGAIN = 5,
+  MENU_SETTINGS = 6,  // the settings page, from the title
 };

@@ -99,12 +99,12 @@ int main(int argc, char** argv) {
     host->ShowErrorBox("Error", MissingMediaFolderText(kMediaFolder, folders.media.looked).c_str());
     return 1;
   }
-  sound->SetVolume(settings.mute ? 0 : settings.musicVolume, settings.mute ? 0 : settings.soundVolume);
   int32_t result = 0;
   {
     CDungeonApp app(config, *host, *clock, *sound, folders.SaveFolder());
     app.SetMediaFolder(folders.media.folder);
     app.UseSettings(settings);
+    app.KeepSettingsIn(folders.settings);
     if (seed) app.FixSeed(*seed);
     app.RecordFallenTo(fallenFile);
     // Every run is recorded into <data>/SAVE/RECORDINGS (mirkholme-replay plays it).

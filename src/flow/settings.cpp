@@ -1,7 +1,9 @@
 #include "flow/settings.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstddef>
+#include <iterator>
 
 #include "files/files.h"
 
@@ -100,14 +102,29 @@ constexpr ChoiceName<PresentPath> kRendererNames[] = {
     {PresentPath::Framebuffer, "software"},
 };
 
+// Value number `i` of a setting as the file writes it, in the order the
+// settings page goes through them; null past the last.
+using ValueWord = const char* (*)(size_t i);
+const char* FlagWord(size_t i) { return i == 0 ? "false" : i == 1 ? "true" : nullptr; }
+template <typename Value, size_t N>
+const char* ChoiceWord(const ChoiceName<Value> (&names)[N], size_t i) {
+  return i < N ? names[i].name : nullptr;
+}
+// How far a loudness moves a step on the settings page.
+constexpr int kPercentStep = 10;
+
 // One setting: its name in the file, the comment written above it, what its
-// value may be (for the report), and how the value is read and written.
+// value may be (for the report), how the value is read and written, the
+// values the settings page goes through (null: a loudness, 0 to 100), and
+// whether the game takes it only when it starts.
 struct SettingRow {
   const char* name;
   const char* help;
   const char* takes;
   bool (*read)(std::string_view value, Settings& into);
   std::string (*write)(const Settings& from);
+  ValueWord values = FlagWord;
+  bool atStart = false;
 };
 
 template <bool Settings::*Field>
@@ -128,7 +145,7 @@ template <int Settings::*Field>
 constexpr SettingRow PercentRow(const char* name, const char* help) {
   return {name, help, "a whole number from 0 to 100",
           [](std::string_view v, Settings& s) { return ReadPercent(v, s.*Field); },
-          [](const Settings& s) { return std::to_string(s.*Field); }};
+          [](const Settings& s) { return std::to_string(s.*Field); }, nullptr};
 }
 
 const SettingRow kSettings[] = {
@@ -138,14 +155,17 @@ const SettingRow kSettings[] = {
      "command line come first. F11 or Alt+Enter switches while playing.",
      "program, fullscreen or windowed",
      [](std::string_view v, Settings& s) { return ReadChoice(v, kStartNames, s.start); },
-     [](const Settings& s) { return ChoiceText(kStartNames, s.start); }},
+     [](const Settings& s) { return ChoiceText(kStartNames, s.start); },
+     [](size_t i) { return ChoiceWord(kStartNames, i); }},
     {"scaling",
      "How the 640x480 picture is enlarged: whole (by whole numbers only: crisp,\n"
      "even pixels, with black borders where the screen is larger) or fill (as\n"
-     "large as the window or the screen allows, keeping its shape).",
+     "large as the window or the screen allows, keeping its shape; the pixels\n"
+     "stay even, each edge softened by one screen pixel at most).",
      "whole or fill",
      [](std::string_view v, Settings& s) { return ReadChoice(v, kScalingNames, s.scaling); },
-     [](const Settings& s) { return ChoiceText(kScalingNames, s.scaling); }},
+     [](const Settings& s) { return ChoiceText(kScalingNames, s.scaling); },
+     [](size_t i) { return ChoiceWord(kScalingNames, i); }},
     {"renderer",
      "How frames reach the screen, which changes only what it costs: auto (the\n"
      "graphics card, or plain copies into the window where the graphics driver\n"
@@ -153,7 +173,8 @@ const SettingRow kSettings[] = {
      "graphics driver), or software (always plain copies).",
      "auto, accelerated or software",
      [](std::string_view v, Settings& s) { return ReadChoice(v, kRendererNames, s.renderer); },
-     [](const Settings& s) { return ChoiceText(kRendererNames, s.renderer); }},
+     [](const Settings& s) { return ChoiceText(kRendererNames, s.renderer); },
+     [](size_t i) { return ChoiceWord(kRendererNames, i); }, true},
     PercentRow<&Settings::musicVolume>("music_volume",
                                        "Loudness of the title music, from 0 (silent) to 100 (full); 50 sounds\n"
                                        "about half as loud."),
@@ -390,4 +411,149 @@ Settings LoadSettings(const std::string& path, bool writeWhenMissing, std::vecto
   const Settings settings = ParseSettings(bytes, lines);
   for (const std::string& line : lines) problems.push_back(path + ": " + line);
   return settings;
+}
+
+// --- The settings page's view of the table ---
+
+size_t SettingRows() { return std::size(kSettings); }
+
+const char* SettingName(size_t row) { return kSettings[row].name; }
+
+const char* SettingHelp(size_t row) { return kSettings[row].help; }
+
+std::string SettingValue(const Settings& settings, size_t row) { return kSettings[row].write(settings); }
+
+bool SettingIsFlag(size_t row) { return kSettings[row].values == FlagWord; }
+
+bool SettingAtStart(size_t row) { return kSettings[row].atStart; }
+
+std::string SettingLine(const Settings& settings, size_t row) {
+  return std::string(kSettings[row].name) + " = " + kSettings[row].write(settings);
+}
+
+void StepSetting(Settings& settings, size_t row, int step, bool round) {
+  const SettingRow& r = kSettings[row];
+  const std::string now = r.write(settings);
+  if (r.values == nullptr) {
+    // A loudness: to the next whole ten that way, within 0..100.
+    int value = 0;
+    ReadPercent(now, value);
+    if (round && step > 0 && value == 100) {
+      value = 0;
+    } else if (round && step < 0 && value == 0) {
+      value = 100;
+    } else {
+      value = step > 0 ? (value / kPercentStep + 1) * kPercentStep
+                       : ((value + kPercentStep - 1) / kPercentStep - 1) * kPercentStep;
+    }
+    r.read(std::to_string(std::clamp(value, 0, 100)), settings);
+    return;
+  }
+  size_t count = 0;
+  size_t at = 0;
+  while (r.values(count) != nullptr) {
+    if (now == r.values(count)) at = count;
+    ++count;
+  }
+  // Round and round, either way.
+  const size_t next = (at + count + (step > 0 ? 1 : count - 1)) % count;
+  r.read(r.values(next), settings);
+}
+
+namespace {
+
+// One line of a settings file without its '\n': the text, and the '\r' of
+// a file written with Windows line ends.
+struct FileLine {
+  std::string_view body;
+  bool cr = false;
+};
+
+std::vector<FileLine> SplitLines(std::string_view text) {
+  std::vector<FileLine> lines;
+  while (!text.empty()) {
+    const size_t end = text.find('\n');
+    FileLine line{text.substr(0, end)};
+    if (!line.body.empty() && line.body.back() == '\r') {
+      line.body.remove_suffix(1);
+      line.cr = true;
+    }
+    lines.push_back(line);
+    if (end == std::string_view::npos) break;
+    text.remove_prefix(end + 1);
+  }
+  return lines;
+}
+
+// The setting a line sets, lower case; "" for a note, a blank or damaged line.
+std::string NameOfLine(std::string_view body) {
+  const std::string_view line = Trim(body);
+  if (line.empty() || line.front() == '#' || line.front() == ';') return {};
+  const size_t equals = line.find('=');
+  if (equals == std::string_view::npos) return {};
+  return Lower(Trim(line.substr(0, equals)));
+}
+
+bool StartsSection(std::string_view body) {
+  const std::string_view line = Trim(body);
+  return !line.empty() && line.front() == '[';
+}
+
+}  // namespace
+
+std::string WithSetting(std::string_view text, size_t row, const Settings& settings) {
+  const SettingRow& r = kSettings[row];
+  const std::string value = r.write(settings);
+  const bool endsInNewline = !text.empty() && text.back() == '\n';
+  std::vector<FileLine> lines = SplitLines(text);
+  const bool crlf = !lines.empty() && lines.front().cr;
+  std::string out;
+  bool found = false;
+  bool inSection = false;
+  size_t insertAt = std::string::npos;  // where a missing setting goes: before the first section
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const FileLine& line = lines[i];
+    if (!inSection && StartsSection(line.body)) {
+      inSection = true;
+      insertAt = out.size();
+    }
+    std::string body(line.body);
+    // An editor's byte order mark is no part of the first line's name.
+    std::string_view named = line.body;
+    if (i == 0 && named.substr(0, 3) == "\xEF\xBB\xBF") named.remove_prefix(3);
+    if (!inSection && NameOfLine(named) == r.name) {
+      // The name as the player wrote it, the new value, the player's note.
+      const size_t equals = line.body.find('=');
+      const std::string_view rest = line.body.substr(equals + 1);
+      const size_t note = rest.find('#');
+      body = std::string(line.body.substr(0, equals + 1)) + " " + value;
+      if (note != std::string_view::npos) body += " " + std::string(rest.substr(note));
+      found = true;
+    }
+    out += body;
+    if (line.cr) out += '\r';
+    if (i + 1 < lines.size() || endsInNewline) out += '\n';
+  }
+  if (found) return out;
+  // Not in the file yet: with its note, as the written file has it.
+  const std::string newline = crlf ? "\r\n" : "\n";
+  std::string added = newline + "# ";
+  for (const char* c = r.help; *c != '\0'; ++c) added += *c == '\n' ? newline + "# " : std::string(1, *c);
+  added += newline + r.name + " = " + value + newline;
+  if (insertAt == std::string::npos) {
+    if (!out.empty() && out.back() != '\n') out += newline;
+    return out + added;
+  }
+  return out.substr(0, insertAt) + added + newline + out.substr(insertAt);
+}
+
+bool StoreSetting(const std::string& path, const Settings& settings, size_t row) {
+  std::string bytes;
+  const files::ReadStatus status = files::ReadWholeFile(path, kMaxSettingsBytes, bytes);
+  if (status == files::ReadStatus::Missing) {
+    return files::MakeFolders(files::ParentFolder(path), true) && files::ReplaceFile(path, SettingsFileText(settings));
+  }
+  // What cannot be read is not written over: the player's file stays as it is.
+  if (status != files::ReadStatus::Ok) return false;
+  return files::ReplaceFile(path, WithSetting(bytes, row, settings));
 }

@@ -55,6 +55,42 @@ std::string SettingsFileText(const Settings& settings = Settings{});
 // keys are not among them: a recording holds the game's own keys.
 std::vector<std::string> DescribeSettings(const Settings& settings);
 
+// --- The settings page's view of the table: each row by its number ---
+
+size_t SettingRows();
+// As the file writes them: "music_volume", its note, its value ("fill",
+// "50", "true"), and the line "music_volume = 50" (the recording's too).
+const char* SettingName(size_t row);
+const char* SettingHelp(size_t row);
+std::string SettingValue(const Settings& settings, size_t row);
+std::string SettingLine(const Settings& settings, size_t row);
+// A switch: true or false.
+bool SettingIsFlag(size_t row);
+// Taken only when the game starts (how frames reach the screen); every other
+// setting is in force at once.
+bool SettingAtStart(size_t row);
+// Row `row` of `settings` one step on (`step` > 0) or back: a switch turns,
+// a choice goes round to the next or the one before, a loudness goes to the
+// next whole ten within 0 to 100, and with `round` from 100 on to 0 (RET
+// goes round every value; east and west stop a loudness at its ends).
+void StepSetting(Settings& settings, size_t row, int step, bool round = false);
+
+// --- One setting written into the player's file ---
+
+// `text` (a settings file) with row `row` holding its value in `settings`:
+// each line that sets it gets the new value, keeping the name as written,
+// the note after '#' and the line end; every other byte stays (the player's
+// notes, unknown and damaged lines, the sections after the settings). A
+// setting the file does not name is added with its note before the first
+// [section], or at the end.
+std::string WithSetting(std::string_view text, size_t row, const Settings& settings);
+// Writes row `row` of `settings` into the file at `path` at once, as
+// WithSetting has it, atomically (a new file beside it, moved over it);
+// where no file is, the documented file of `settings` is written. False when
+// it cannot be written, or the file there cannot be read (too large, not a
+// file): that one is left as it is.
+bool StoreSetting(const std::string& path, const Settings& settings, size_t row);
+
 // Reads the settings file at `path`. When nothing is there (or an empty
 // file) and `writeWhenMissing`, the documented file of the defaults is
 // written, whole or not at all (its folder made, owner-only). Problems come back as whole lines for standard

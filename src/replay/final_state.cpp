@@ -30,6 +30,7 @@ const char* MenuName(uint32_t step) {
     case MENU_OLD_NAME: return "old name";
     case MENU_DEATH: return "death screen";
     case MENU_TRY_AGAIN: return "try again";
+    case MENU_SETTINGS: return "settings";
     default: return "unknown";
   }
 }

@@ -217,6 +217,10 @@ void CRecorder::PauseEnd(uint32_t pause, uint32_t tick, uint32_t heldMs) {
 
 void CRecorder::CharacterWrite(bool written) { Append(written ? "W 1" : "W 0"); }
 
+void CRecorder::SettingChanged(const std::string& line, bool written) {
+  Append(std::string(written ? "V 1 " : "V 0 ") + Word(line, ' '));
+}
+
 void CRecorder::CharacterRead(const std::string& name, const std::string* bytes) {
   if (!IsStorableName(name)) return;
   std::string line = "C " + name + " ";

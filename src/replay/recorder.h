@@ -50,6 +50,9 @@ class CRecorder {
   // `bytes` null: no file was there.
   void CharacterRead(const std::string& name, const std::string* bytes);
   void CharacterWrite(bool written);
+  // A setting changed on the settings page ("name = value"), and whether
+  // the settings file took it.
+  void SettingChanged(const std::string& line, bool written);
   void SetUpAgain(uint32_t tick);
   void Suspend(uint32_t tick);
   void Resume(uint32_t tick);

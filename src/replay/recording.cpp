@@ -329,6 +329,18 @@ bool CRecordingReader::NextEvent(RecordedEvent& event) {
         event.tick = tick;
         event.present = f[1] == "1";
         break;
+      case 'V': {
+        if (summary.format < 3) return Fail("unknown entry 'V'");
+        if (f.size() < 2 || (f[1] != "0" && f[1] != "1") || line.size() < 4) return Fail("damaged setting entry");
+        // A line the settings take, as the game writes it.
+        Settings check;
+        std::string why;
+        event.name = line.substr(4);
+        if (!ApplySettingLine(event.name, check, why)) return Fail("damaged setting entry (" + why + ")");
+        event.tick = tick;
+        event.present = f[1] == "1";
+        break;
+      }
       case 'I':
       case 'S':
       case 'R':

@@ -6,7 +6,7 @@
 // folder, one line per entry, fields separated by single spaces, numbers in
 // decimal:
 //
-//   MREC 2 1.07 mirkholme-windowed   format version, game version, program
+//   MREC 3 1.07 mirkholme-windowed   format version, game version, program
 //   seed 48213                       the generator's state before the first event
 //   seed 7 fixed                     or a seed the player fixed (--seed): the game
 //                                    seeds with it again where each path begins
@@ -20,6 +20,8 @@
 //   C HILDA7 0300000048494c...       a character file as it was read (hex),
 //   C NOBODY -                       or "-": there was none to read
 //   W 1 / W 0                        a character file was written / could not be
+//   V 1 scaling = fill               a setting changed on the settings page, and
+//                                    the settings file took it (1) or not (0)
 //   I 12                             the game set up again (display change)
 //   S 4 / R 9000                     the window was suspended / resumed
 //   = name: HILDA7                   one line of the final state
@@ -33,8 +35,12 @@
 // it to the very same pause even when two pauses meet on one tick; a pause
 // that a key ended (skip_pauses) says how long it held, which a replay takes
 // as it is. The settings are those of settings.ini in the recorded run; a
-// replay plays with them. Format 1, written before there were settings or
-// ended pauses, is read too, as a run with every setting at its default.
+// replay plays with them. A change on the settings page is made by the keys
+// that made it in the run: its "V" entry says what it became, which the
+// replay's change must match, and whether the file took it, which the replay
+// takes as it is (it writes no file). Format 1, written before there were
+// settings or ended pauses, is read too, as a run with every setting at its
+// default; format 2 is format 3 without "V" entries.
 // Suspend and resume change nothing in the game (the frame steps carry the
 // time) and are kept for the reader. The final state lines and the end line are written
 // when the program ends; a recording without them was cut short.
@@ -53,7 +59,7 @@
 #include "flow/settings.h"
 
 // The format written; every one from 1 on is read.
-inline constexpr int kRecordingFormat = 2;
+inline constexpr int kRecordingFormat = 3;
 inline constexpr const char* kRecordingMagic = "MREC";
 inline constexpr const char* kRecordingSuffix = ".mrec";
 // How many recordings the programs keep; older ones are removed.
@@ -82,15 +88,15 @@ class CInputFile;
 
 // One entry of a recording, with its tick made absolute.
 struct RecordedEvent {
-  char kind = 0;        // 'K', 'F', 'P', 'E', 'C', 'W', 'I', 'S', 'R'
+  char kind = 0;        // 'K', 'F', 'P', 'E', 'C', 'W', 'V', 'I', 'S', 'R'
   uint32_t tick = 0;    // the (first) step's tick for 'F'
   uint32_t step = 0;    // 'F': milliseconds between the steps of a run
   uint32_t count = 1;   // 'F': steps in the run
   uint32_t key = 0;     // 'K', 'P'
   uint32_t pause = 0;   // 'P', 'E'
   uint32_t held = 0;    // 'E': milliseconds the pause held
-  std::string name;     // 'C'
-  bool present = false; // 'C': a file was there; 'W': the file was written
+  std::string name;     // 'C'; 'V': the setting's line, "name = value"
+  bool present = false; // 'C': a file was there; 'W', 'V': the file was written
   std::vector<uint8_t> bytes;  // 'C'
   int line = 0;         // where it stands in the file, for messages
 };

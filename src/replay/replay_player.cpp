@@ -72,6 +72,7 @@ void CReplayPlayer::TakeStep() {
   step.clear();
   cursor = 0;
   saveCursor = 0;
+  settingCursor = 0;
   haveHead = false;
   RecordedEvent e;
   while (events.NextEvent(e)) {
@@ -93,12 +94,16 @@ void CReplayPlayer::LeaveOnPauseEntry() {
 
 void CReplayPlayer::EndStep() {
   for (; cursor < step.size() && problem.empty(); ++cursor) LeaveOnPauseEntry();
+  for (size_t i = settingCursor; i < step.size(); ++i) {
+    if (step[i].kind == 'V') LeavePath("the recording changed " + step[i].name + ", the game did not", step[i].line);
+  }
 }
 
 void CReplayPlayer::SkipReads() {
-  // Reads were prepared before their step and saves are answered as they
-  // come (SaveOutcome): neither needs more here.
-  while (cursor < step.size() && (step[cursor].kind == 'C' || step[cursor].kind == 'W')) ++cursor;
+  // Reads were prepared before their step, saves and setting changes are
+  // answered as they come (SaveOutcome, SettingOutcome): none needs more here.
+  while (cursor < step.size() && (step[cursor].kind == 'C' || step[cursor].kind == 'W' || step[cursor].kind == 'V'))
+    ++cursor;
 }
 
 bool CReplayPlayer::SaveOutcome(bool written) {
@@ -106,6 +111,17 @@ bool CReplayPlayer::SaveOutcome(bool written) {
   while (saveCursor < step.size() && step[saveCursor].kind != 'W') ++saveCursor;
   if (saveCursor == step.size()) return written;  // recorded before saves were
   return step[saveCursor++].present;
+}
+
+bool CReplayPlayer::SettingOutcome(const std::string& line, bool written) {
+  while (settingCursor < step.size() && step[settingCursor].kind != 'V') ++settingCursor;
+  if (settingCursor == step.size()) {
+    LeavePath("the game changed " + line + ", the recording did not", stepLine);
+    return written;
+  }
+  const RecordedEvent& change = step[settingCursor++];
+  if (change.name != line) LeavePath("the game changed " + line + ", the recording " + change.name, change.line);
+  return change.present;
 }
 
 void CReplayPlayer::PrepareReads() {
@@ -191,6 +207,7 @@ ReplayEnd CReplayPlayer::Play() {
     EndStep();
     if (!problem.empty() || !haveHead) break;
     const RecordedEvent e = std::move(head);
+    stepLine = e.line;
     TakeStep();
     if (!events.ReadProblem().empty()) continue;
     switch (e.kind) {

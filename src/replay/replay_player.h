@@ -8,7 +8,9 @@
 //
 // Character files the run read come from the recording and are put into the
 // replay's own save folder before the frame that reads them; the player's
-// real save folder is never touched.
+// real save folder is never touched, and neither is the settings file: a
+// change on the settings page is made again by its keys, must become what
+// the recording says, and is taken as written or not as recorded.
 //
 // The entries are taken as a stream: the player holds one step's entries at
 // a time (what follows an "F", "K" or "I" line up to the next), so a replay
@@ -67,6 +69,7 @@ class CReplayPlayer : private IKeyScript {
  private:
   uint32_t Pause(uint32_t pause, uint32_t ms) override;
   bool SaveOutcome(bool written) override;
+  bool SettingOutcome(const std::string& line, bool written) override;
   CReplayPlayer(const Recording& recording, std::unique_ptr<IRecordedEvents> own, IRecordedEvents* source,
                 const std::string& saveFolder, ISoundBackend* sound, IReplayPacer* pacer);
   void AdvanceTo(uint32_t tick);
@@ -101,6 +104,8 @@ class CReplayPlayer : private IKeyScript {
   bool haveHead = false;
   size_t cursor = 0;      // in `step`
   size_t saveCursor = 0;  // the next save outcome to look for from here
+  size_t settingCursor = 0;  // the next setting change to look for from here
+  int stepLine = 0;          // the line of the step, key or set-up being played
   uint64_t frames = 0;
   uint64_t keys = 0;
   bool stopped = false;

@@ -82,7 +82,22 @@ AnswerSet AnswersOf(const QuestionState& state) {
   switch (q) {
     case Question::None: break;
     case Question::Title:
-      return CAnswers(q, AnswerForm::Choices).Bound("START", C::Start).Bound("READ", C::Read).Done();
+      return CAnswers(q, AnswerForm::Choices)
+          .Bound("START", C::Start)
+          .Bound("READ", C::Read)
+          .Bound("SETTINGS", C::SettingsPage)
+          .Done();
+    case Question::Settings:
+      // A setting up or down, its value back or on, the next value, back to
+      // the title.
+      return CAnswers(q, AnswerForm::Choices)
+          .Bound("UP", C::North)
+          .Bound("DOWN", C::South)
+          .Bound("LESS", C::West)
+          .Bound("MORE", C::East)
+          .Bound("CHANGE", C::Accept)
+          .Bound("BACK", C::LeaveSettings)
+          .Done();
     case Question::StatRoll: return ReturnOrNot(q, "USE STATS", "ROLL AGAIN");
     case Question::NewName:
     case Question::OldName: return LetterGrid(q);

@@ -24,6 +24,7 @@ enum class Question : uint8_t {
   NewName,   // "YOUR NAME,  NOBLE SIRE?"
   OldName,   // "WHAT IS THE CHARACTER'S NAME?"
   TryAgain,  // "DO YOU WANT TO TRY AGAIN?" (and the death screen before it)
+  Settings,  // the settings page of the title
   // Play.
   Pit,             // "DO YOU WANT TO DESCEND?"
   Stairs,          // "DO YOU WANT TO gO uP / dOWN ... OR sTAY ON THE SAME LEVEL?"

@@ -20,6 +20,7 @@ bool CHeadlessHost::CreateMainWindow(const WindowDesc& windowDesc, IWindowTarget
     desc.title = title.c_str();
     desc.iconPath = nullptr;
     fullScreen = (windowDesc.flags & WINDOW_FULLSCREEN) != 0;
+    scaling = windowDesc.scaling;
     target = windowTarget;
     window = true;
   }
@@ -191,6 +192,21 @@ int CHeadlessHost::ErrorBoxes() const {
 std::string CHeadlessHost::ClassName() const {
   std::lock_guard<std::mutex> lock(mutex);
   return className;
+}
+
+void CHeadlessHost::SetScaling(PresentScaling chosen) {
+  std::lock_guard<std::mutex> lock(mutex);
+  scaling = chosen;
+}
+
+void CHeadlessHost::SetFullScreen(bool on) {
+  std::lock_guard<std::mutex> lock(mutex);
+  fullScreen = on;
+}
+
+PresentScaling CHeadlessHost::Scaling() const {
+  std::lock_guard<std::mutex> lock(mutex);
+  return scaling;
 }
 
 WindowDesc CHeadlessHost::CreatedWith() const {

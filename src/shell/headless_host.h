@@ -40,6 +40,8 @@ class CHeadlessHost : public IWindowHost {
   void SetPresenting(bool presenting) override;
   void ClosePresenter() override;
   void DeviceToLogical(int& x, int& y) override;
+  void SetScaling(PresentScaling scaling) override;
+  void SetFullScreen(bool fullScreen) override;
   void ShowErrorBox(const char* caption, const char* text) override;
   void OfferAnswers(const AnswerSet& answers) override;
 
@@ -56,6 +58,8 @@ class CHeadlessHost : public IWindowHost {
   int ErrorBoxes() const;
   std::string ClassName() const;
   WindowDesc CreatedWith() const;
+  // The scaling in force: the window's first, or the last one set.
+  PresentScaling Scaling() const;
   bool WasDestroyed() const;
   // The answers offered last, and how many times answers were offered.
   AnswerSet Offered() const;
@@ -72,6 +76,7 @@ class CHeadlessHost : public IWindowHost {
   bool window = false;
   bool destroyed = false;
   bool fullScreen = false;
+  PresentScaling scaling = PresentScaling::Whole;
   bool cursorVisible = true;
   bool presenting = false;
   int resumes = 0;

@@ -124,6 +124,7 @@ const char* QuestionWords(Question question) {
     case Question::NewName: return "the new name";
     case Question::OldName: return "the saved character's name";
     case Question::TryAgain: return "\"DO YOU WANT TO TRY AGAIN?\"";
+    case Question::Settings: return "the settings page";
     case Question::Pit: return "a pit";
     case Question::Stairs: return "a stairway";
     case Question::Altar:

@@ -51,7 +51,8 @@ enum class KeyCommand : uint8_t {
   // own: the message log and the map over play; a settings page.
   MessageLog,
   Map,
-  SettingsPage,
+  SettingsPage,   // the title's settings page
+  LeaveSettings,  // from the settings page back to the title
   // The answers (shell/answers.h says which question takes which).
   Yes,
   No,
@@ -91,6 +92,7 @@ enum KeyPlace : uint8_t {
   KEY_IN_QUESTION = 16,  // an answer: the questions of shell/answers.h that take it
   KEY_IN_TITLE = 32,     // the title menu
   KEY_IN_LOG = 64,       // the message log's page, shown over play
+  KEY_IN_SETTINGS = 128,  // the settings page: up and down a setting, its values back and on
 };
 
 // How the help picture lists a row.
@@ -113,14 +115,19 @@ struct KeyBinding {
 
 // In the help picture's order.
 inline constexpr KeyBinding kKeyBindings[] = {
-    {KeyCommand::North, "north", KEY_IN_PLAY | KEY_IN_DIRECTION | KEY_IN_LOG, {'W', KEY_UP}, HelpGroup::Command, "NORTH",
-     "north: a step, or a spell's direction; in the message log a line back"},
-    {KeyCommand::South, "south", KEY_IN_PLAY | KEY_IN_DIRECTION | KEY_IN_LOG, {'X', KEY_DOWN}, HelpGroup::Command, "SOUTH",
-     "south: a step, or a spell's direction; in the message log a line on"},
-    {KeyCommand::West, "west", KEY_IN_PLAY | KEY_IN_DIRECTION | KEY_IN_LOG, {'A', KEY_LEFT}, HelpGroup::Command, "WEST",
-     "west: a step, or a spell's direction; in the message log a page back"},
-    {KeyCommand::East, "east", KEY_IN_PLAY | KEY_IN_DIRECTION | KEY_IN_LOG, {'D', KEY_RIGHT}, HelpGroup::Command, "EAST",
-     "east: a step, or a spell's direction; in the message log a page on"},
+    {KeyCommand::North, "north", KEY_IN_PLAY | KEY_IN_DIRECTION | KEY_IN_LOG | KEY_IN_SETTINGS, {'W', KEY_UP},
+     HelpGroup::Command, "NORTH",
+     "north: a step, or a spell's direction; in the message log a line back, on the settings page the setting above"},
+    {KeyCommand::South, "south", KEY_IN_PLAY | KEY_IN_DIRECTION | KEY_IN_LOG | KEY_IN_SETTINGS, {'X', KEY_DOWN},
+     HelpGroup::Command, "SOUTH",
+     "south: a step, or a spell's direction; in the message log a line on, on the settings page the setting below"},
+    {KeyCommand::West, "west", KEY_IN_PLAY | KEY_IN_DIRECTION | KEY_IN_LOG | KEY_IN_SETTINGS, {'A', KEY_LEFT},
+     HelpGroup::Command, "WEST",
+     "west: a step, or a spell's direction; in the message log a page back, on the settings page the value before"},
+    {KeyCommand::East, "east", KEY_IN_PLAY | KEY_IN_DIRECTION | KEY_IN_LOG | KEY_IN_SETTINGS, {'D', KEY_RIGHT},
+     HelpGroup::Command, "EAST",
+     "east: a step, or a spell's direction; in the message log a page on, on the settings page the next value (RET "
+     "too)"},
     {KeyCommand::Stay, "stay", KEY_IN_PLAY, {'S'}, HelpGroup::Command, "STAY", "stay a turn (at a stairway: stay on the level)"},
     {KeyCommand::Cast, "cast", KEY_IN_PLAY, {'C'}, HelpGroup::Command, "CAST",
      "cast a spell: its level (a digit), then its number; `=` or keypad `+` lists the spells of the level, RET "
@@ -149,7 +156,9 @@ inline constexpr KeyBinding kKeyBindings[] = {
     {KeyCommand::FullScreen, "full_screen", KEY_IN_HOST, {KEY_F11, KEY_WITH_ALT | KEY_RETURN}, HelpGroup::None, "",
      "switch between full-screen and windowed presentation"},
     {KeyCommand::SettingsPage, "settings", KEY_IN_TITLE, {'O'}, HelpGroup::None, "",
-     "nothing yet: kept for a page of settings"},
+     "the settings page: each change is in force at once and written to settings.ini"},
+    {KeyCommand::LeaveSettings, "leave_settings", KEY_IN_SETTINGS, {'O', KEY_ESCAPE}, HelpGroup::None, "",
+     "back to the title"},
     {KeyCommand::Yes, "yes", KEY_IN_QUESTION, {'Y'}, HelpGroup::None, "",
      "yes (\"DO YOU WANT TO DESCEND?\", \"ARE YOU SURE?\", \"DO YOU WANT TO TRY AGAIN?\")",
      "Yes or no"},
@@ -340,6 +349,7 @@ inline std::string KeyPlaceWords(uint8_t places) {
   if (places & KEY_IN_PLAY) add("Exploring");
   if (places & KEY_IN_DIRECTION) add("a spell's direction");
   if (places & KEY_IN_LOG) add(places == KEY_IN_LOG ? "The message log" : "the message log");
+  if (places & KEY_IN_SETTINGS) add(places == KEY_IN_SETTINGS ? "Settings page" : "the settings page");
   if (places & KEY_IN_HOST) add("Any time");
   if (places & KEY_IN_TITLE) add("Title");
   if (places & KEY_IN_QUESTION) add("Questions");

@@ -25,6 +25,39 @@ struct PresentRect {
 PresentRect LetterboxRect(int outW, int outH, PresentScaling scaling = PresentScaling::Whole,
                           int logicalW = LOGICAL_WIDTH);
 
+// True when the logical screen (`logicalW` x 480) is shown at `rect` with
+// sharp filling: fill scaling at a size that is no whole multiple of it.
+// Nearest pixels there would be uneven (two and three screen pixels side by
+// side at 2.25x); every other size is shown with nearest pixels, exactly as
+// by whole numbers.
+bool NeedsSharpFill(PresentScaling scaling, const PresentRect& rect, int logicalW = LOGICAL_WIDTH);
+
+// Sharp filling, the same on every desktop: the picture as if enlarged by the
+// next whole number with nearest pixels and then brought down to the target
+// size with linear filtering, in one pass. Each screen pixel is one picture
+// pixel, or a blend of two neighbours where their edge falls inside it: at
+// most one blended screen pixel at each edge, and every picture pixel's
+// solid part within one screen pixel of its neighbours' width.
+class CSharpFill {
+ public:
+  // A frame of 0x00RRGGBB, `frameW` x 480 (the picture, with a panel beside
+  // it or not), into `out`, w x h pixels whose rows start `pitch` pixels
+  // apart. The taps of a size are worked out once.
+  void Scale(const uint32_t* frame, int frameW, int w, int h, uint32_t* out, size_t pitch);
+
+ private:
+  // One screen column's (or row's) picture pixels and the share of the
+  // second, 0..256; 0 where the screen pixel lies inside one picture pixel.
+  struct Tap {
+    uint16_t first, second;
+    uint16_t share;
+  };
+  static std::vector<Tap> Taps(int source, int target);
+  int tapsFrameW = 0, tapsW = 0, tapsH = 0;
+  std::vector<Tap> columns, rows;
+  std::vector<uint32_t> widened;  // the frame's rows at the target width
+};
+
 // The newest frame on its way from the frame thread (Present) to the window
 // thread, which shows it. A host posts itself one wake-up when Put asks for
 // it; until the window thread has taken the frame, later frames replace it

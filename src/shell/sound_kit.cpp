@@ -110,6 +110,16 @@ std::string CRecordingSoundBackend::PathOf(int sample) const {
   return loads[size_t(sample)].path;
 }
 
+void CRecordingSoundBackend::SetVolume(int musicPercent, int soundPercent) {
+  std::lock_guard<std::mutex> lock(mutex);
+  volume = {musicPercent, soundPercent};
+}
+
+std::pair<int, int> CRecordingSoundBackend::Volume() const {
+  std::lock_guard<std::mutex> lock(mutex);
+  return volume;
+}
+
 int CRecordingSoundBackend::PlayCount(const std::string& path) const {
   std::lock_guard<std::mutex> lock(mutex);
   int count = 0;

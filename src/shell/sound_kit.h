@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 // SampleLoad modes: both are 16-bit signed mono samples; the music mode adds
@@ -64,6 +65,8 @@ class CSoundKit {
   void StopSound(int channel);
   // Closes the output and frees the samples; later calls are silent.
   void Close();
+  // The player's loudness (ISoundBackend::SetVolume), at once.
+  void SetVolume(int musicPercent, int soundPercent) { backend.SetVolume(musicPercent, soundPercent); }
 
  private:
   ISoundBackend& backend;
@@ -96,8 +99,11 @@ class CRecordingSoundBackend : public ISoundBackend {
   int Play(int sample) override;
   void Stop(int channel) override;
   void Close() override;
+  void SetVolume(int musicPercent, int soundPercent) override;
 
   int Opens() const;
+  // The loudness last set, music and the rest (100, 100 until set).
+  std::pair<int, int> Volume() const;
   int Closes() const;
   std::vector<LoadRecord> Loads() const;
   std::vector<PlayRecord> Plays() const;
@@ -115,6 +121,7 @@ class CRecordingSoundBackend : public ISoundBackend {
   int opens = 0;
   int closes = 0;
   int nextChannel = 0;
+  std::pair<int, int> volume{100, 100};
   std::vector<LoadRecord> loads;
   std::vector<PlayRecord> plays;
   std::vector<int> stops;

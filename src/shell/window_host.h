@@ -181,6 +181,11 @@ class IWindowHost {
   virtual void ClosePresenter() = 0;
   // Window coordinates to logical screen coordinates, in place.
   virtual void DeviceToLogical(int& x, int& y) = 0;
+  // The player chose on the settings page: another scaling, or full screen
+  // or a window. Any thread; in force from the next frame, the kept frame
+  // shown again at once.
+  virtual void SetScaling(PresentScaling scaling) = 0;
+  virtual void SetFullScreen(bool fullScreen) = 0;
 
   // The "Error" box: shown when a display exists, always written to stderr
   // (WriteErrorBoxLine).

@@ -94,7 +94,20 @@ std::vector<Row> Rows() {
   const Check Cast = [](GameHarness& h) { return h.ch().spellUnits == 8; };
   return {
       {"title", [](GameHarness& h) { h.Frame(); }, Question::Title,
-       {{"START", StepIs(MENU_STAT_ROLL)}, {"READ", StepIs(MENU_OLD_NAME)}}},
+       {{"START", StepIs(MENU_STAT_ROLL)}, {"READ", StepIs(MENU_OLD_NAME)}, {"SETTINGS", StepIs(MENU_SETTINGS)}}},
+      {"settings page",
+       [](GameHarness& h) {
+         h.Frame();
+         h.Key('O');
+         h.Frame();
+       },
+       Question::Settings,
+       {{"UP", Both(StepIs(MENU_SETTINGS), [](GameHarness& h) { return h.app.SettingsPage().Chosen() == 0; })},
+        {"DOWN", [](GameHarness& h) { return h.app.SettingsPage().Chosen() == 1; }},
+        {"LESS", [](GameHarness& h) { return h.app.SettingsInForce().start == StartScreen::Windowed; }},
+        {"MORE", [](GameHarness& h) { return h.app.SettingsInForce().start == StartScreen::FullScreen; }},
+        {"CHANGE", [](GameHarness& h) { return h.app.SettingsInForce().start == StartScreen::FullScreen; }},
+        {"BACK", StepIs(MENU_TITLE)}}},
       {"stat roll",
        [](GameHarness& h) {
          h.Frame();

@@ -202,4 +202,147 @@ TEST(Settings, AFileThatCannotBeWrittenIsSaidAndTheGameGoesOn) {
   EXPECT_NE(problems[0].find("cannot be written"), std::string::npos) << problems[0];
 }
 
+// --- The settings page's side of the table ---
+
+size_t Row(const std::string& name) {
+  for (size_t i = 0; i < SettingRows(); ++i)
+    if (name == SettingName(i)) return i;
+  ADD_FAILURE() << "no setting " << name;
+  return 0;
+}
+
+// Every row, every value: the page goes round a choice both ways, a loudness
+// by tens within 0..100, and each value's line reads back as itself.
+TEST(Settings, EveryRowStepsThroughItsValuesAndItsLineReadsBack) {
+  ASSERT_EQ(SettingRows(), DescribeSettings(Settings{}).size());
+  for (size_t row = 0; row < SettingRows(); ++row) {
+    SCOPED_TRACE(SettingName(row));
+    Settings s;
+    const std::string first = SettingValue(s, row);
+    std::vector<std::string> seen{first};
+    for (int i = 0; i < 12; ++i) {
+      StepSetting(s, row, 1);
+      seen.push_back(SettingValue(s, row));
+      Settings back;
+      std::string problem;
+      ASSERT_TRUE(ApplySettingLine(SettingLine(s, row), back, problem)) << problem;
+      EXPECT_EQ(Described(back), Described(s)) << "only this row changed, and its line says so";
+    }
+    Settings s2 = s;
+    StepSetting(s2, row, -1);
+    StepSetting(s2, row, 1);
+    // A loudness stops at 100; everything else comes back.
+    if (SettingValue(s, row) != "100") {
+      EXPECT_EQ(SettingValue(s2, row), SettingValue(s, row)) << "back and on";
+    }
+  }
+  struct Case {
+    const char* setting;
+    const char* from;
+    int step;
+    const char* to;
+    bool round = false;
+  };
+  const Case cases[] = {
+      {"mute", "false", 1, "true"},           {"mute", "true", 1, "false"},         {"mute", "false", -1, "true"},
+      {"scaling", "whole", 1, "fill"},        {"scaling", "fill", 1, "whole"},      {"scaling", "whole", -1, "fill"},
+      {"start", "program", 1, "fullscreen"},  {"start", "windowed", 1, "program"}, {"start", "program", -1, "windowed"},
+      {"renderer", "software", 1, "auto"},    {"music_volume", "100", 1, "100"},   {"music_volume", "100", -1, "90"},
+      {"music_volume", "37", 1, "40"},        {"music_volume", "37", -1, "30"},    {"music_volume", "0", -1, "0"},
+      {"sound_volume", "5", 1, "10"},         {"sound_volume", "10", -1, "0"},     {"patient", "false", 1, "true"},
+      {"music_volume", "100", 1, "0", true},  {"music_volume", "0", -1, "100", true}, {"music_volume", "40", 1, "50", true},
+      {"scaling", "fill", 1, "whole", true},
+  };
+  for (const Case& c : cases) {
+    Settings s;
+    std::string problem;
+    ASSERT_TRUE(ApplySettingLine(std::string(c.setting) + " = " + c.from, s, problem)) << problem;
+    StepSetting(s, Row(c.setting), c.step, c.round);
+    EXPECT_EQ(SettingValue(s, Row(c.setting)), c.to) << c.setting << " " << c.from << " " << c.step;
+  }
+  EXPECT_TRUE(SettingIsFlag(Row("hold_stat_roll")));
+  EXPECT_FALSE(SettingIsFlag(Row("scaling")));
+  EXPECT_TRUE(SettingAtStart(Row("renderer")));
+  EXPECT_FALSE(SettingAtStart(Row("scaling")));
+}
+
+// The block the documented file has for a setting: a blank line, its note,
+// its line.
+std::string Documented(const char* setting, const char* value) {
+  std::string note = "\n# ";
+  for (const char* c = SettingHelp(Row(setting)); *c != '\0'; ++c) note += *c == '\n' ? std::string("\n# ") : std::string(1, *c);
+  return note + "\n" + setting + " = " + value + "\n";
+}
+
+// A change on the page rewrites the value of the lines that set it and
+// nothing else of the player's file.
+TEST(Settings, AChangeRewritesOnlyTheValueOfItsLines) {
+  struct Case {
+    const char* what;
+    std::string text;
+    const char* setting;
+    const char* value;
+    std::string want;
+  };
+  const Case cases[] = {
+      {"the player's own file", "# my settings\nMute = false   # quiet at night\nvolume = 3\nscaling = whole\n",
+       "scaling", "fill", "# my settings\nMute = false   # quiet at night\nvolume = 3\nscaling = fill\n"},
+      {"a note after the value", "Mute = false   # quiet at night\n", "mute", "true",
+       "Mute = true # quiet at night\n"},
+      {"Windows line ends", "# mine\r\nmute = false\r\nsound_volume = 100\r\n", "sound_volume", "40",
+       "# mine\r\nmute = false\r\nsound_volume = 40\r\n"},
+      {"no newline at the end", "patient = false", "patient", "true", "patient = true"},
+      {"every line of it", "mute = false\nmute = true\n", "mute", "false", "mute = false\nmute = false\n"},
+      {"a damaged line of it", "mute = perhaps\n", "mute", "true", "mute = true\n"},
+      {"a byte order mark", "\xEF\xBB\xBFmute = false\n", "mute", "true", "\xEF\xBB\xBFmute = true\n"},
+      {"lines that only look like it", "# mute = false\nmuted = false\n", "mute", "true",
+       "# mute = false\nmuted = false\n" + Documented("mute", "true")},
+      {"not in the file", "# mine\nmute = true", "scaling", "fill", "# mine\nmute = true\n" + Documented("scaling", "fill")},
+      {"an empty file", "", "patient", "true", Documented("patient", "true")},
+      {"a section after the settings", "mute = true\n[keys]\nnorth = W\n", "patient", "true",
+       "mute = true\n" + Documented("patient", "true") + "\n[keys]\nnorth = W\n"},
+      {"the same name in a section", "[keys]\nmute = M\n", "mute", "true",
+       Documented("mute", "true") + "\n[keys]\nmute = M\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Settings s;
+    std::string problem;
+    ASSERT_TRUE(ApplySettingLine(std::string(c.setting) + " = " + c.value, s, problem)) << problem;
+    const std::string got = WithSetting(c.text, Row(c.setting), s);
+    EXPECT_EQ(got, c.want);
+    // The file reads as the settings with the change.
+    std::vector<std::string> problems;
+    EXPECT_EQ(SettingValue(ParseSettings(got, problems), Row(c.setting)), c.value);
+  }
+}
+
+TEST(Settings, AStoredChangeIsWrittenAtomicallyOrNotAtAll) {
+  CScratchFolder scratch;
+  Settings s;
+  s.scaling = PresentScaling::Fill;
+  // None there: the documented file, holding the change.
+  const std::string path = scratch.path + "/config/mirkholme/settings.ini";
+  ASSERT_TRUE(StoreSetting(path, s, Row("scaling")));
+  EXPECT_EQ(ReadBytes(path), SettingsFileText(s));
+  // The player's file: the line changed, nothing left beside it.
+  WriteBytes(path, "# mine\nscaling = fill\nvolume = 3\n");
+  s.scaling = PresentScaling::Whole;
+  ASSERT_TRUE(StoreSetting(path, s, Row("scaling")));
+  EXPECT_EQ(ReadBytes(path), "# mine\nscaling = whole\nvolume = 3\n");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(scratch.path + "/config/mirkholme"),
+                          std::filesystem::directory_iterator()),
+            1);
+  // What cannot be read is not written over.
+  std::filesystem::create_directories(scratch.path + "/folder.ini");
+  EXPECT_FALSE(StoreSetting(scratch.path + "/folder.ini", s, Row("scaling")));
+  const std::string large = std::string(100 * 1024, '#');
+  WriteBytes(scratch.path + "/large.ini", large);
+  EXPECT_FALSE(StoreSetting(scratch.path + "/large.ini", s, Row("scaling")));
+  EXPECT_EQ(ReadBytes(scratch.path + "/large.ini"), large);
+  // Nowhere to write.
+  WriteBytes(scratch.path + "/home", "a file, not a folder");
+  EXPECT_FALSE(StoreSetting(scratch.path + "/home/mirkholme/settings.ini", s, Row("scaling")));
+}
+
 }  // namespace

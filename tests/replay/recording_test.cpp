@@ -135,7 +135,7 @@ TEST(Recording, ARunWithTheModernPlaySettingsReplaysToTheSameEnd) {
       EXPECT_GT(bot.Coverage().pauseKeys, 0);
     }
     const std::string text = ReadText(file);
-    EXPECT_EQ(text.rfind("MREC 2 ", 0), 0u);
+    EXPECT_EQ(text.rfind("MREC " + std::to_string(kRecordingFormat) + " ", 0), 0u);
     if (c.option != nullptr) {
       EXPECT_NE(text.find(std::string("\nset ") + c.what + " = true\n"), std::string::npos);
     }
@@ -344,7 +344,7 @@ TEST(Recording, DamagedRecordingsAreRefusedWithOneLine) {
   const Case cases[] = {
       {"empty", "", "not a Mirkholme recording"},
       {"garbage", "\x89PNG\r\n\x1a\n....", "not a Mirkholme recording"},
-      {"another format", "MREC 3 1.07 test\nseed 1\nstart 0\nend 00000000\n", "format version 3"},
+      {"another format", "MREC 4 1.07 test\nseed 1\nstart 0\nend 00000000\n", "format version 4"},
       {"format 0", "MREC 0 1.07 test\nseed 1\nstart 0\nend 00000000\n", "format version 0"},
       // The settings and pause ends of format 2.
       {"a setting in format 1", Sealed("set patient = true\n"), "unknown entry 'set'"},
@@ -358,6 +358,12 @@ TEST(Recording, DamagedRecordingsAreRefusedWithOneLine) {
        "more than 64 settings"},
       {"a damaged pause end", Sealed("F 25\nE 1 0\n", kTestRecordingHeader2), "damaged pause end entry"},
       {"pause ends out of order", Sealed("E 5 0 0\nP 4 0 13\n", kTestRecordingHeader2), "pause numbers go back"},
+      // The settings page's changes of format 3.
+      {"a setting change in format 2", Sealed("F 25\nV 1 mute = true\n", kTestRecordingHeader2), "unknown entry 'V'"},
+      {"a setting change neither written nor not", Sealed("F 25\nV 2 mute = true\n", kTestRecordingHeader3),
+       "damaged setting entry"},
+      {"a change of no setting", Sealed("F 25\nV 1 colour = red\n", kTestRecordingHeader3), "damaged setting entry"},
+      {"a change to nothing", Sealed("F 25\nV 1\n", kTestRecordingHeader3), "damaged setting entry"},
       {"cut in a line", good.substr(0, good.size() - 5), "cut short"},
       {"cut between lines", cutAtLine, "cut short (no end line)"},
       {"no seed", "MREC 1 1.07 test\n", "cut short"},
@@ -560,6 +566,102 @@ TEST(Recording, ASaveThatFailedFailsAgainInTheReplay) {
   // The replay's own save folder takes the file, yet the save fails there too.
   EXPECT_EQ(Replay(text, "failed_save_replay"), live);
   fs::remove_all(dir);
+}
+
+// `text` with its end line made again for what comes before it (a
+// recording changed by hand that is otherwise sound).
+std::string Resealed(const std::string& text) {
+  const std::string body = text.substr(0, text.rfind("end ") );
+  return body + EndLine(RecordingHash(body.data(), body.size()));
+}
+
+// A change on the settings page goes into the recording where it was made;
+// the replay makes it again with the same keys and must meet it there, and
+// never writes the player's settings file.
+TEST(Recording, AChangeOnTheSettingsPageIsRecordedAndReplayedOnTheSamePath) {
+  const std::string save = Folder("settings_page");
+  const std::string file = save + "/run.mrec";
+  const std::string settingsFile = save + "/settings.ini";
+  WriteText(settingsFile, "# mine\nhold_stat_roll = false\n");
+  CHeadlessHost host;
+  CVirtualClock clock{1000};
+  CRecordingSoundBackend sound;
+  sound.AcceptMissingFiles(true);
+  CDisplay display;
+  std::vector<std::string> live;
+  {
+    CDungeonApp app(GameConfig(), host, clock, sound, save);
+    app.RecordRunTo(file, "test");
+    app.KeepSettingsIn(settingsFile);
+    app.InitInstance(display, 1);
+    app.Reseed(5);
+    const auto key = [&](uint32_t k) {
+      app.OnKeyDown(k, KeyList{});
+      clock.Advance(25);
+      app.StepFrame(app.Screen(), 0);
+    };
+    clock.Advance(25);
+    app.StepFrame(app.Screen(), 0);
+    key('O');
+    while (std::string(SettingName(app.SettingsPage().Chosen())) != "hold_stat_roll") key(KEY_DOWN);
+    key(KEY_RETURN);
+    key(KEY_ESCAPE);
+    key('S');
+    // Ten seconds of a stat roll that waits.
+    for (int i = 0; i < 400; ++i) {
+      clock.Advance(25);
+      app.StepFrame(app.Screen(), 0);
+    }
+    app.FinishRecording();
+    live = DescribeFinalState(app);
+  }
+  EXPECT_EQ(ReadText(settingsFile), "# mine\nhold_stat_roll = true\n");
+  const std::string text = ReadText(file);
+  const std::string change = "\nV 1 hold_stat_roll = true\n";
+  ASSERT_NE(text.find(change), std::string::npos) << text;
+  EXPECT_NE(text.find("\nset hold_stat_roll = false\n"), std::string::npos) << "the run began without it";
+  EXPECT_EQ(Replay(text, "settings_page_replay"), live);
+  EXPECT_EQ(ReadText(settingsFile), "# mine\nhold_stat_roll = true\n") << "the replay wrote nothing";
+
+  // The replay meets the recorded change, or leaves the path there.
+  std::string other = text;
+  other.replace(other.find(change), change.size(), "\nV 1 hold_stat_roll = false\n");
+  EXPECT_NE(Replay(Resealed(other), "settings_other")[0].find(
+                "left: the game left the recorded path at line "),
+            std::string::npos);
+  EXPECT_NE(Replay(Resealed(other), "settings_other")[0].find(
+                ": the game changed hold_stat_roll = true, the recording hold_stat_roll = false"),
+            std::string::npos);
+  std::string none = text;
+  none.replace(none.find(change), change.size(), "\n");
+  EXPECT_NE(Replay(Resealed(none), "settings_none")[0].find("the recording did not"), std::string::npos);
+  std::string extra = text;
+  extra.replace(extra.find(change), change.size(), change + "V 1 mute = true\n");
+  EXPECT_NE(Replay(Resealed(extra), "settings_extra")[0].find("the recording changed mute = true, the game did not"),
+            std::string::npos);
+
+  // Whether the file took the change is the recording's, not the replay's
+  // (which writes none).
+  std::string refused = text;
+  refused.replace(refused.find(change), change.size(), "\nV 0 hold_stat_roll = true\n");
+  const struct {
+    std::string text;
+    const char* note;
+  } outcomes[] = {{text, "IN FORCE, WRITTEN TO SETTINGS.INI"}, {Resealed(refused), "IN FORCE; SETTINGS.INI NOT WRITTEN"}};
+  for (const auto& outcome : outcomes) {
+    Recording recording;
+    std::string error;
+    ASSERT_TRUE(ParseRecording(outcome.text, recording, error)) << error;
+    const std::string replaySave = Folder("settings_outcome");
+    {
+      CReplayPlayer player(recording, replaySave);
+      ASSERT_EQ(player.Play(), ReplayEnd::Finished) << player.Problem();
+      EXPECT_TRUE(player.App().Options().holdStatRoll);
+      EXPECT_EQ(player.App().SettingsPage().Note(), outcome.note);
+    }
+    fs::remove_all(replaySave);
+  }
+  fs::remove_all(save);
 }
 
 }  // namespace

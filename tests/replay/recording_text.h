@@ -12,6 +12,7 @@
 // Format 1, as recorded before there were settings.
 inline const char* const kTestRecordingHeader = "MREC 1 1.07 test\nseed 77\nstart 1000\n";
 inline const char* const kTestRecordingHeader2 = "MREC 2 1.07 test\nseed 77\nstart 1000\n";
+inline const char* const kTestRecordingHeader3 = "MREC 3 1.07 test\nseed 77\nstart 1000\n";
 
 // The end line for all that comes before it.
 inline std::string EndLine(uint32_t hash) {

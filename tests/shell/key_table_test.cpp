@@ -26,7 +26,8 @@ TEST(KeyTable, EveryCommandHasOneRowAndEveryKeyOneMeaningInEachPlace) {
     EXPECT_EQ(&BindingOf(row.command), &row) << row.name;
     for (uint32_t key : row.keys) {
       if (key == 0) continue;
-      for (const uint8_t place : {KEY_IN_PLAY, KEY_IN_DIRECTION, KEY_IN_MENUS, KEY_IN_HOST, KEY_IN_TITLE, KEY_IN_LOG}) {
+      for (const uint8_t place : {KEY_IN_PLAY, KEY_IN_DIRECTION, KEY_IN_MENUS, KEY_IN_HOST, KEY_IN_TITLE, KEY_IN_LOG,
+                                  KEY_IN_SETTINGS}) {
         if (row.places & place) {
           EXPECT_EQ(BindingOfKey(key, KeyPlace(place)), &row) << KeyName(key) << " twice";
         }
@@ -34,6 +35,16 @@ TEST(KeyTable, EveryCommandHasOneRowAndEveryKeyOneMeaningInEachPlace) {
     }
   }
   EXPECT_EQ(commands.size(), size_t(kKeyCommands));
+  // The title is one of the menus too, and answers S and R: a key of its
+  // own means nothing else there.
+  for (const KeyBinding& row : kKeyBindings) {
+    if (!(row.places & KEY_IN_TITLE)) continue;
+    for (uint32_t key : row.keys) {
+      if (key == 0) continue;
+      EXPECT_EQ(BindingOfKey(key, KEY_IN_MENUS), nullptr) << KeyName(key);
+      EXPECT_TRUE(key != 'S' && key != 'R') << KeyName(key);
+    }
+  }
 }
 
 TEST(KeyTable, FullScreenKeysAreTheHostsWithAltOrWithout) {

@@ -172,10 +172,11 @@ setTimeout(() => {
   process.exit(1);
 }, limit * 1000).unref();
 
-// The canvas's own 640x480 pixels, as a PNG: what the picture shows, at
-// whatever size the page draws it.
+// The game's own 640x480 pixels, as a PNG: what the picture shows, at
+// whatever size the page draws it (the canvas holds it filled sharply where
+// the page fills).
 export async function canvasShot(page) {
-  const data = await page.evaluate(() => document.getElementById('screen').toDataURL('image/png'));
+  const data = await page.evaluate(() => window.mirkholme.frameDataURL());
   return Buffer.from(data.slice(data.indexOf(',') + 1), 'base64');
 }
 

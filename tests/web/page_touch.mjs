@@ -56,7 +56,8 @@ try {
   t.check(pad.y >= picture.y + picture.height && actions.y >= picture.y + picture.height &&
           pad.y + pad.height <= UPRIGHT.height && actions.y + actions.height <= UPRIGHT.height,
           'the direction pad and the commands are below the picture, on the screen');
-  t.check(await waitFor('the title\'s buttons', STEP, () => offered('START,READ')), 'the title\'s answers are buttons: START, READ');
+  t.check(await waitFor('the title\'s buttons', STEP, () => offered('START,READ,SETTINGS')),
+          'the title\'s answers are buttons: START, READ, SETTINGS');
   t.check(await page.isDisabled('#touch [data-command=north]'), 'the commands rest while the title asks');
   await photo('touch_title.png');
 

@@ -125,11 +125,15 @@ struct CSdlHost::State {
   IWindowTarget* target = nullptr;
   uint32_t wakeEvent = 0;   // a posted message waits
   uint32_t frameEvent = 0;  // a frame waits to be shown
+  uint32_t presentEvent = 0;  // the settings page chose another presentation
   std::atomic<bool> fullScreen{false};
   std::atomic<bool> presenting{false};
   bool doubleClicks = false;
   PresentScaling scaling = PresentScaling::Whole;
   PresentPath path = PresentPath::Automatic;
+  // What the settings page asked for, taken by the window thread.
+  std::atomic<PresentScaling> wantedScaling{PresentScaling::Whole};
+  std::atomic<int> wantedFullScreen{-1};  // -1: no change asked
   uint32_t swallowUp = 0;  // the key whose release goes with a full-screen switch
   BoundKeys fullScreenKeys = CKeyBindings::DefaultKeysOf(KeyCommand::FullScreen);
   CSdlPads pads;
@@ -146,6 +150,12 @@ struct CSdlHost::State {
   std::vector<uint32_t> shownFrame;
   int shownWidth = WIDTH;  // the picture's, or with a pad's panel beside it
   PresentRect shownRect{0, 0, WIDTH, HEIGHT};
+  // Fill at a size that is no whole multiple: the frame filled sharply at
+  // the picture's size, copied one to one (`filled` holds the shown frame).
+  CSharpFill sharpFill;
+  SDL_Texture* fillTexture = nullptr;
+  int fillW = 0, fillH = 0;
+  bool filled = false;
   int outW = WIDTH, outH = HEIGHT;  // renderer output in pixels
   int winW = WIDTH, winH = HEIGHT;  // window in its own coordinates
   int mouseX = WIDTH / 2, mouseY = HEIGHT / 2;  // last seen over the window
@@ -198,6 +208,7 @@ struct CSdlHost::State {
   void Reset(bool device) {
     if (texture) SDL_DestroyTexture(texture);
     texture = nullptr;
+    DropFillTexture();
     if (device && renderer) {
       SDL_DestroyRenderer(renderer);
       renderer = nullptr;
@@ -211,13 +222,45 @@ struct CSdlHost::State {
     if (frames.Stranded() && presenting.load()) Render();
   }
 
+  void DropFillTexture() {
+    if (fillTexture) SDL_DestroyTexture(fillTexture);
+    fillTexture = nullptr;
+    fillW = fillH = 0;
+    filled = false;
+  }
+
+  // The shown frame filled sharply at the picture's size; null when the
+  // texture cannot be made (then the frame is stretched as it is).
+  SDL_Texture* SharplyFilled(const PresentRect& r) {
+    if (!fillTexture || fillW != r.w || fillH != r.h) {
+      DropFillTexture();
+      fillTexture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, r.w, r.h);
+      if (!fillTexture) return nullptr;
+      SDL_SetTextureBlendMode(fillTexture, SDL_BLENDMODE_NONE);
+      fillW = r.w;
+      fillH = r.h;
+    }
+    if (!filled) {
+      void* pixels = nullptr;
+      int pitch = 0;
+      if (SDL_LockTexture(fillTexture, nullptr, &pixels, &pitch) != 0) return nullptr;
+      sharpFill.Scale(shownFrame.data(), shownWidth, r.w, r.h, static_cast<uint32_t*>(pixels),
+                      size_t(pitch) / sizeof(uint32_t));
+      SDL_UnlockTexture(fillTexture);
+      filled = true;
+    }
+    return fillTexture;
+  }
+
   // The newest frame into shownFrame; a frame of another width (a pad's
   // panel beside the picture, or no more) takes a texture of its width and,
   // in a window of a whole multiple of the old one, a window of the same
   // multiple of the new.
-  void TakeFrame() {
+  // True when a frame came.
+  bool TakeFrame() {
     int width = shownWidth;
-    if (!frames.Take(shownFrame, width) || width == shownWidth) return;
+    if (!frames.Take(shownFrame, width)) return false;
+    if (width == shownWidth) return true;
     const int was = shownWidth;
     shownWidth = width;
     if (texture) {
@@ -228,22 +271,21 @@ struct CSdlHost::State {
     int ww = 0, wh = 0;
     SDL_GetWindowSize(window, &ww, &wh);
     const int scale = wh / HEIGHT;
-    if (fullScreen.load() || scale < 1 || ww != was * scale || wh != HEIGHT * scale) return;
+    if (fullScreen.load() || scale < 1 || ww != was * scale || wh != HEIGHT * scale) return true;
     SDL_Rect usable;
     if (SDL_GetDisplayUsableBounds(SDL_GetWindowDisplayIndex(window), &usable) == 0 &&
         width * scale > usable.w - 32) {
-      return;  // no room: the window stays, the picture in it a size smaller
+      return true;  // no room: the window stays, the picture in it a size smaller
     }
     SDL_SetWindowSize(window, width * scale, wh);
+    return true;
   }
 
   void Render() {
     if (!renderer) return;
-    TakeFrame();
+    if (TakeFrame()) filled = false;
     if (!texture) return;
-    if (shownFrame.size() == size_t(shownWidth) * HEIGHT) {
-      SDL_UpdateTexture(texture, nullptr, shownFrame.data(), shownWidth * int(sizeof(uint32_t)));
-    }
+    const bool haveFrame = shownFrame.size() == size_t(shownWidth) * HEIGHT;
     int ow = WIDTH, oh = HEIGHT, ww = WIDTH, wh = HEIGHT;
     SDL_GetRendererOutputSize(renderer, &ow, &oh);
     SDL_GetWindowSize(window, &ww, &wh);
@@ -256,6 +298,12 @@ struct CSdlHost::State {
       winH = wh;
     }
     shownRect = LetterboxRect(outW, outH, scaling, shownWidth);
+    SDL_Texture* shown =
+        haveFrame && NeedsSharpFill(scaling, shownRect, shownWidth) ? SharplyFilled(shownRect) : nullptr;
+    if (haveFrame && !shown) {
+      shown = texture;
+      SDL_UpdateTexture(texture, nullptr, shownFrame.data(), shownWidth * int(sizeof(uint32_t)));
+    }
     SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
     if (shownFrame.empty()) {
       SDL_RenderClear(renderer);
@@ -272,7 +320,7 @@ struct CSdlHost::State {
       for (const SDL_Rect& bar : bars) {
         if (bar.w > 0 && bar.h > 0) SDL_RenderFillRect(renderer, &bar);
       }
-      SDL_RenderCopy(renderer, texture, nullptr, &dst);
+      SDL_RenderCopy(renderer, shown ? shown : texture, nullptr, &dst);
     }
     SDL_RenderPresent(renderer);
     if (!firstFrameShown && !shownFrame.empty()) {
@@ -312,8 +360,22 @@ struct CSdlHost::State {
     Render();
   }
 
+  void TakePresentation() {
+    scaling = wantedScaling.load();
+    const int full = wantedFullScreen.exchange(-1);
+    if (full >= 0 && (full != 0) != fullScreen.load()) {
+      ToggleFullScreen();  // shows the frame again itself
+      return;
+    }
+    Render();
+  }
+
   void Translate(const SDL_Event& ev) {
     if (ev.type == wakeEvent) return;
+    if (ev.type == presentEvent) {
+      TakePresentation();
+      return;
+    }
     if (pads.Translate(ev, [this](const ShellMessage& msg) { Push(msg); })) return;
     if (ev.type == frameEvent) {
       // The newest frame is kept either way, and drawn while presenting.
@@ -436,10 +498,11 @@ bool CSdlHost::CreateMainWindow(const WindowDesc& desc, IWindowTarget* target) {
     s.videoReady = true;
     if (FallbackDriver(SDL_GetCurrentVideoDriver()) && !EnvSet("SDL_VIDEODRIVER"))
       return RefuseWindow("only an invisible fallback display is available");
-    uint32_t first = SDL_RegisterEvents(2);
+    uint32_t first = SDL_RegisterEvents(3);
     if (first == uint32_t(-1)) return RefuseWindow(SDL_GetError());
     s.wakeEvent = first;
     s.frameEvent = first + 1;
+    s.presentEvent = first + 2;
     // Without pads the game plays on the keyboard as ever.
     s.pads.Open();
   }
@@ -485,6 +548,7 @@ bool CSdlHost::CreateMainWindow(const WindowDesc& desc, IWindowTarget* target) {
   s.fullScreen.store(full);
   s.doubleClicks = (desc.flags & WINDOW_DOUBLECLICKS) != 0;
   s.scaling = desc.scaling;
+  s.wantedScaling.store(desc.scaling);
   s.path = desc.path;
   s.fullScreenKeys = desc.fullScreenKeys;
   s.target = target;
@@ -604,9 +668,28 @@ void CSdlHost::SetPresenting(bool presenting) {
   if (was != presenting) TraceHost(presenting ? "display resumed" : "display suspended");
 }
 
+void CSdlHost::SetScaling(PresentScaling scaling) {
+  state->wantedScaling.store(scaling);
+  PostPresentation();
+}
+
+void CSdlHost::SetFullScreen(bool fullScreen) {
+  state->wantedFullScreen.store(fullScreen ? 1 : 0);
+  PostPresentation();
+}
+
+void CSdlHost::PostPresentation() {
+  if (!state->videoReady) return;
+  SDL_Event ev;
+  SDL_zero(ev);
+  ev.type = state->presentEvent;
+  SDL_PushEvent(&ev);
+}
+
 void CSdlHost::ClosePresenter() {
   State& s = *state;
   s.presenting.store(false);
+  s.DropFillTexture();
   if (s.texture) SDL_DestroyTexture(s.texture);
   if (s.renderer) SDL_DestroyRenderer(s.renderer);
   s.texture = nullptr;

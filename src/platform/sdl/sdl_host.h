@@ -38,11 +38,15 @@ class CSdlHost : public IWindowHost {
   void SetPresenting(bool presenting) override;
   void ClosePresenter() override;
   void DeviceToLogical(int& x, int& y) override;
+  void SetScaling(PresentScaling scaling) override;
+  void SetFullScreen(bool fullScreen) override;
   void ShowErrorBox(const char* caption, const char* text) override;
 
   struct State;
 
  private:
+  // Wakes the window thread to take the presentation asked for.
+  void PostPresentation();
   std::unique_ptr<State> state;
 };
 

@@ -19,6 +19,8 @@ void mirk_js_frame_ready();
 void mirk_js_show_cursor(int visible);
 void mirk_js_show_error(const char* caption, const char* text);
 void mirk_js_letterbox(int* rect);
+void mirk_js_layout();
+void mirk_js_full_screen(int on);
 void mirk_js_screen_text(char* lines);
 void mirk_js_offer_answers(char* lines);
 }
@@ -132,6 +134,17 @@ const uint8_t* CWebHost::TakeFrame() {
   return shownFrame.data();
 }
 
+void CWebHost::SetScaling(PresentScaling chosen) {
+  scaling.store(chosen);
+  CHeadlessHost::SetScaling(chosen);
+  mirk_js_layout();
+}
+
+void CWebHost::SetFullScreen(bool on) {
+  // The browser allows it while the key that asked is fresh: it is.
+  if (on != fullScreen.load()) mirk_js_full_screen(on ? 1 : 0);
+}
+
 void CWebHost::PresentText(const std::vector<ScreenLine>& lines) {
   if (lines == shownText) return;
   // One line each: '+' for a line the screen did not show before, ' ' for
@@ -239,16 +252,25 @@ EMSCRIPTEN_KEEPALIVE void mirk_web_full_screen(int on) {
   WithCurrent([&](CWebHost& host) { host.NoteFullScreen(on != 0); });
 }
 
-// Where the canvas goes in a page of w x h device pixels: x, y, w, h. The
-// touch layout (`fill`) gives the picture all the room it has: a phone's
-// screen is too small for a whole step of the scale to spare.
+// 1 when the picture fills the page (scaling = fill), 0 for whole numbers.
+EMSCRIPTEN_KEEPALIVE int mirk_web_fill() {
+  PresentScaling scaling = PresentScaling::Whole;
+  WithCurrent([&](CWebHost& host) { scaling = host.Scaling(); });
+  return scaling == PresentScaling::Fill ? 1 : 0;
+}
+
+// Where the canvas goes in a page of w x h device pixels: x, y, w, h; part 4
+// is 1 when the picture is filled sharply there (the page draws it at that
+// size itself), 0 when the canvas is scaled with nearest pixels. The touch
+// layout (`fill`) gives the picture all the room it has: a phone's screen is
+// too small for a whole step of the scale to spare.
 EMSCRIPTEN_KEEPALIVE int mirk_web_letterbox(int w, int h, int fill, int part) {
   PresentScaling scaling = PresentScaling::Whole;
   WithCurrent([&](CWebHost& host) { scaling = host.Scaling(); });
   if (fill) scaling = PresentScaling::Fill;
   const PresentRect r = LetterboxRect(w, h, scaling);
-  const int parts[4] = {r.x, r.y, r.w, r.h};
-  return part >= 0 && part < 4 ? parts[part] : 0;
+  const int parts[5] = {r.x, r.y, r.w, r.h, NeedsSharpFill(scaling, r) ? 1 : 0};
+  return part >= 0 && part < 5 ? parts[part] : 0;
 }
 
 }  // extern "C"

@@ -38,6 +38,9 @@ class CWebHost : public CHeadlessHost {
   bool WantsScreenText() const override { return true; }
   void PresentText(const std::vector<ScreenLine>& lines) override;
   void ShowErrorBox(const char* caption, const char* text) override;
+  // The page lays the canvas out anew, or goes full screen or back.
+  void SetScaling(PresentScaling scaling) override;
+  void SetFullScreen(bool fullScreen) override;
   // The page shows them as buttons (page_controls.js), on a touch screen
   // and while a gamepad is in use; a choice comes back as MSG_CHOSEN_KEY.
   void OfferAnswers(const AnswerSet& answers) override;
@@ -82,6 +85,7 @@ class CWebAudioBackend : public ISoundBackend {
   int Play(int sample) override;
   void Stop(int channel) override;
   void Close() override;
+  void SetVolume(int musicPercent, int soundPercent) override;
 
  private:
   std::mutex mutex;

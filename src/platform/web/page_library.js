@@ -45,6 +45,16 @@ mergeInto(LibraryManager.library, {
     Module['mirkPage'].showMessage(UTF8ToString(caption), UTF8ToString(text));
   },
 
+  mirk_js_layout__proxy: 'async',
+  mirk_js_layout: function() {
+    Module['mirkPage'].layout();
+  },
+
+  mirk_js_full_screen__proxy: 'async',
+  mirk_js_full_screen: function(on) {
+    Module['mirkPage'].fullScreen(on != 0);
+  },
+
   // The canvas's place on the page in CSS pixels: x, y, w, h into `rect`.
   mirk_js_letterbox__proxy: 'sync',
   mirk_js_letterbox: function(rect) {
@@ -76,6 +86,11 @@ mergeInto(LibraryManager.library, {
   mirk_js_audio_stop__proxy: 'async',
   mirk_js_audio_stop: function(channel) {
     Module['mirkPage'].stop(channel);
+  },
+
+  mirk_js_audio_volume__proxy: 'async',
+  mirk_js_audio_volume: function(music, sound) {
+    Module['mirkPage'].setVolume(music, sound);
   },
 
   // A watched recording has ended: its final state and what it means.

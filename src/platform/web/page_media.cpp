@@ -43,6 +43,7 @@ int mirk_js_audio_open();
 int mirk_js_audio_play(int sample);
 void mirk_js_audio_stop(int channel);
 void mirk_js_audio_close();
+void mirk_js_audio_volume(int musicPercent, int soundPercent);
 }
 
 namespace {
@@ -145,6 +146,11 @@ int CWebAudioBackend::Play(int sample) {
 void CWebAudioBackend::Stop(int channel) {
   std::lock_guard<std::mutex> lock(mutex);
   if (open && channel >= 0) mirk_js_audio_stop(channel);
+}
+
+void CWebAudioBackend::SetVolume(int musicPercent, int soundPercent) {
+  // Kept by the page for an audio graph that is not there yet.
+  mirk_js_audio_volume(musicPercent, soundPercent);
 }
 
 void CWebAudioBackend::Close() {

@@ -27,18 +27,30 @@ if (typeof document == 'object') (function() {
   var stage = document.getElementById('stage');
   var canvas = document.getElementById('screen');
   var context = canvas.getContext('2d', {alpha: false});
-  var image = context.createImageData(WIDTH, HEIGHT);
+  var image = context.createImageData(WIDTH, HEIGHT);  // the newest frame
+  // Sharp filling: the frame, enlarged by the next whole number with nearest
+  // pixels, then brought down to the canvas with linear filtering.
+  var source = document.createElement('canvas');
+  source.width = WIDTH;
+  source.height = HEIGHT;
+  var sourceContext = source.getContext('2d', {alpha: false});
+  var enlarged = document.createElement('canvas');
+  var enlargedContext = enlarged.getContext('2d', {alpha: false});
   var message = document.getElementById('message');
 
   var page = {
     version: VERSION,
     place: [0, 0, WIDTH, HEIGHT],  // the canvas on the page, CSS pixels
+    sharp: false,                  // the picture is filled sharply at the canvas's size
     frames: 0,                     // frames put on the canvas
     firstFrameAt: 0,               // when the first one was (ms since the page's start)
     marks: {},                     // when each part of the start was done, likewise
     ready: false,                  // the game's functions can be called
     audio: null,
     master: null,
+    musicGain: null,               // the looping samples' loudness, and the others'
+    soundGain: null,
+    volume: [100, 100],            // the player's, in percent
     analyser: null,
     samples: [],
     channels: new Array(CHANNELS),
@@ -50,18 +62,23 @@ if (typeof document == 'object') (function() {
   // --- The canvas ---
 
   // The largest whole-number scale that fits (the desktop's own sums, in
-  // the game), in device pixels so that every pixel is whole.
+  // the game), in device pixels so that every pixel is whole; with fill
+  // scaling as large as fits, the canvas as many device pixels as it covers.
   // The bar of keys and tools goes under the picture, or beside it, where
   // the page has room for both at the picture's own size and the bar costs
   // the picture no whole step of its scale; else the picture has all of the
   // page and the tools wait in a corner.
   var bar = document.getElementById('bar');
   var BESIDE = 220;  // the width of the bar beside the picture, CSS pixels
+  // With fill scaling there is no whole step: the bar goes where it costs
+  // the picture nothing at all.
   function placeBar() {
     var ratio = window.devicePixelRatio || 1;
     var w = window.innerWidth, h = window.innerHeight;
+    var fill = page.ready && Module['_mirk_web_fill']() == 1;
     var scale = function(width, height) {
-      return Math.floor(Math.min(width * ratio / WIDTH, height * ratio / HEIGHT));
+      var s = Math.min(width * ratio / WIDTH, height * ratio / HEIGHT);
+      return fill ? s : Math.floor(s);
     };
     var root = document.documentElement.style;
     body.classList.remove('tight', 'beside');
@@ -81,20 +98,55 @@ if (typeof document == 'object') (function() {
     if (!page.ready) return;
     var ratio = window.devicePixelRatio || 1;
     var w = Math.round(stage.clientWidth * ratio), h = Math.round(stage.clientHeight * ratio);
-    var r = [0, 1, 2, 3].map(function(part) { return Module['_mirk_web_letterbox'](w, h, touch ? 1 : 0, part) / ratio; });
+    var device = [0, 1, 2, 3, 4].map(function(part) {
+      return Module['_mirk_web_letterbox'](w, h, touch ? 1 : 0, part);
+    });
+    var r = device.slice(0, 4).map(function(v) { return v / ratio; });
     page.place = r.map(Math.round);
     canvas.style.left = r[0] + 'px';
     canvas.style.top = r[1] + 'px';
     canvas.style.width = r[2] + 'px';
     canvas.style.height = r[3] + 'px';
+    var sharp = device[4] == 1;
+    var cw = sharp ? device[2] : WIDTH, ch = sharp ? device[3] : HEIGHT;
+    if (sharp == page.sharp && canvas.width == cw && canvas.height == ch) return;
+    page.sharp = sharp;
+    canvas.width = cw;  // which clears it: the newest frame again
+    canvas.height = ch;
+    if (page.frames > 0) present();
   };
   window.addEventListener('resize', page.layout);
+
+  function present() {
+    if (!page.sharp) {
+      context.putImageData(image, 0, 0);
+      return;
+    }
+    sourceContext.putImageData(image, 0, 0);
+    var kx = Math.ceil(canvas.width / WIDTH), ky = Math.ceil(canvas.height / HEIGHT);
+    if (enlarged.width != WIDTH * kx || enlarged.height != HEIGHT * ky) {
+      enlarged.width = WIDTH * kx;
+      enlarged.height = HEIGHT * ky;
+    }
+    enlargedContext.imageSmoothingEnabled = false;
+    enlargedContext.drawImage(source, 0, 0, enlarged.width, enlarged.height);
+    context.imageSmoothingEnabled = true;
+    context.imageSmoothingQuality = 'low';  // linear, between two pixels at most
+    context.drawImage(enlarged, 0, 0, canvas.width, canvas.height);
+  }
+
+  // The newest frame as the game drew it, 640x480, as a PNG data URL (the
+  // page's tests read the game's text off it).
+  page.frameDataURL = function() {
+    sourceContext.putImageData(image, 0, 0);
+    return source.toDataURL('image/png');
+  };
 
   page.drawFrame = function() {
     var frame = Module['_mirk_web_take_frame']();
     if (!frame) return;
     image.data.set(HEAPU8.subarray(frame, frame + WIDTH * HEIGHT * 4));
-    context.putImageData(image, 0, 0);
+    present();
     if (!page.frames++) page.firstFrameAt = performance.now();
   };
 
@@ -154,14 +206,19 @@ if (typeof document == 'object') (function() {
 
   // On a touch screen the whole page goes full screen: the controls with it.
   function toggleFullScreen() {
-    var whole = page.touch ? document.documentElement : stage;
-    if (document.fullscreenElement) {
-      document.exitFullscreen();
-    } else if (whole.requestFullscreen) {
-      whole.requestFullscreen().catch(function() {});
-    }
+    page.fullScreen(!document.fullscreenElement);
   }
   page.toggleFullScreen = toggleFullScreen;
+  // The settings page's choice too: the browser allows it while the key
+  // that asked is fresh.
+  page.fullScreen = function(on) {
+    var whole = page.touch ? document.documentElement : stage;
+    if (!on && document.fullscreenElement) {
+      document.exitFullscreen();
+    } else if (on && !document.fullscreenElement && whole.requestFullscreen) {
+      whole.requestFullscreen().catch(function() {});
+    }
+  };
   document.addEventListener('fullscreenchange', function() {
     page.layout();
     if (page.ready) Module['_mirk_web_full_screen'](document.fullscreenElement ? 1 : 0);
@@ -316,10 +373,23 @@ if (typeof document == 'object') (function() {
       }
     }
     page.master = page.audio.createGain();
+    page.musicGain = page.audio.createGain();
+    page.soundGain = page.audio.createGain();
+    page.musicGain.connect(page.master);
+    page.soundGain.connect(page.master);
+    page.setVolume(page.volume[0], page.volume[1]);
     page.analyser = page.audio.createAnalyser();
     page.master.connect(page.analyser);
     page.analyser.connect(page.audio.destination);
     return true;
+  };
+
+  // Loudness is heard roughly as the square of the amplitude: 50 sounds
+  // about half as loud as 100 (as on the desktop).
+  page.setVolume = function(music, sound) {
+    page.volume = [music, sound];
+    if (page.musicGain) page.musicGain.gain.value = Math.pow(music / 100, 2);
+    if (page.soundGain) page.soundGain.gain.value = Math.pow(sound / 100, 2);
   };
 
   // The audio graph rests while nothing plays (a running graph costs the
@@ -361,7 +431,7 @@ if (typeof document == 'object') (function() {
       var source = page.audio.createBufferSource();
       source.buffer = s.buffer;
       source.loop = s.loop;
-      source.connect(page.master);
+      source.connect(s.loop ? page.musicGain : page.soundGain);
       source.onended = function(c, src) {
         return function() {
           if (page.channels[c] !== src) return;
@@ -449,6 +519,11 @@ if (typeof document == 'object') (function() {
   // True once every save (every change but a growing recording's) is on
   // IndexedDB.
   page.savesStored = function() { return storedChanges == changes; };
+  // The settings file as the game keeps it ('' when there is none).
+  page.settingsText = function() {
+    var path = DATA + '/mirkholme/settings.ini';
+    return FS.analyzePath(path).exists ? FS.readFile(path, {encoding: 'utf8'}) : '';
+  };
   function changed(path, recordingDelay) {
     if (isRecording(path)) return syncSoon(recordingDelay);
     ++changes;
@@ -868,6 +943,9 @@ if (typeof document == 'object') (function() {
     }
     FS.mount(IDBFS, {}, DATA);
     ENV['MIRKHOLME_DATA_DIR'] = DATA;
+    // settings.ini with the characters, on IndexedDB: the settings page's
+    // changes are there at the next visit.
+    ENV['XDG_CONFIG_HOME'] = DATA;
     // A seed in the address (?seed=N) fixes the dice, as --seed does.
     var seed = new URLSearchParams(location.search).get('seed');
     if (seed !== null) ENV['MIRKHOLME_SEED'] = seed;

@@ -34,6 +34,9 @@ constexpr int HEIGHT = LOGICAL_HEIGHT;
 constexpr UINT FRAME_WAITING_MESSAGE = WM_APP + 1;
 // Posted when full screen lost its place: the window covers the monitor again.
 constexpr UINT COVER_MONITOR_MESSAGE = WM_APP + 2;
+// Posted by the settings page's choices: wParam 0 a scaling (lParam), 1 full
+// screen (lParam 1) or a window (0).
+constexpr UINT PRESENTATION_MESSAGE = WM_APP + 3;
 // The pads' poll (win32_pad.h).
 constexpr UINT_PTR PAD_TIMER = 1;
 // How often a full-screen window takes its place back after one switch.
@@ -110,6 +113,12 @@ struct CWin32Host::State {
   // thread only), kept for every repaint.
   CFrameMailbox frames;
   std::vector<uint32_t> shownFrame;
+  // Fill at a size that is no whole multiple: the shown frame filled
+  // sharply at the picture's size (`filled` holds it), painted one to one.
+  CSharpFill sharpFill;
+  std::vector<uint32_t> fillPixels;
+  int fillW = 0, fillH = 0;
+  bool filled = false;
   int shownWidth = WIDTH;  // the picture's, or with a pad's panel beside it
 
   // The pads, polled on a timer of the window while XInput is there.
@@ -131,21 +140,25 @@ struct CWin32Host::State {
   // The newest frame; one of another width (a pad's panel beside the
   // picture, or no more) takes, in a window of a whole multiple of the old
   // width, a window of the same multiple of the new.
-  void TakeFrame() {
+  // True when a frame came.
+  bool TakeFrame() {
     int width = shownWidth;
-    if (!frames.Take(shownFrame, width) || width == shownWidth) return;
+    if (!frames.Take(shownFrame, width)) return false;
+    if (width == shownWidth) return true;
     const int was = shownWidth;
     shownWidth = width;
     RECT client{};
-    if (fullScreen.load() || !window || IsIconic(window) || IsZoomed(window) || !GetClientRect(window, &client)) return;
+    if (fullScreen.load() || !window || IsIconic(window) || IsZoomed(window) || !GetClientRect(window, &client))
+      return true;
     const int scale = int(client.bottom) / HEIGHT;
-    if (scale < 1 || int(client.right) != was * scale || int(client.bottom) != HEIGHT * scale) return;
+    if (scale < 1 || int(client.right) != was * scale || int(client.bottom) != HEIGHT * scale) return true;
     const RECT work = MonitorRect(window, true);
-    if (width * scale > int(work.right - work.left) - 32) return;  // no room: a size smaller in the same window
+    if (width * scale > int(work.right - work.left) - 32) return true;  // no room: a size smaller in the same window
     RECT outer{0, 0, width * scale, HEIGHT * scale};
     AdjustWindowRectEx(&outer, DWORD(GetWindowLongPtrW(window, GWL_STYLE)), FALSE, 0);
     SetWindowPos(window, nullptr, 0, 0, outer.right - outer.left, outer.bottom - outer.top,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    return true;
   }
 
   // The kept frame, scaled and letterboxed; black around it.
@@ -165,20 +178,29 @@ struct CWin32Host::State {
     for (const RECT& bar : bars) {
       if (bar.right > bar.left && bar.bottom > bar.top) FillRect(dc, &bar, black);
     }
+    const bool sharp = NeedsSharpFill(scaling, r, shownWidth);
+    if (sharp && (!filled || fillW != r.w || fillH != r.h)) {
+      fillPixels.resize(size_t(r.w) * size_t(r.h));
+      sharpFill.Scale(shownFrame.data(), shownWidth, r.w, r.h, fillPixels.data(), size_t(r.w));
+      fillW = r.w;
+      fillH = r.h;
+      filled = true;
+    }
+    const int sourceW = sharp ? r.w : shownWidth, sourceH = sharp ? r.h : HEIGHT;
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = shownWidth;
-    info.bmiHeader.biHeight = -HEIGHT;  // top row first
+    info.bmiHeader.biWidth = sourceW;
+    info.bmiHeader.biHeight = -sourceH;  // top row first
     info.bmiHeader.biPlanes = 1;
     info.bmiHeader.biBitCount = 32;     // 0x00RRGGBB is blue, green, red, unused in memory
     info.bmiHeader.biCompression = BI_RGB;
     SetStretchBltMode(dc, COLORONCOLOR);  // nearest pixel
-    StretchDIBits(dc, r.x, r.y, r.w, r.h, 0, 0, shownWidth, HEIGHT, shownFrame.data(), &info, DIB_RGB_COLORS,
-                  SRCCOPY);
+    StretchDIBits(dc, r.x, r.y, r.w, r.h, 0, 0, sourceW, sourceH, sharp ? fillPixels.data() : shownFrame.data(),
+                  &info, DIB_RGB_COLORS, SRCCOPY);
   }
 
   void ShowNewest() {
-    TakeFrame();
+    if (TakeFrame()) filled = false;
     if (!window || !presenterOpen || !presenting.load()) return;
     if (HDC dc = GetDC(window)) {
       Paint(dc);
@@ -235,6 +257,14 @@ struct CWin32Host::State {
       }
       case COVER_MONITOR_MESSAGE:
         if (fullScreen.load()) PlaceFullScreen();
+        return 0;
+      case PRESENTATION_MESSAGE:
+        if (wParam == 0) {
+          scaling = PresentScaling(lParam);
+          InvalidateRect(window, nullptr, FALSE);
+        } else if ((lParam != 0) != fullScreen.load()) {
+          owner->ToggleFullScreen();
+        }
         return 0;
       case WM_WINDOWPOSCHANGED: {
         // A window manager may still apply an older size after the switch
@@ -524,6 +554,14 @@ void CWin32Host::DeviceToLogical(int& x, int& y) {
   if (r.w <= 0 || r.h <= 0) return;
   x = int(int64_t(x - r.x) * state->shownWidth / r.w);
   y = int(int64_t(y - r.y) * HEIGHT / r.h);
+}
+
+void CWin32Host::SetScaling(PresentScaling scaling) {
+  if (HWND window = state->window) PostMessageW(window, PRESENTATION_MESSAGE, 0, LPARAM(scaling));
+}
+
+void CWin32Host::SetFullScreen(bool fullScreen) {
+  if (HWND window = state->window) PostMessageW(window, PRESENTATION_MESSAGE, 1, fullScreen ? 1 : 0);
 }
 
 void CWin32Host::ShowErrorBox(const char* caption, const char* text) {

@@ -3,8 +3,9 @@
 // message pump and a window procedure that hands the desktop's messages to
 // the shell unchanged (the shell uses the desktop's numbering). Frames are
 // shown with StretchDIBits, scaled by whole numbers where they fit,
-// letterboxed, nearest pixel; full screen is a borderless window over the
-// whole monitor. No Windows type appears here.
+// letterboxed, nearest pixel (or filled sharply, presentation.h); full
+// screen is a borderless window over the whole monitor. No Windows type
+// appears here.
 
 #include <cstdint>
 #include <memory>
@@ -40,6 +41,8 @@ class CWin32Host : public IWindowHost {
   void SetPresenting(bool presenting) override;
   void ClosePresenter() override;
   void DeviceToLogical(int& x, int& y) override;
+  void SetScaling(PresentScaling scaling) override;
+  void SetFullScreen(bool fullScreen) override;
   void ShowErrorBox(const char* caption, const char* text) override;
 
   // Alt+Enter: between full screen and a window (window thread).

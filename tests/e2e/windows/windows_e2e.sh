@@ -3,7 +3,8 @@
 # a private X server, started from the home folder and typed at with
 # xdotool. The title with the music really playing (ALSA's file plugin takes
 # the sound), a new hero HERO, the play screen with "DUNGEON LEVEL 1" read off
-# a screenshot, F1 and Y saving HERO.svg into %APPDATA%\Mirkholme, and a
+# a screenshot, F1 and Y saving HERO.svg into %APPDATA%\Mirkholme, fill
+# chosen on the settings page and full screen filled sharply, and a
 # close request ending the program with status 0. On the way, Alt+Enter and
 # F11 switch to full screen and back, and minimising suspends the game. The run's recording is
 # then played by the Linux replay program, which must end in the same state
@@ -89,6 +90,32 @@ v = struct.unpack('<57i', data[8:])
 assert all(3 <= s <= 18 for s in v[:6]), v[:6]
 assert v[13] == 1 and 1 <= v[16] <= 50, (v[13], v[16])  # level 1, in the dungeon
 EOF
+
+# Fill, chosen on the settings page: in the 640x480 window the picture is
+# the game's own; full screen then fills the 1024x768 screen sharply.
+press_until 5 3 '[ "$(text row0)" = "SETTINGS" ]' o || fail "O did not open the settings page"
+press Down Return
+wait_for 10 eval 'shot && [ "$(text row25)" = "IN FORCE, WRITTEN TO SETTINGS.INI" ]' || fail "fill was not chosen"
+grep -q "^scaling = fill" "$DATA/settings.ini" || fail "settings.ini does not hold the fill"
+cp "$LOGICAL" "$E2E_WORK/picture.ppm"
+press F11
+traced "presenting full screen" 2 || fail "F11 did not go full screen again"
+wait_for 5 geometry_is 1024x768 || fail "full screen does not cover the screen"
+sharp() {
+  xwd -id "$WID" -silent >"$E2E_WORK/full.xwd" && convert "xwd:$E2E_WORK/full.xwd" "$E2E_WORK/full.ppm" &&
+    python3 "$HERE/../sharp_check.py" "$E2E_WORK/full.ppm" "$E2E_WORK/picture.ppm" >"$E2E_WORK/sharp.txt"
+}
+wait_for 10 sharp || fail "the filled screen is not sharp: $(cat "$E2E_WORK/sharp.txt")"
+convert "$E2E_WORK/full.ppm" "$OUT_DIR/windows_fill.png"
+echo "windows_e2e: $(cat "$E2E_WORK/sharp.txt")"
+press F11
+traced "presenting in a window" 2 || fail "F11 did not go back to the window"
+# RET goes round to whole again: the programs below read the screen by
+# whole pixels.
+press Return
+wait_for 10 eval 'grep -q "^scaling = whole" "$DATA/settings.ini"' || fail "whole was not chosen again"
+press Escape
+wait_for 10 eval 'shot && on_title' || fail "Esc did not go back to the title"
 
 # A close request, as the window's close box makes it, ends the program.
 wmctrl -i -c "$WID" || fail "wmctrl could not ask the window to close"

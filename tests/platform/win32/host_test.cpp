@@ -214,18 +214,51 @@ TEST_F(Win32Host, FramesAreScaledByWholeNumbersAndLetterboxed) {
   EXPECT_EQ(ScreenPixel(r.x - 1, r.y), 0x000000u);
 }
 
-TEST_F(Win32Host, TheFillScalingTakesTheWholeHeight) {
+TEST_F(Win32Host, TheFillScalingTakesTheWholeHeightSharply) {
   Open(WINDOW_RESIZABLE, PresentScaling::Fill);
   SetClient(1400, 980);
-  std::vector<uint32_t> frame(size_t(LOGICAL_WIDTH) * LOGICAL_HEIGHT, 0x102030);
+  // Columns of two colours in turn: nearest pixels would show them two and
+  // three screen pixels wide; the host shows what sharp filling makes.
+  std::vector<uint32_t> frame(size_t(LOGICAL_WIDTH) * LOGICAL_HEIGHT);
+  for (size_t i = 0; i < frame.size(); ++i) frame[i] = (i % LOGICAL_WIDTH) % 2 ? 0xF0E0D0 : 0x102030;
   host.Present(frame.data(), LOGICAL_WIDTH, LOGICAL_HEIGHT);
   Pump();
   const PresentRect r = LetterboxRect(int(Client().cx), int(Client().cy), PresentScaling::Fill);
   ASSERT_EQ(r.h, int(Client().cy));
   ASSERT_GT(r.w, 2 * LOGICAL_WIDTH);
-  EXPECT_EQ(ScreenPixel(r.x + r.w / 2, 0), 0x102030u) << "the picture reaches the top edge";
-  EXPECT_EQ(ScreenPixel(r.x + r.w - 1, r.h - 1), 0x102030u);
+  ASSERT_TRUE(NeedsSharpFill(PresentScaling::Fill, r));
+  std::vector<uint32_t> filled(size_t(r.w) * size_t(r.h));
+  CSharpFill fill;
+  fill.Scale(frame.data(), LOGICAL_WIDTH, r.w, r.h, filled.data(), size_t(r.w));
+  for (int y : {0, r.h - 1}) {
+    for (int x = 0; x < r.w; ++x) ASSERT_EQ(ScreenPixel(r.x + x, y), filled[size_t(y) * r.w + size_t(x)]) << x << "," << y;
+  }
   EXPECT_EQ(ScreenPixel(r.x - 1, 0), 0u);
+  EXPECT_EQ(ScreenPixel(r.x + r.w, 0), 0u);
+}
+
+// The settings page's choices, from the frame thread: the next paint fills,
+// and full screen comes and goes.
+TEST_F(Win32Host, TheSettingsPageChangesScalingAndFullScreenAtOnce) {
+  Open(WINDOW_RESIZABLE);
+  SetClient(1400, 980);
+  std::vector<uint32_t> frame(size_t(LOGICAL_WIDTH) * LOGICAL_HEIGHT, 0x102030);
+  host.Present(frame.data(), LOGICAL_WIDTH, LOGICAL_HEIGHT);
+  Pump();
+  EXPECT_EQ(ScreenPixel(LetterboxRect(1400, 980).x - 1, 0), 0u) << "whole: a bar at the left";
+  std::thread([&] { host.SetScaling(PresentScaling::Fill); }).join();
+  Pump();
+  const PresentRect r = LetterboxRect(int(Client().cx), int(Client().cy), PresentScaling::Fill);
+  EXPECT_EQ(ScreenPixel(r.x + 1, 0), 0x102030u) << "filled up to the top";
+  std::thread([&] { host.SetFullScreen(true); }).join();
+  Pump();
+  EXPECT_TRUE(host.IsFullScreen());
+  host.SetFullScreen(true);
+  Pump();
+  EXPECT_TRUE(host.IsFullScreen()) << "asked again: it stays";
+  host.SetFullScreen(false);
+  Pump();
+  EXPECT_FALSE(host.IsFullScreen());
 }
 
 TEST_F(Win32Host, PostedMessagesWakeTheWindowThread) {
