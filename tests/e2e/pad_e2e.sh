@@ -84,18 +84,18 @@ panel | grep -qx 'a   STAY' || fail "the panel does not show the pad's commands"
 keep_shot pad_e2e_play.png
 
 # The stick north, as the d-pad: a step.
-pad_until 5 3 '[ "$(message 1)" = "->NORTH" ]' stick 0 -30000 || fail "the stick did not step north"
+pad_until "$E2E_STEP_SECONDS" 3 '[ "$(message 1)" = "->NORTH" ]' stick 0 -30000 || fail "the stick did not step north"
 wait_for "$E2E_STEP_SECONDS" eval 'shot && [ "$(message 1)" = "->" ]' || fail "the step did not end"
 
 # Y: the help picture, a question; its choice CONTINUE answers it.
-pad_until 5 3 'last_message | grep -q "HIT ANY KEY TO CONTINUE" && [ "$(chosen)" = "continue" ]' press Y ||
+pad_until "$E2E_STEP_SECONDS" 3 'last_message | grep -q "HIT ANY KEY TO CONTINUE" && [ "$(chosen)" = "continue" ]' press Y ||
   fail "Y did not show the help picture with its choice"
 keep_shot pad_e2e_help.png
-pad_until 5 3 '[ "$(message 1)" = "->" ] && ! last_message | grep -q CONTINUE' press A ||
+pad_until "$E2E_STEP_SECONDS" 3 '[ "$(message 1)" = "->" ] && ! last_message | grep -q CONTINUE' press A ||
   fail "the choice did not leave the help picture"
 
 # Start saves: "ARE YOU SURE?" with YES and NO; YES.
-pad_until 5 3 '[ "$(last_message)" = "ARE YOU SURE?" ] && [ "$(chosen)" = "yes" ]' press START ||
+pad_until "$E2E_STEP_SECONDS" 3 '[ "$(last_message)" = "ARE YOU SURE?" ] && [ "$(chosen)" = "yes" ]' press START ||
   fail "Start did not ask to save"
 panel | grep -qx 'NO' || fail "the save question's choices are not YES and NO"
 keep_shot pad_e2e_question.png

@@ -93,19 +93,19 @@ EOF
 
 # Fill, chosen on the settings page: in the 640x480 window the picture is
 # the game's own; full screen then fills the 1024x768 screen sharply.
-press_until 5 3 '[ "$(text row0)" = "SETTINGS" ]' o || fail "O did not open the settings page"
+press_until "$E2E_STEP_SECONDS" 3 '[ "$(text row0)" = "SETTINGS" ]' o || fail "O did not open the settings page"
 press Down Return
-wait_for 10 eval 'shot && [ "$(text row25)" = "IN FORCE, WRITTEN TO SETTINGS.INI" ]' || fail "fill was not chosen"
+wait_for "$E2E_STEP_SECONDS" eval 'shot && [ "$(text row25)" = "IN FORCE, WRITTEN TO SETTINGS.INI" ]' || fail "fill was not chosen"
 grep -q "^scaling = fill" "$DATA/settings.ini" || fail "settings.ini does not hold the fill"
 cp "$LOGICAL" "$E2E_WORK/picture.ppm"
 press F11
 traced "presenting full screen" 2 || fail "F11 did not go full screen again"
-wait_for 5 geometry_is 1024x768 || fail "full screen does not cover the screen"
+wait_for "$E2E_STEP_SECONDS" geometry_is 1024x768 || fail "full screen does not cover the screen"
 sharp() {
   xwd -id "$WID" -silent >"$E2E_WORK/full.xwd" && convert "xwd:$E2E_WORK/full.xwd" "$E2E_WORK/full.ppm" &&
     python3 "$HERE/../sharp_check.py" "$E2E_WORK/full.ppm" "$E2E_WORK/picture.ppm" >"$E2E_WORK/sharp.txt"
 }
-wait_for 10 sharp || fail "the filled screen is not sharp: $(cat "$E2E_WORK/sharp.txt")"
+wait_for "$E2E_STEP_SECONDS" sharp || fail "the filled screen is not sharp: $(cat "$E2E_WORK/sharp.txt")"
 convert "$E2E_WORK/full.ppm" "$OUT_DIR/windows_fill.png"
 echo "windows_e2e: $(cat "$E2E_WORK/sharp.txt")"
 press F11
@@ -113,9 +113,9 @@ traced "presenting in a window" 2 || fail "F11 did not go back to the window"
 # RET goes round to whole again: the programs below read the screen by
 # whole pixels.
 press Return
-wait_for 10 eval 'grep -q "^scaling = whole" "$DATA/settings.ini"' || fail "whole was not chosen again"
+wait_for "$E2E_STEP_SECONDS" eval 'grep -q "^scaling = whole" "$DATA/settings.ini"' || fail "whole was not chosen again"
 press Escape
-wait_for 10 eval 'shot && on_title' || fail "Esc did not go back to the title"
+wait_for "$E2E_STEP_SECONDS" eval 'shot && on_title' || fail "Esc did not go back to the title"
 
 # A close request, as the window's close box makes it, ends the program.
 wmctrl -i -c "$WID" || fail "wmctrl could not ask the window to close"
