@@ -74,10 +74,12 @@ try {
   const versionB = stamp(b);
   server = await staticServer(b, port);
   // The worker finds B while A plays, fills B's cache, and the next load
-  // of the page takes B up before anything of A runs.
+  // of the page takes B up before anything of A runs. Each load is given
+  // the time a start takes on a busy machine before the next: reloaded
+  // sooner, a slow page would never start at all.
   const onB = await waitFor('version B', 2 * START, async () => {
     await page.reload();
-    const s = await waitFor('a start', STEP, async () => {
+    const s = await waitFor('a start', START, async () => {
       const now = await state();
       return now.frames > 0 ? now : null;
     });
@@ -119,7 +121,7 @@ try {
   let stayed = true;
   for (let round = 0; round < 3; ++round) {
     await page.reload();
-    const s = await waitFor('a start', STEP, async () => {
+    const s = await waitFor('a start', START, async () => {
       const now = await state();
       return now.frames > 0 ? now : null;
     });
