@@ -74,12 +74,12 @@ try {
   const versionB = stamp(b);
   server = await staticServer(b, port);
   // The worker finds B while A plays, fills B's cache, and the next load
-  // of the page takes B up before anything of A runs. Each load is given
-  // the time a start takes on a busy machine before the next: reloaded
-  // sooner, a slow page would never start at all.
+  // of the page takes B up before anything of A runs. A load that comes
+  // while B waits may not start until the next one (the page waits for B
+  // to take over): so the page is loaded again after a step's wait.
   const onB = await waitFor('version B', 2 * START, async () => {
     await page.reload();
-    const s = await waitFor('a start', START, async () => {
+    const s = await waitFor('a start', STEP, async () => {
       const now = await state();
       return now.frames > 0 ? now : null;
     });
@@ -130,10 +130,10 @@ try {
     await sleep(1000);  // the worker's try at C
   }
   // The worker's try at C over (refused), nothing of C is kept.
-  const triedC = await waitFor('the try at C to end', START, () => page.evaluate(async () => {
+  const triedC = await waitFor('the try at C to end', START, () => page.evaluate(async (c) => {
     const r = await navigator.serviceWorker.getRegistration();
-    return !r.installing && !r.waiting && (await caches.keys()).every((name) => !name.endsWith(versionC));
-  }));
+    return !r.installing && !r.waiting && (await caches.keys()).every((name) => !name.endsWith(c));
+  }, versionC));
   const cachesAfter = await page.evaluate(() => caches.keys());
   t.check(triedC && stayed && cachesAfter.includes(`mirkholme-${versionB}`) && !cachesAfter.some((name) => name.endsWith(versionC)),
           `a half-copied version is refused: the page stays on B, nothing of C is kept (${cachesAfter})`);

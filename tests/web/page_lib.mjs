@@ -142,14 +142,16 @@ const LATE = Symbol('late');
 export async function waitFor(what, seconds, probe) {
   const end = Date.now() + seconds * 1000;
   waiting = what;
-  let last = null;
+  let last = null, error = null;
   while (Date.now() < end) {
     let timer;
     const late = new Promise((resolve) => { timer = setTimeout(() => resolve(LATE), Math.max(0, end - Date.now())); });
     try {
       last = await Promise.race([probe(), late]);
-    } catch {
-      last = null;  // a page in the middle of loading
+      error = null;
+    } catch (e) {
+      last = null;  // a page in the middle of loading, or a probe at fault: named if the wait fails
+      error = e;
     }
     clearTimeout(timer);
     if (last === LATE) {
@@ -159,7 +161,7 @@ export async function waitFor(what, seconds, probe) {
     if (last) return last;
     await sleep(100);
   }
-  console.log(`(gave up waiting for ${what})`);
+  console.log(`(gave up waiting for ${what}${error ? `; the last try threw: ${String(error.message || error).split('\n')[0]}` : ''})`);
   return null;
 }
 
