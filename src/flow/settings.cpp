@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstddef>
 #include <iterator>
+#include <utility>
 
 #include "files/files.h"
 
@@ -240,7 +241,9 @@ constexpr const char* kKeysHeader =
     "# A key that two rows would share where both are taken, or a name the game\n"
     "# does not know, is named on standard error and that row keeps its own\n"
     "# keys. The help picture shows the keys you chose, and a recording holds\n"
-    "# the game's own keys, so it replays the same with any keys.\n"
+    "# the game's own keys, so it replays the same with any keys. A setting's\n"
+    "# line below [keys] is still that setting; start is the setting with\n"
+    "# program, fullscreen or windowed, and the title's START key otherwise.\n"
     "# The lines below are the game's own keys: remove the # of a line and\n"
     "# change its keys.\n";
 
@@ -290,6 +293,44 @@ void KeyPartLine(std::string_view raw, int number, std::vector<KeyLine>& lines, 
   lines.push_back(key);
 }
 
+// A "name = value" line's name, lower case, and its value without a note;
+// false for a note, a blank line or one without a name and '='.
+bool NamedLine(std::string_view raw, std::string& name, std::string_view& value) {
+  const std::string_view line = Trim(raw);
+  if (line.empty() || line.front() == '#' || line.front() == ';') return false;
+  const size_t equals = line.find('=');
+  if (equals == std::string_view::npos || equals == 0) return false;
+  name = Lower(Trim(line.substr(0, equals)));
+  value = line.substr(equals + 1);
+  value = Trim(value.substr(0, value.find('#')));
+  return true;
+}
+
+// A setting's line below [keys] (where a setting added at the end of the
+// written file lands) is still the setting's: a name that is a setting and
+// no key row is the setting; one that is both (start) is the setting when
+// its value is one of the setting's, which no key is called, and else the
+// row's keys.
+bool SettingBelowKeys(std::string_view raw) {
+  std::string name;
+  std::string_view value;
+  if (!NamedLine(raw, name, value)) return false;
+  const SettingRow* row = FindSetting(name);
+  if (row == nullptr) return false;
+  if (BindingNamed(name) == nullptr) return true;
+  Settings probe;
+  return row->read(value, probe);
+}
+
+// The setting of a line below [keys] whose name is a setting's and a key
+// row's both; null for any other line.
+const SettingRow* SettingAndKeyRow(std::string_view raw) {
+  std::string name;
+  std::string_view value;
+  if (!NamedLine(raw, name, value) || BindingNamed(name) == nullptr) return nullptr;
+  return FindSetting(name);
+}
+
 void ParseLine(std::string_view raw, int number, Settings& settings, std::vector<std::string>& problems) {
   std::string_view line = Trim(raw);
   if (line.empty() || line.front() == '#' || line.front() == ';') return;
@@ -318,6 +359,8 @@ void ParseLine(std::string_view raw, int number, Settings& settings, std::vector
 Settings ParseSettings(std::string_view text, std::vector<std::string>& problems) {
   Settings settings;
   std::vector<KeyLine> keyLines;
+  // The [keys] lines of a name both a setting's and a row's, taken as keys.
+  std::vector<std::pair<int, const SettingRow*>> bothNames;
   Part part = Part::Settings;
   // A byte order mark from an editor is no part of the first line.
   if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
@@ -333,13 +376,24 @@ Settings ParseSettings(std::string_view text, std::vector<std::string>& problems
       }
     } else if (part == Part::Settings) {
       ParseLine(line, number, settings, problems);
+    } else if (part == Part::Keys && SettingBelowKeys(line)) {
+      ParseLine(line, number, settings, problems);
     } else if (part == Part::Keys) {
+      if (const SettingRow* row = SettingAndKeyRow(line)) bothNames.emplace_back(number, row);
       KeyPartLine(line, number, keyLines, problems);
     }
     if (end == std::string_view::npos) break;
     text.remove_prefix(end + 1);
   }
+  const size_t before = problems.size();
   settings.keys = ChooseKeys(keyLines, problems);
+  // A key line that may have meant the setting of its name says what the
+  // setting takes too.
+  for (size_t i = before; i < problems.size(); ++i) {
+    for (const auto& [n, row] : bothNames)
+      if (problems[i].rfind("line " + std::to_string(n) + ": ", 0) == 0)
+        problems[i] += std::string(" (the setting ") + row->name + " takes " + row->takes + ")";
+  }
   return settings;
 }
 
@@ -485,20 +539,6 @@ std::vector<FileLine> SplitLines(std::string_view text) {
   return lines;
 }
 
-// The setting a line sets, lower case; "" for a note, a blank or damaged line.
-std::string NameOfLine(std::string_view body) {
-  const std::string_view line = Trim(body);
-  if (line.empty() || line.front() == '#' || line.front() == ';') return {};
-  const size_t equals = line.find('=');
-  if (equals == std::string_view::npos) return {};
-  return Lower(Trim(line.substr(0, equals)));
-}
-
-bool StartsSection(std::string_view body) {
-  const std::string_view line = Trim(body);
-  return !line.empty() && line.front() == '[';
-}
-
 }  // namespace
 
 std::string WithSetting(std::string_view text, size_t row, const Settings& settings) {
@@ -509,19 +549,21 @@ std::string WithSetting(std::string_view text, size_t row, const Settings& setti
   const bool crlf = !lines.empty() && lines.front().cr;
   std::string out;
   bool found = false;
-  bool inSection = false;
+  Part part = Part::Settings;
   size_t insertAt = std::string::npos;  // where a missing setting goes: before the first section
   for (size_t i = 0; i < lines.size(); ++i) {
     const FileLine& line = lines[i];
-    if (!inSection && StartsSection(line.body)) {
-      inSection = true;
-      insertAt = out.size();
-    }
-    std::string body(line.body);
     // An editor's byte order mark is no part of the first line's name.
     std::string_view named = line.body;
     if (i == 0 && named.substr(0, 3) == "\xEF\xBB\xBF") named.remove_prefix(3);
-    if (!inSection && NameOfLine(named) == r.name) {
+    if (PartLine(Trim(named), part) && insertAt == std::string::npos) insertAt = out.size();
+    std::string body(line.body);
+    // The lines the game reads as this setting, in the settings or below [keys].
+    std::string name;
+    std::string_view was;
+    const bool its = (part == Part::Settings || (part == Part::Keys && SettingBelowKeys(named))) &&
+                     NamedLine(named, name, was) && name == r.name;
+    if (its) {
       // The name as the player wrote it, the new value, the player's note.
       const size_t equals = line.body.find('=');
       const std::string_view rest = line.body.substr(equals + 1);

@@ -92,14 +92,14 @@ TEST(Settings, EachKindOfLineGivesWhatItSays) {
 TEST(Settings, TheKeysPartBindsKeysAndSaysWhatItCannot) {
   std::vector<std::string> problems;
   const Settings got = ParseSettings(
-      "mute = true\n[Keys]\nnorth = I, Up # one hand\nstay = north\nmute = false\n[sound]\nvolume = 3\n", problems);
+      "mute = true\n[Keys]\nnorth = I, Up # one hand\nstay = north\ncolour = red\n[sound]\nvolume = 3\n", problems);
   EXPECT_TRUE(got.mute);
   EXPECT_EQ(got.keys.Line(KeyCommand::North), "north = I, Up");
   EXPECT_FALSE(got.keys.Changed(KeyCommand::Stay));
   ASSERT_EQ(problems.size(), 3u);
   EXPECT_EQ(problems[0], "line 6: \"[sound]\": no such part, its lines left out");
   EXPECT_EQ(problems[1], "line 4: \"stay = north\": no key is called \"north\"; stay keeps S");
-  EXPECT_EQ(problems[2], "line 5: \"mute = false\": no command or answer is called \"mute\", left out");
+  EXPECT_EQ(problems[2], "line 5: \"colour = red\": no command or answer is called \"colour\", left out");
   EXPECT_TRUE(ParseSettings("[keys]\n", problems).keys.IsDefault());
 }
 
@@ -301,8 +301,15 @@ TEST(Settings, AChangeRewritesOnlyTheValueOfItsLines) {
       {"an empty file", "", "patient", "true", Documented("patient", "true")},
       {"a section after the settings", "mute = true\n[keys]\nnorth = W\n", "patient", "true",
        "mute = true\n" + Documented("patient", "true") + "\n[keys]\nnorth = W\n"},
-      {"the same name in a section", "[keys]\nmute = M\n", "mute", "true",
-       Documented("mute", "true") + "\n[keys]\nmute = M\n"},
+      {"a setting below [keys]", "mute = true\n[keys]\nnorth = W\nscaling = whole\n", "scaling", "fill",
+       "mute = true\n[keys]\nnorth = W\nscaling = fill\n"},
+      {"a damaged setting below [keys]", "[keys]\nmute = M\n", "mute", "true", "[keys]\nmute = true\n"},
+      {"start as the setting below [keys]", "[keys]\nstart = windowed\n", "start", "fullscreen",
+       "[keys]\nstart = fullscreen\n"},
+      {"start as the title's key below [keys]", "[keys]\nstart = G\n", "start", "fullscreen",
+       Documented("start", "fullscreen") + "\n[keys]\nstart = G\n"},
+      {"a part the game does not know", "[sound]\nmute = false\n", "mute", "true",
+       Documented("mute", "true") + "\n[sound]\nmute = false\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -314,6 +321,44 @@ TEST(Settings, AChangeRewritesOnlyTheValueOfItsLines) {
     // The file reads as the settings with the change.
     std::vector<std::string> problems;
     EXPECT_EQ(SettingValue(ParseSettings(got, problems), Row(c.setting)), c.value);
+  }
+}
+
+// A setting added at the end of the written file lands below [keys]: it is
+// still the setting there, unless its name is a key row's; start, both, is
+// the setting with the setting's values (no key is called so), else the
+// title's key.
+TEST(Settings, ASettingBelowTheKeysLineIsStillTheSetting) {
+  struct Case {
+    const char* text;
+    const char* setting;
+    const char* value;     // the setting as read
+    const char* startKey;  // the title's start key as read
+    const char* problem;   // a part of the one problem, or "" for none
+  };
+  const Case cases[] = {
+      {"[keys]\nscaling = fill\n", "scaling", "fill", "start = S", ""},
+      {"scaling = fill\n[keys]\nnorth = I\nScaling = Whole # later\n", "scaling", "whole", "start = S", ""},
+      {"[keys]\nstart = fullscreen\n", "start", "fullscreen", "start = S", ""},
+      {"[keys]\nSTART = Windowed # in a window\n", "start", "windowed", "start = S", ""},
+      {"[keys]\nstart = G\n", "start", "program", "start = G", ""},
+      {"[keys]\nmute = M\n", "mute", "false", "start = S", "mute takes true or false; it stays false"},
+      {"[keys]\nstart = full screen\n", "start", "program", "start = S",
+       "no key is called \"full screen\"; start keeps S (the setting start takes program, fullscreen or windowed)"},
+      {"[sound]\nscaling = fill\n", "scaling", "whole", "start = S", "no such part"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    std::vector<std::string> problems;
+    const Settings got = ParseSettings(c.text, problems);
+    EXPECT_EQ(SettingValue(got, Row(c.setting)), c.value);
+    EXPECT_EQ(got.keys.Line(KeyCommand::Start), c.startKey);
+    if (*c.problem == '\0') {
+      EXPECT_TRUE(problems.empty()) << problems[0];
+    } else {
+      ASSERT_EQ(problems.size(), 1u);
+      EXPECT_NE(problems[0].find(c.problem), std::string::npos) << problems[0];
+    }
   }
 }
 
