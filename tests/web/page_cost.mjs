@@ -140,3 +140,5 @@ try {
 } finally {
   await browser.close();
 }
+// The page's server is stopped as the process exits.
+process.exit(0);
