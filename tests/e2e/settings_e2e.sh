@@ -32,15 +32,15 @@ scaling = whole
 EOF
 
 start_game
-wait_for 20 eval 'shot && on_title' || fail "no title menu"
-press_until 5 3 '[ "$(text row0)" = "SETTINGS" ]' o || fail "O did not open the settings page"
+wait_for "$E2E_START_SECONDS" eval 'shot && on_title' || fail "no title menu"
+press_until "$E2E_STEP_SECONDS" 3 '[ "$(text row0)" = "SETTINGS" ]' o || fail "O did not open the settings page"
 chosen() { text "lit$1" | tr "'" ' ' | grep -qE "^ $2 +$3$"; }
-wait_for 5 eval "shot && chosen 2 START PROGRAM" || fail "the first row is not chosen"
+wait_for "$E2E_STEP_SECONDS" eval "shot && chosen 2 START PROGRAM" || fail "the first row is not chosen"
 text row7 | grep -qE '^ MUTE +ON$' || fail "the page does not show mute as the file has it: $(text row7)"
 press Down
-wait_for 5 eval "shot && chosen 3 SCALING WHOLE" || fail "the south key did not choose the scaling"
+wait_for "$E2E_STEP_SECONDS" eval "shot && chosen 3 SCALING WHOLE" || fail "the south key did not choose the scaling"
 press Return
-wait_for 5 eval 'shot && chosen 3 SCALING FILL && [ "$(text row25)" = "IN FORCE, WRITTEN TO SETTINGS.INI" ]' ||
+wait_for "$E2E_STEP_SECONDS" eval 'shot && chosen 3 SCALING FILL && [ "$(text row25)" = "IN FORCE, WRITTEN TO SETTINGS.INI" ]' ||
   fail "RET did not change the scaling"
 keep_shot settings.png
 
@@ -52,7 +52,7 @@ scaling = fill"
 cp "$SETTINGS" "$E2E_WORK/settings.after"
 
 press Escape
-wait_for 10 eval 'shot && on_title' || fail "Esc did not go back to the title"
+wait_for "$E2E_STEP_SECONDS" eval 'shot && on_title' || fail "Esc did not go back to the title"
 game_running || fail "Esc on the page ended the game"
 leave_game
 

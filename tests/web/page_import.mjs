@@ -5,17 +5,11 @@
 // keeps or replaces that hero as the player answers.
 //
 //   node page_import.mjs PAGE_DIR OUT_DIR
-import { closeSync, mkdirSync, openSync, ftruncateSync, writeFileSync } from 'node:fs';
+import { closeSync, openSync, ftruncateSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { launch, readHero, screenOf, servePage, tally, waitFor } from './page_lib.mjs';
+import { START, STEP, args, openPage, pageTest, readHero, screenOf, waitFor } from './page_lib.mjs';
 
-const [pageDir, outDir] = process.argv.slice(2);
-if (!pageDir || !outDir) {
-  console.error('usage: node page_import.mjs PAGE_DIR OUT_DIR');
-  process.exit(2);
-}
-mkdirSync(outDir, { recursive: true });
-const t = tally();
+const [pageDir, outDir] = args('PAGE_DIR OUT_DIR');
 
 // A character file as the game writes it: 232 + n bytes.
 function hero(name, gold) {
@@ -44,17 +38,11 @@ const fd = openSync(huge, 'r+');
 ftruncateSync(fd, 300 * 1024 * 1024);
 closeSync(fd);
 
-const url = await servePage(pageDir);
-const browser = await launch();
-try {
-  const context = await browser.newContext({ viewport: { width: 640, height: 480 } });
-  const page = await context.newPage();
-  const errors = [];
-  page.on('pageerror', (e) => errors.push(e.message));
-  page.on('console', (m) => { if (m.type() == 'error') errors.push(m.text()); });
+await pageTest(pageDir, async (t, url, browser) => {
+  const { context, page, errors } = await openPage(browser);
   await page.goto(url);
   const screen = await screenOf(context, page, url);
-  t.check(await waitFor('the title', 30, screen.title), 'the title menu is on the canvas');
+  t.check(await waitFor('the title', START, screen.title), 'the title menu is on the canvas');
   const note = () => page.textContent('#note');
   async function pick(path) {
     const chooser = page.waitForEvent('filechooser');
@@ -67,38 +55,38 @@ try {
   for (const [name, bytes] of [['ONEOVER.svg', 252], ['HUGE.svg', 300 * 1024 * 1024]]) {
     const frames = await page.evaluate(() => window.mirkholme.frames);
     await pick(files[name]);
-    const said = await waitFor('the refusal', 10, async () => {
+    const said = await waitFor('the refusal', STEP, async () => {
       const text = await note();
       return text.startsWith(`${name} is not a character file: it has ${bytes} bytes`) ? text : null;
     });
     t.check(said, `${name} (${bytes} bytes) is refused: "${said}"`);
-    const more = await waitFor('more frames', 10, async () => {
+    const more = await waitFor('more frames', STEP, async () => {
       const now = await page.evaluate(() => window.mirkholme.frames);
       return now > frames + 2 ? now : null;
     });
-    t.check(more && await waitFor('the title', 5, screen.title), `the title plays on after ${name} (${frames} frames, then ${more})`);
+    t.check(more && await waitFor('the title', STEP, screen.title), `the title plays on after ${name} (${frames} frames, then ${more})`);
   }
   await page.screenshot({ path: join(outDir, 'import_refused.png') });
   await page.mouse.move(100, 400);
   await page.reload();
-  t.check(await waitFor('the title', 30, screen.title), 'the page reloads to the title');
+  t.check(await waitFor('the title', START, screen.title), 'the page reloads to the title');
   await page.keyboard.press('r');
-  await waitFor('the old-name prompt', 10,
+  await waitFor('the old-name prompt', STEP,
                 async () => (await screen.text('plain', 0, 256, 29, 3)) == 'WHAT IS THE CHARACTER S NAME?');
   await page.keyboard.type('huge', { delay: 60 });
   await page.keyboard.press('Enter');
-  t.check(!await waitFor('HUGE in play', 5, () => screen.play('HUGE')), 'nothing of the refused files was stored');
+  t.check(!await waitFor('HUGE in play', STEP, () => screen.play('HUGE')), 'nothing of the refused files was stored');
   await page.reload();
 
   // --- A name already saved: asked first ---
-  await waitFor('the title', 30, screen.title);
+  await waitFor('the title', START, screen.title);
   await pick(files['KEPT.svg']);
-  t.check(await waitFor('the first import', 10, async () => (await note()) == 'KEPT can now be read in with R.'),
+  t.check(await waitFor('the first import', STEP, async () => (await note()) == 'KEPT can now be read in with R.'),
           'KEPT.svg is imported under its name');
   const gold = async () => (await screen.text('plain', 368, 112, 8)).trim();
   for (const [answer, expected] of [['Keep the saved KEPT', 'GD 50'], ['Replace KEPT', 'GD 999']]) {
     await pick(files['KEPT-RICH.svg']);
-    const question = await waitFor('the question', 10, async () => {
+    const question = await waitFor('the question', STEP, async () => {
       const text = await page.textContent('#asked');
       return text.includes('A hero named KEPT is already saved here') ? text : null;
     });
@@ -107,15 +95,10 @@ try {
     if (answer.startsWith('Replace')) await page.screenshot({ path: join(outDir, 'import_asks.png') });
     await page.getByRole('button', { name: answer }).click();
     await page.mouse.move(100, 400);
-    t.check(await readHero(page, screen, 'KEPT') && await waitFor('the gold', 5, async () => (await gold()) == expected),
+    t.check(await readHero(page, screen, 'KEPT') && await waitFor('the gold', STEP, async () => (await gold()) == expected),
             `"${answer}": KEPT plays with ${expected} (${await gold()})`);
     await page.reload();
-    await waitFor('the title', 30, screen.title);
+    await waitFor('the title', START, screen.title);
   }
-  t.check(errors.length == 0, `no errors on the page${errors.length ? ': ' + errors.join('; ') : ''}`);
-} catch (e) {
-  t.fail(e);
-} finally {
-  await browser.close();
-}
-process.exit(t.end());
+  t.noErrors(errors);
+});
