@@ -30,7 +30,8 @@ std::string Words(std::string name) {
   return Upper(name);
 }
 
-// `text` in lines of at most kColumns characters, broken between words.
+// `text` in lines of at most kColumns characters, broken between words and
+// at each '\n'.
 std::vector<std::string> Wrapped(const std::string& text) {
   std::vector<std::string> lines;
   std::string line;
@@ -44,6 +45,11 @@ std::vector<std::string> Wrapped(const std::string& text) {
         line.clear();
       }
       line += (line.empty() ? "" : " ") + word.substr(0, size_t(kColumns));
+    }
+    // A new line where the text asks for one.
+    if (end < text.size() && text[end] == '\n' && !line.empty()) {
+      lines.push_back(line);
+      line.clear();
     }
     at = end + 1;
   }
@@ -102,7 +108,7 @@ CSettingsPage::Outcome CSettingsPage::KeyAsked(uint32_t key, Settings& settings)
     keys = CKeyBindings::DefaultKeysOf(command);
   } else if (KeyByName(KeyName(key)) != key || (key & KEY_WITH_ALT)) {
     // What settings.ini could not name (a pad's or the touch screen's choice).
-    said = "NO KEY A SETTINGS FILE NAMES; NOT CHANGED";
+    said = "NO KEY A SETTINGS FILE NAMES;\nNOT CHANGED";
     return Outcome::Moved;
   } else if (keys.Holds(key)) {
     said = Upper(KeyName(key)) + " IS " + Owner(command) + " KEY ALREADY";
@@ -121,7 +127,7 @@ CSettingsPage::Outcome CSettingsPage::KeyAsked(uint32_t key, Settings& settings)
     const KeyCommand other = clash.first == command ? clash.second : clash.first;
     said = Upper(KeyName(clash.key)) + " IS " +
            (other == command ? std::string("TYPED AS ITSELF") : Owner(other) + " KEY TOO") + " IN " +
-           Upper(clash.where) + "; NOT CHANGED";
+           Upper(clash.where) + ";\nNOT CHANGED";
     return Outcome::Moved;
   }
   settings.keys = tried;

@@ -209,8 +209,8 @@ TEST_F(SettingsPage, AKeyIsChosenOnThePage) {
     uint32_t key;
     const char* note;
   } kept[] = {
-      {'X', "X IS SOUTH'S KEY TOO IN EXPLORING; NOT CHANGED"},
-      {'S', "S IS STAY'S KEY TOO IN EXPLORING; NOT CHANGED"},
+      {'X', "X IS SOUTH'S KEY TOO IN EXPLORING;\nNOT CHANGED"},
+      {'S', "S IS STAY'S KEY TOO IN EXPLORING;\nNOT CHANGED"},
       {KEY_UP, "UP IS NORTH'S KEY ALREADY"},
       {KEY_ESCAPE, "NOT CHANGED"},
   };
@@ -225,6 +225,15 @@ TEST_F(SettingsPage, AKeyIsChosenOnThePage) {
     EXPECT_EQ(ReadBytes(path), written);
     EXPECT_EQ(h.app.GetMenuStep(), MENU_SETTINGS) << "Esc answered the question, not the page";
   }
+
+  // A letter of a name is never bound: the menus' end_game cannot take one.
+  size_t endGame = north;
+  while (page().Label(endGame) != "END GAME") ++endGame;
+  ChooseRow(endGame);
+  Press(KEY_RETURN);
+  Press('A');
+  EXPECT_EQ(page().Note(), "A IS TYPED AS ITSELF IN THE NEW NAME;\nNOT CHANGED");
+  EXPECT_EQ(ReadBytes(path), written);
 
   // Bound away from north and south, the arrows still move about the page.
   ChooseRow(north + 1);
