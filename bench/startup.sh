@@ -36,7 +36,9 @@ prepare_game "$BUILD/game"
 echo "startup.sh: $ROUNDS rounds on $DISPLAY ($E2E_SCREEN), ${PRESENT_ENV:-the default path}" >&2
 
 # The game as the end-to-end tests start it (run_game: its own data folder,
-# SDL's dummy audio driver), each round a fresh data folder.
+# SDL's dummy audio driver). The first start of all makes the data folder and
+# the settings file, as a player's first start does: a round of both that is
+# not counted goes first.
 python3 - "$ROUNDS" "$BARE" "$GAME_COPY" <<'PY'
 import os, signal, statistics, subprocess, sys, time
 rounds, bare, game = int(sys.argv[1]), sys.argv[2], sys.argv[3]
@@ -61,10 +63,12 @@ def first_frame_ms(argv, cwd, env):
     return took
 
 bares, games = [], []
+gameEnv = {"MIRKHOLME_DATA_DIR": game, "SDL_AUDIODRIVER": "dummy"}
+first_frame_ms([bare, "30"], None, {})
+first_frame_ms(["./mirkholme-windowed"], game, gameEnv)
 for r in range(rounds):
     b = first_frame_ms([bare, "30"], None, {})
-    data = os.path.join(game, "round%d" % r)
-    g = first_frame_ms(["./mirkholme-windowed"], game, {"MIRKHOLME_DATA_DIR": data, "SDL_AUDIODRIVER": "dummy"})
+    g = first_frame_ms(["./mirkholme-windowed"], game, gameEnv)
     bares.append(b)
     games.append(g)
     print("round %2d: bare %6.1f ms  game %6.1f ms  game - bare %6.1f ms" % (r + 1, b, g, g - b))

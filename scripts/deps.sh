@@ -2,7 +2,7 @@
 # build and the tests need (quickly skipped when all are present) and builds.
 MIRK_PACKAGES=(
   build-essential cmake ninja-build pkg-config
-  libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libpng-dev libmp3lame-dev zlib1g-dev
+  libsdl2-dev libsdl2-image-dev libpng-dev libmp3lame-dev zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-dev
   xvfb xdotool openbox wmctrl x11-utils x11-apps imagemagick sox python3
   libmpg123-dev

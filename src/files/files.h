@@ -32,7 +32,8 @@ const char* Describe(ReadStatus status);
 // Reads a whole regular file of at most `maxBytes` into `bytes`.
 ReadStatus ReadWholeFile(const std::string& path, size_t maxBytes, std::string& bytes);
 
-// A regular file opened for reading in pieces (recordings). Not copyable.
+// A regular file opened for reading in pieces (recordings, sounds read as
+// they play). Not copyable.
 class CInputFile {
  public:
   CInputFile() = default;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <string>
+#include <system_error>
 
 #include "flow/fallen.h"
 #include "flow/open_question.h"
@@ -38,6 +39,7 @@ CDungeonApp::CDungeonApp(const AppConfig& config, IWindowHost& host, IClock& clo
 }
 
 CDungeonApp::~CDungeonApp() {
+  FinishLoading();
   FinishRecording();
   sound.Close();
 }
@@ -51,6 +53,44 @@ constexpr const char* kTitlePath = "MEDIA/IMAGES/TITLE/image.png";
 int CDungeonApp::LoadSample(const char* path, int mode) {
   game.View().NoteMediaProblem(path, SoundFileProblem(path));
   return sound.SampleLoad(SOUND_FREE, path, mode, 0);
+}
+
+bool CDungeonApp::LoadTitleScreen() {
+  const std::string titlePath = MediaFile(mediaFolder, kTitlePath);
+  const bool loaded = Succeeded(titleImage.CreateSurface(titlePath.c_str()));
+  if (!loaded) game.View().NoteMediaProblem(titlePath, PictureFileProblem(titlePath));
+  game.View().LoadFonts(mediaFolder);
+  return loaded;
+}
+
+void CDungeonApp::LoadPlayPictures() {
+  game.View().LoadPictures(mediaFolder);
+  if (!bindings.IsDefault()) game.View().RedrawHelpKeys(bindings);
+}
+
+void CDungeonApp::LoadSounds() {
+  musicSample = LoadSample(MediaFile(mediaFolder, "MEDIA/MUSIC/sound.wav").c_str(), SOUND_MODE_MUSIC);
+  gongSample = LoadSample(MediaFile(mediaFolder, "MEDIA/SOUNDS/GONG/sound.wav").c_str(), SOUND_MODE_SAMPLE);
+  game.View().LoadSounds(mediaFolder);
+}
+
+void CDungeonApp::FinishLoading() {
+  if (titleLoader.joinable()) titleLoader.join();
+  if (mediaLoader.joinable()) mediaLoader.join();
+}
+
+void CDungeonApp::OnWindowCreated() {
+  if (initialized || titleLoader.joinable()) return;
+  // Reading and decoding the title screen's pictures needs neither the
+  // display nor the sound output: it runs while they open. (Begun earlier,
+  // beside the desktop's own start of its video, it slows that more than
+  // it gains.) Without a thread it runs in InitInstance, as it would anyway.
+  try {
+    titleLoader = std::thread([this] { titleLoaded = LoadTitleScreen(); });
+    loadAlongside = true;
+  } catch (const std::system_error&) {
+    loadAlongside = false;
+  }
 }
 
 int32_t CDungeonApp::InitInstance(CDisplay&, uint32_t) {
@@ -84,19 +124,31 @@ int32_t CDungeonApp::InitInstance(CDisplay&, uint32_t) {
     if (attempt < 20) clock.SleepMs(100);
   }
 
-  musicSample = LoadSample(MediaFile(mediaFolder, "MEDIA/MUSIC/sound.wav").c_str(), SOUND_MODE_MUSIC);
-  gongSample = LoadSample(MediaFile(mediaFolder, "MEDIA/SOUNDS/GONG/sound.wav").c_str(), SOUND_MODE_SAMPLE);
-  const std::string titlePath = MediaFile(mediaFolder, kTitlePath);
-  const bool titleLoaded = Succeeded(titleImage.CreateSurface(titlePath.c_str()));
-  if (!titleLoaded) game.View().NoteMediaProblem(titlePath, PictureFileProblem(titlePath));
-
-  game.View().LoadMedia(mediaFolder);
-  if (!bindings.IsDefault()) game.View().RedrawHelpKeys(bindings);
+  if (loadAlongside) {
+    titleLoader.join();  // read while the display opened
+  } else {
+    LoadSounds();
+    titleLoaded = LoadTitleScreen();
+    LoadPlayPictures();
+  }
   // Without the title or a font no screen of the game can be drawn.
-  const std::string essential = !titleLoaded ? titlePath : game.View().MissingFont();
+  const std::string essential = !titleLoaded ? MediaFile(mediaFolder, kTitlePath) : game.View().MissingFont();
   if (!essential.empty()) {
     SetError(MissingMediaFileText(essential).c_str(), 0);
     return E_FAIL;
+  }
+  if (loadAlongside) {
+    // The sounds and the pictures of play load during the start-up sleep;
+    // the first frame step waits for them.
+    const auto loadRest = [this] {
+      LoadSounds();
+      LoadPlayPictures();
+    };
+    try {
+      mediaLoader = std::thread(loadRest);
+    } catch (const std::system_error&) {
+      loadRest();
+    }
   }
   game.View().ShowAdventurer();
   random.Seed(fixedSeed ? *fixedSeed : clock.NowMs());
@@ -202,6 +254,7 @@ void CDungeonApp::PlayGong() { sound.PlaySound(SOUND_FREE, gongSample); }
 // --- The frame step ---
 
 int32_t CDungeonApp::StepFrame(CSurface& target, uint32_t) {
+  if (mediaLoader.joinable()) mediaLoader.join();
   // The frame wait is over: the keys that came meanwhile are the game's now.
   // The hand-over, the recorded step and the frame time share one tick.
   const uint32_t now = clock.NowMs();

@@ -22,6 +22,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "flow/flow_phase.h"
 #include "flow/pad_choices.h"
@@ -66,8 +67,13 @@ class CDungeonApp : public CAppShell, public IPlayFlow {
   ~CDungeonApp() override;
 
   // --- Shell hooks ---
+  // Under Run: the title picture and the fonts are read while the display
+  // opens, on a thread of their own.
+  void OnWindowCreated() override;
   // Sound set-up (21 tries), music, gong, title picture, the game's media,
-  // the seed. Always 0.
+  // the seed; E_FAIL without the title or a font. Under Run the sounds and
+  // the pictures of play load during the start-up sleep and are there by
+  // the first frame step; called alone, it returns with everything loaded.
   int32_t InitInstance(CDisplay& display, uint32_t instance) override;
   // 0, or 1 when the player has declined to try again.
   int32_t StepFrame(CSurface& target, uint32_t flags) override;
@@ -259,6 +265,16 @@ class CDungeonApp : public CAppShell, public IPlayFlow {
   void FillScreen();
   void UpdateFrameTime(uint32_t now);
   int LoadSample(const char* path, int mode);
+  // What the title screen shows: its picture and the fonts; true when the
+  // title could be read.
+  bool LoadTitleScreen();
+  // The music, the gong and the view's sounds, in that order.
+  void LoadSounds();
+  // The view's other pictures, the help picture's key lines as the player
+  // chose the keys.
+  void LoadPlayPictures();
+  // Waits for the loading threads that are still at work.
+  void FinishLoading();
   // Hands the next key to MapKey at the frame wait: one kept from a pause,
   // else the first queued one.
   void DeliverAtFrameWait(uint32_t tick);
@@ -307,6 +323,13 @@ class CDungeonApp : public CAppShell, public IPlayFlow {
   float frameTime = 0;
   uint64_t flips = 0;
   bool initialized = false;
+  // Loading beside the start-up (OnWindowCreated): the title screen from
+  // the window's creation to InitInstance, the rest from InitInstance to the
+  // first frame step.
+  bool loadAlongside = false;
+  bool titleLoaded = false;
+  std::thread titleLoader;
+  std::thread mediaLoader;
   // Keys from the window thread, waiting for the frame thread.
   std::mutex keyMutex;
   std::deque<uint32_t> keyQueue;

@@ -74,6 +74,7 @@ int32_t CAppShell::SetError(const char* text, int32_t code) {
   return RESULT_OK;
 }
 
+void CAppShell::OnWindowCreated() {}
 int32_t CAppShell::OnDisplayOpened() { return RESULT_OK; }
 int32_t CAppShell::OnShutdown() { return RESULT_OK; }
 int32_t CAppShell::InitInstance(CDisplay&, uint32_t) { return RESULT_OK; }
@@ -94,6 +95,7 @@ int32_t CAppShell::Run() {
   }
   int32_t result = CreateWindow();
   if (Failed(result)) return result;
+  OnWindowCreated();
   result = OpenDisplay();
   if (Failed(result)) {
     CloseWindow();

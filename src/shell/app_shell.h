@@ -65,6 +65,10 @@ class CAppShell : private IWindowTarget {
   virtual int32_t ChangeDisplayMode(uint32_t mode);
   // Composes the error text shown at close; the last one set wins.
   virtual int32_t SetError(const char* text, int32_t code);
+  // Run calls it once the window exists, before the display opens: an
+  // application may begin there what needs no display (reading its
+  // pictures), to have it by InitInstance.
+  virtual void OnWindowCreated();
   virtual int32_t OnDisplayOpened();
   virtual int32_t OnShutdown();
   virtual int32_t InitInstance(CDisplay& display, uint32_t instance);

@@ -12,8 +12,8 @@ int32_t CDisplay::OpenDisplay(IWindowHost& windowHost, uint32_t displayFlags) {
   if (backBuffer == &ownBackBuffer) ownBackBuffer.CreateSurface(LOGICAL_WIDTH, LOGICAL_HEIGHT);
   if (windowHost.WantsScreenText()) backBuffer->KeepText();
   shownText.clear();
+  textNext.store(true);
   suspended.store(false);
-  presentNext.store(true);
   host.store(&windowHost);
   windowHost.SetPresenting(true);
   return RESULT_OK;
@@ -57,17 +57,11 @@ int32_t CDisplay::Flip() {
     frame = composed.data();
     width = wide;
   }
-  const size_t count = size_t(width) * size_t(height);
-  // Comparing costs a fraction of what handing the frame on costs the host.
-  const bool forced = presentNext.exchange(false);
-  if (!forced && presentedWidth == width && presented.size() == count &&
-      std::memcmp(presented.data(), frame, count * sizeof(uint32_t)) == 0) {
-    return RESULT_OK;
-  }
-  presented.assign(frame, frame + count);
-  presentedWidth = width;
+  // The host keeps the newest frame and drops one equal to it: one copy of
+  // the picture between the game and the window, not one here as well.
   windowHost->Present(frame, width, height);
   if (const CScreenText* text = backBuffer->Text()) {
+    const bool forced = textNext.exchange(false);
     std::vector<ScreenLine> lines = text->Lines();
     if (forced || lines != shownText) {
       shownText = std::move(lines);
@@ -86,8 +80,9 @@ int32_t CDisplay::SuspendDisplay() {
 }
 
 int32_t CDisplay::ResumeDisplay() {
-  // A host may have let its picture go while hidden.
-  presentNext.store(true);
+  // A host may have let its picture go while hidden: switched on again, it
+  // takes the next frame whatever it holds, and the text goes with it.
+  textNext.store(true);
   suspended.store(false);
   if (IWindowHost* windowHost = host.load()) windowHost->SetPresenting(true);
   return RESULT_OK;

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "shell/result.h"
@@ -50,6 +51,11 @@ class CSurface {
   // leaves an empty 0x0 surface and returns KIT_FILE_NOT_FOUND; drawing an
   // empty surface draws nothing.
   int32_t CreateSurface(const char* pngPath);
+  // The same, with the same result (a damaged file is found now), but only
+  // the file's bytes are kept until the pixels are first drawn or read: a
+  // picture seldom shown costs the size of its file, not of its pixels.
+  // Surfaces are drawn on one thread; the first use decodes on it.
+  int32_t CreateSurfaceKeptPacked(const char* pngPath);
   // A black surface of w x h (1..16384 each); anything else leaves it empty
   // and returns E_INVALIDARG.
   int32_t CreateSurface(int w, int h);
@@ -87,10 +93,22 @@ class CSurface {
   // Ignored outside the surface.
   void SetPixel(int x, int y, uint32_t rgb);
   // Row-major, GetWidth() pixels a row; null when empty.
-  uint32_t* Pixels() { return pixels.empty() ? nullptr : pixels.data(); }
-  const uint32_t* Pixels() const { return pixels.empty() ? nullptr : pixels.data(); }
+  uint32_t* Pixels() {
+    Unpack();
+    return pixels.empty() ? nullptr : pixels.data();
+  }
+  const uint32_t* Pixels() const {
+    Unpack();
+    return pixels.empty() ? nullptr : pixels.data();
+  }
 
  private:
+  // A picture kept packed decodes its file's bytes now.
+  void Unpack() const {
+    if (!packed.empty()) UnpackNow();
+  }
+  void UnpackNow() const;
+  int32_t Load(const char* pngPath, bool keepPacked);
   // BltFast's pixels: false when nothing was copied; else `to` is where
   // they went and `from` the part of `src` they came from.
   bool CopyPixels(int x, int y, const CSurface& src, const CRect* srcRect, uint32_t flags, CRect& to, CRect& from);
@@ -98,7 +116,8 @@ class CSurface {
   int width = 0;
   int height = 0;
   uint32_t colorKey = 0;
-  std::vector<uint32_t> pixels;
+  mutable std::vector<uint32_t> pixels;
+  mutable std::string packed;  // the PNG file, until the pixels are wanted
   // A surface copied onto one that keeps its text is asked to keep its own
   // (the title's menu is written into the title picture), hence mutable.
   mutable std::optional<CScreenText> text;
@@ -128,9 +147,9 @@ inline constexpr uint32_t DISPLAY_FULLSCREEN = 0x2;
 // The display: owns the back buffer and hands finished frames to the window
 // host. Flip runs on the frame thread, suspension on the window thread.
 //
-// A frame whose pixels equal the last one handed over is not handed over
-// again: idle play redraws the same picture forty times a second. The host
-// keeps the last frame and repaints the window from it on its own (see
+// Every flip hands the frame over; the host keeps the newest frame, drops
+// one equal to it (idle play redraws the same picture forty times a second)
+// and repaints the window from the kept one on its own (see
 // IWindowHost::Present).
 class CDisplay {
  public:
@@ -153,7 +172,8 @@ class CDisplay {
   int32_t AdoptBackBuffer(CSurface& surface);
   // Shows the back buffer now; the back buffer keeps its content. Callable
   // any number of times per frame. Nothing is shown while suspended; the
-  // first flip after opening or resuming is handed over even when unchanged.
+  // host takes the first flip after opening or resuming even when unchanged
+  // (both switch its presenting on).
   int32_t Flip();
   // A panel shown to the right of the picture while it is set (a pad's
   // choices): the host is then handed frames of (640 + the panel's width) x
@@ -171,16 +191,15 @@ class CDisplay {
  private:
   std::atomic<IWindowHost*> host{nullptr};
   std::atomic<bool> suspended{false};
-  std::atomic<bool> presentNext{true};  // hand the next frame over even if unchanged
   std::atomic<uint32_t> mode{0};
   uint32_t flags = 0;
   CSurface ownBackBuffer;
   CSurface* backBuffer = &ownBackBuffer;
-  // The last frame handed to the host, its width and its text, the panel
-  // beside the picture and the frame they make (frame thread only).
-  std::vector<uint32_t> presented;
-  int presentedWidth = 0;
+  // The text last handed to the host, whether the next flip hands it over
+  // whatever it says (after opening or resuming), the panel beside the
+  // picture and the frame they make (frame thread only).
   std::vector<ScreenLine> shownText;
+  std::atomic<bool> textNext{true};
   const CSurface* sidePanel = nullptr;
   std::vector<uint32_t> composed;
 };

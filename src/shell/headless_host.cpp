@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <utility>
 
 bool CHeadlessHost::RegisterWindowClass(const char* name) {
   std::lock_guard<std::mutex> lock(mutex);
@@ -113,7 +114,15 @@ int32_t CHeadlessHost::OpenPresenter(uint32_t) {
 void CHeadlessHost::Present(const uint32_t* pixels, int width, int height) {
   {
     std::lock_guard<std::mutex> lock(mutex);
-    if (pixels && width > 0 && height > 0) lastFrame.assign(pixels, pixels + size_t(width) * size_t(height));
+    if (pixels && width > 0 && height > 0) {
+      const size_t count = size_t(width) * size_t(height);
+      const bool same = lastWidth == width && lastFrame.size() == count &&
+                        std::memcmp(lastFrame.data(), pixels, count * sizeof(uint32_t)) == 0;
+      if (same && !takeAnyway) return;
+      lastFrame.assign(pixels, pixels + count);
+      lastWidth = width;
+    }
+    takeAnyway = false;
     ++presents;
   }
   cv.notify_all();
@@ -121,8 +130,16 @@ void CHeadlessHost::Present(const uint32_t* pixels, int width, int height) {
 
 void CHeadlessHost::SetPresenting(bool on) {
   std::lock_guard<std::mutex> lock(mutex);
-  if (on) ++resumes;
+  if (on) {
+    ++resumes;
+    takeAnyway = true;
+  }
   presenting = on;
+}
+
+bool CHeadlessHost::TakeAnyway() {
+  std::lock_guard<std::mutex> lock(mutex);
+  return std::exchange(takeAnyway, false);
 }
 
 void CHeadlessHost::ClosePresenter() {

@@ -1,6 +1,7 @@
 #pragma once
 // A window host without a screen, for tests: messages are queued in memory,
-// posted by the test or the shell, and the last presented frame is kept.
+// posted by the test or the shell, and the last presented frame is kept (a
+// frame equal to it is dropped, as every host drops it).
 
 #include <condition_variable>
 #include <cstdint>
@@ -68,6 +69,12 @@ class CHeadlessHost : public IWindowHost {
   // presented; false on timeout.
   bool WaitForPresents(uint64_t count, uint32_t ms) const;
 
+ protected:
+  // True once after presenting was switched on: the frame then given is
+  // taken even when it equals the last (for hosts that keep frames their own
+  // way).
+  bool TakeAnyway();
+
  private:
   mutable std::mutex mutex;
   mutable std::condition_variable cv;
@@ -79,9 +86,11 @@ class CHeadlessHost : public IWindowHost {
   PresentScaling scaling = PresentScaling::Whole;
   bool cursorVisible = true;
   bool presenting = false;
+  bool takeAnyway = false;  // presenting was switched on since the last frame
   int resumes = 0;
   uint64_t presents = 0;
   std::vector<uint32_t> lastFrame;
+  int lastWidth = 0;
   int minimises = 0;
   int defaultCalls = 0;
   int errorBoxes = 0;

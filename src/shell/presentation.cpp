@@ -137,28 +137,33 @@ void CSharpFill::Scale(const uint32_t* frame, int frameW, int w, int h, uint32_t
 
 bool CFrameMailbox::Put(const uint32_t* pixels, int width, int height) {
   if (!pixels || width < WIDTH || width > MAX_FRAME_WIDTH || height != HEIGHT) return false;
+  const size_t count = size_t(width) * HEIGHT;
   {
     std::lock_guard<std::mutex> lock(mutex);
-    pending.assign(pixels, pixels + size_t(width) * HEIGHT);
-    pendingWidth = width;
-    waiting = true;
+    // Comparing costs a fraction of what showing the frame costs.
+    if (!takeAnyway && keptWidth == width && std::memcmp(kept.data(), pixels, count * sizeof(uint32_t)) == 0)
+      return false;
+    kept.assign(pixels, pixels + count);
+    keptWidth = width;
+    fresh = true;
+    takeAnyway = false;
   }
   return !wakePosted.exchange(true);
 }
 
-bool CFrameMailbox::Stranded() {
+void CFrameMailbox::TakeNextAnyway() {
   std::lock_guard<std::mutex> lock(mutex);
-  return waiting && !wakePosted.load();
+  takeAnyway = true;
 }
 
-bool CFrameMailbox::Take(std::vector<uint32_t>& shown, int& width) {
-  wakePosted.store(false);
+bool CFrameMailbox::Stranded() {
   std::lock_guard<std::mutex> lock(mutex);
-  if (!waiting) return false;
-  shown.swap(pending);
-  width = pendingWidth;
-  waiting = false;
-  return true;
+  return fresh && !wakePosted.load();
+}
+
+int CFrameMailbox::KeptWidth() {
+  std::lock_guard<std::mutex> lock(mutex);
+  return keptWidth;
 }
 
 void TraceHost(const char* what) {

@@ -59,30 +59,50 @@ class CSharpFill {
 };
 
 // The newest frame on its way from the frame thread (Present) to the window
-// thread, which shows it. A host posts itself one wake-up when Put asks for
-// it; until the window thread has taken the frame, later frames replace it
-// without another wake-up. Thread-safe.
+// thread, which shows it, kept in one copy for the window thread to show and
+// to repaint from. A frame equal to the one kept is dropped: idle play draws
+// the same picture forty times a second. A host posts itself one wake-up
+// when Put asks for it; until the window thread has shown the frame, later
+// frames replace it without another wake-up. Thread-safe.
 class CFrameMailbox {
  public:
   // Keeps a copy of a frame 480 high and 640 to MAX_FRAME_WIDTH wide (the
-  // picture, with a panel beside it or not; others are ignored); true when
-  // the window thread is to be woken for it.
+  // picture, with a panel beside it or not; others are ignored) unless it
+  // equals the one kept; true when the window thread is to be woken for it.
   bool Put(const uint32_t* pixels, int width, int height);
+  // The next frame is kept as new even when it equals the one kept (a host
+  // whose picture may be gone: the display opened or resumed).
+  void TakeNextAnyway();
   // The wake-up could not be posted: the next Put asks again.
   void WakeFailed() { wakePosted.store(false); }
   // A frame waits that no wake-up is on its way for (its posting failed):
   // the window thread shows it when it next looks.
   bool Stranded();
-  // On the window thread: the newest frame into `shown`, its width into
-  // `width`, when one came since the last call (true then); the next Put
-  // wakes it again.
-  bool Take(std::vector<uint32_t>& shown, int& width);
+  // The kept frame's width; 0 before the first.
+  int KeptWidth();
+  // On the window thread: hands the kept frame and its width to `show` when
+  // it came since the last call, or with `again` whenever one is kept (a
+  // repaint); true when `show` took it. The next Put wakes the window thread
+  // again. `show` runs under the mailbox's lock, the frame thread's Put
+  // waiting meanwhile: it copies the pixels where they go (a texture, the
+  // window) and returns true, or false to leave a frame it cannot take yet
+  // (of a width it is not ready for) waiting, stranded, as new.
+  template <class ShowPixels>
+  bool Show(ShowPixels&& show, bool again = false) {
+    wakePosted.store(false);
+    std::lock_guard<std::mutex> lock(mutex);
+    if (kept.empty() || (!fresh && !again)) return false;
+    if (!show(static_cast<const uint32_t*>(kept.data()), keptWidth)) return false;
+    fresh = false;
+    return true;
+  }
 
  private:
   std::mutex mutex;
-  std::vector<uint32_t> pending;
-  int pendingWidth = 0;
-  bool waiting = false;
+  std::vector<uint32_t> kept;
+  int keptWidth = 0;
+  bool fresh = false;          // kept came after the last Show
+  bool takeAnyway = false;     // the next Put is new whatever it holds
   std::atomic<bool> wakePosted{false};
 };
 

@@ -33,6 +33,7 @@ void FillRow(uint32_t* out, int64_t w, uint32_t colour) {
 }  // namespace
 
 int32_t CSurface::CreateSurface(int w, int h) {
+  packed.clear();
   if (w <= 0 || h <= 0 || w > MAX_SIDE || h > MAX_SIDE) {
     width = height = 0;
     pixels.clear();
@@ -51,11 +52,13 @@ int32_t CSurface::SetColorKey(uint32_t rgb) {
 
 uint32_t CSurface::GetPixel(int x, int y) const {
   if (x < 0 || y < 0 || x >= width || y >= height) return 0;
+  Unpack();
   return pixels[size_t(y) * size_t(width) + size_t(x)];
 }
 
 void CSurface::SetPixel(int x, int y, uint32_t rgb) {
   if (x < 0 || y < 0 || x >= width || y >= height) return;
+  Unpack();
   pixels[size_t(y) * size_t(width) + size_t(x)] = rgb & RGB_MASK;
 }
 
@@ -104,6 +107,8 @@ bool CSurface::CopyPixels(int x, int y, const CSurface& src, const CRect* srcRec
   if (w <= 0 || h <= 0) return false;
   to = CRect{int(dx), int(dy), int(dx + w), int(dy + h)};
   source = CRect{int(sx), int(sy), int(sx + w), int(sy + h)};
+  src.Unpack();
+  Unpack();
 
   // A copy onto itself reads from a snapshot so overlapping rows stay right.
   std::vector<uint32_t> snapshot;
@@ -128,6 +133,7 @@ bool CSurface::CopyPixels(int x, int y, const CSurface& src, const CRect* srcRec
 int32_t CSurface::FillRect(const CRect* rect, uint32_t colour) {
   CRect r = ClipTo(rect ? *rect : CRect{0, 0, width, height}, width, height);
   if (IsEmptyRect(r)) return RESULT_OK;
+  Unpack();
   if (text) text->Cover(r);
   const int64_t w = r.right - r.left;
   const uint32_t fill = colour & RGB_MASK;
@@ -147,6 +153,8 @@ int32_t CSurface::DrawText(int x, int y, const char* line, const CBitmapFont& fo
   const int64_t bottom = std::min<int64_t>(int64_t(y) + FONT_CELL, height);
   if (top >= bottom) return RESULT_OK;
   const CSurface& glyphs = font;
+  glyphs.Unpack();
+  Unpack();
   const KeyedRowsRoutine rows = KeyedRows();
   int64_t penX = x;
   for (const char* c = line; *c; ++c) {

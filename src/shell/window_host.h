@@ -159,11 +159,13 @@ class IWindowHost {
   // negative code when nothing can be shown.
   virtual int32_t OpenPresenter(uint32_t displayFlags) = 0;
   // Takes a copy of one frame of 0x00RRGGBB pixels; any thread. The display
-  // hands a frame over only when it differs from the one before (and once
-  // after opening or resuming), so a host must
-  // - keep the newest frame it was given, and show it: a later frame that
+  // hands over every flip, so a host
+  // - keeps the newest frame it was given, and shows it: a later frame that
   //   would correct a lost one may never come;
-  // - repaint the window from that kept frame by itself, at once, whenever
+  // - drops a frame equal to the one it keeps (idle play flips the same
+  //   picture forty times a second), except the first after SetPresenting
+  //   switched presenting on, which it takes and shows whatever it holds;
+  // - repaints the window from that kept frame by itself, at once, whenever
   //   the window needs it (exposed, resized, switched to or from full
   //   screen, restored, its drawing target lost), without waiting for a
   //   new frame.

@@ -115,7 +115,13 @@ class CGameView : public IPlayView {
   // Media, once at start-up after the display is open, from the MEDIA
   // folder `mediaFolder` (media_folder.h). Missing or damaged files leave
   // empty pictures and silent sounds (each named once on standard error).
+  // LoadMedia is LoadSounds, LoadFonts and LoadPictures (the rest), which
+  // may also be called apart, each once, on any one thread at a time: the
+  // fonts and pictures need neither the sound output nor the display.
   void LoadMedia(const std::string& mediaFolder = kMediaFolder);
+  void LoadSounds(const std::string& mediaFolder = kMediaFolder);
+  void LoadFonts(const std::string& mediaFolder = kMediaFolder);
+  void LoadPictures(const std::string& mediaFolder = kMediaFolder);
   // The first font that could not be loaded ("" when all were): without
   // the fonts no screen of the game can be read.
   const std::string& MissingFont() const { return missingFont; }

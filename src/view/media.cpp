@@ -51,7 +51,9 @@ void CGameView::NoteMediaProblem(const std::string& path, const std::string& pro
 
 void CGameView::LoadPicture(CSurface& picture, const char* name, int64_t keyColour) {
   const std::string path = MediaFile(mediaFolder, name);
-  if (Failed(picture.CreateSurface(path.c_str()))) NoteMediaProblem(path, PictureFileProblem(path));
+  // Most of these are seen seldom (the help, the inn, the cube, the
+  // teleport): they stay packed until first drawn.
+  if (Failed(picture.CreateSurfaceKeptPacked(path.c_str()))) NoteMediaProblem(path, PictureFileProblem(path));
   if (keyColour != kNoKey) picture.SetColorKey(uint32_t(keyColour));
 }
 
@@ -80,6 +82,19 @@ std::unique_ptr<CAnimStrip> CGameView::LoadStrip(const std::string& name, int32_
 }
 
 void CGameView::LoadMedia(const std::string& folder) {
+  LoadSounds(folder);
+  LoadFonts(folder);
+  LoadPictures(folder);
+}
+
+void CGameView::LoadFonts(const std::string& folder) {
+  mediaFolder = folder;
+  LoadFont(fonts.plain, "MEDIA/FONTS/plain.png");
+  LoadFont(fonts.blue, "MEDIA/FONTS/blue.png");
+  LoadFont(fonts.invert, "MEDIA/FONTS/invert.png");
+}
+
+void CGameView::LoadSounds(const std::string& folder) {
   mediaFolder = folder;
   sounds.teleport = LoadSound("MEDIA/SOUNDS/TELEPORT/sound.wav");
   sounds.elevator = LoadSound("MEDIA/SOUNDS/ELEVATOR/sound.wav");
@@ -89,7 +104,10 @@ void CGameView::LoadMedia(const std::string& folder) {
   sounds.bolt = LoadSound("MEDIA/SOUNDS/BOLT/sound.mp3");
   sounds.pit = LoadSound("MEDIA/SOUNDS/PIT/sound.mp3");
   sounds.fire = LoadSound("MEDIA/SOUNDS/FIRE/sound.wav");
+}
 
+void CGameView::LoadPictures(const std::string& folder) {
+  mediaFolder = folder;
   LoadPicture(pictures.walls, "MEDIA/IMAGES/walls.png", kNoKey);
   LoadPicture(pictures.adventurer, "MEDIA/IMAGES/adventurer.png", 0);
   LoadPicture(pictures.fire1, "MEDIA/IMAGES/FIRE/image1.png", 0);
@@ -108,10 +126,7 @@ void CGameView::LoadMedia(const std::string& folder) {
   pictures.wallTiles[3] = CRect{16, 16, 32, 32};
   // The screen regions are compile-time constants (game_view.h).
 
-  LoadFont(fonts.plain, "MEDIA/FONTS/plain.png");
-  LoadFont(fonts.blue, "MEDIA/FONTS/blue.png");
   LoadPicture(pictures.teleport, "MEDIA/IMAGES/TELEPORT/image.png", 0xFFFFFF);
-  LoadFont(fonts.invert, "MEDIA/FONTS/invert.png");
 
   for (int32_t color = 0; color < 5; ++color) {
     sprites[SPRITE_FOUNTAIN + color] = LoadStrip(kFountainFiles[color]);

@@ -35,7 +35,7 @@ cp "$DEB" "$E2E_WORK/"
 DEB="$E2E_WORK/$(basename "$DEB")"
 # The libraries the programs load, and nothing else.
 depends=$(dpkg-deb -f "$DEB" Depends)
-for library in libc6 libsdl2-2.0-0 libpng16-16 libsdl2-mixer-2.0-0 libstdc++6; do
+for library in libc6 libsdl2-2.0-0 libpng16-16 libmpg123-0 libstdc++6; do
   echo "$depends" | grep -q "\\b$library\\b" || fail "the package does not depend on $library: $depends"
 done
 echo "$depends" | grep -q -- '-dev\b' && fail "the package depends on a development package: $depends"

@@ -27,6 +27,8 @@ void KeysLeadIntoPlayAndTheCloseCommandEndsIt(const Settings& settings) {
   app.UseSettings(settings);
 
   bool reachedPlay = false;
+  size_t loadsByTheFirstFrame = 0;
+  int musicPlaysByTheFirstFrame = 0;
   std::thread player([&] {
     // A key handed over during a pause may be cleared by the step that made
     // the pause, as in the game; so a key is pressed again until it shows.
@@ -37,6 +39,11 @@ void KeysLeadIntoPlayAndTheCloseCommandEndsIt(const Settings& settings) {
       }
       return done();
     };
+    // The media load beside the start-up, all of them there for the first
+    // frame: the music plays on the title from its first step.
+    WaitFor([&] { return host.Presents() > 0; }, 5000);
+    loadsByTheFirstFrame = sound.Loads().size();
+    musicPlaysByTheFirstFrame = sound.PlayCount("MEDIA/MUSIC/sound.wav");
     WaitFor([&] { return host.Presents() > 3; }, 5000);
     pressUntil('S', [&] { return app.GetMenuStep() == MENU_STAT_ROLL; }, 1500);
     pressUntil(KEY_RETURN, [&] { return app.GetMenuStep() == MENU_NEW_NAME; }, 200);
@@ -56,6 +63,8 @@ void KeysLeadIntoPlayAndTheCloseCommandEndsIt(const Settings& settings) {
   const int32_t result = app.Run();
   player.join();
   EXPECT_EQ(result, 0);
+  EXPECT_EQ(loadsByTheFirstFrame, 10u);
+  EXPECT_EQ(musicPlaysByTheFirstFrame, 1);
   EXPECT_TRUE(reachedPlay);
   const std::string name = app.Character().name;
   EXPECT_FALSE(name.empty());

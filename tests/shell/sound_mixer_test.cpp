@@ -7,9 +7,13 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "scratch_folder.h"
 
 namespace {
 
@@ -63,6 +67,57 @@ TEST(SoundMixer, WavFilesAreReadAsStored) {
                                  std::string("RIFF....WAVEdata\x02\x00\x00\x00\x01\x02", 18), std::string("RIFF")}) {
     EXPECT_FALSE(Decode(bad, s));
   }
+}
+
+// The "MP3 decoder" of the file test: any bytes that are not a WAV file are
+// three samples of 7.
+bool FakeMp3(const uint8_t*, size_t size, PcmSound& out, std::string& why) {
+  if (size == 0) {
+    why = "empty";
+    return false;
+  }
+  out = Constant(7, 3);
+  return true;
+}
+
+// Sound files as the backends read them: a WAV file by the kit, in place for
+// 16 bits, anything else by the platform's MP3 decoder; what is not a file
+// is refused.
+TEST(SoundMixer, SoundFilesAreReadByTheKitOrThePlatformsDecoder) {
+  CScratchFolder dir;
+  const struct {
+    const char* name;
+    std::string bytes;
+    bool read;
+    std::vector<int16_t> samples;
+    int channels;
+  } cases[] = {
+      {"sixteen.wav", Wav(1, 1, 16, std::string("\x01\x00\xff\xff\x00\x80\x05", 7), true), true, {1, -1, -32768}, 1},
+      {"stereo.wav", Wav(1, 2, 16, std::string("\x02\x00\x03\x00\x04\x00\x05\x00", 8)), true, {2, 3, 4, 5}, 2},
+      {"eight.wav", Wav(1, 1, 8, std::string("\x80\xff", 2)), true, {0, 127 << 8}, 1},
+      {"float.wav", Wav(3, 1, 32, std::string(8, '\0')), false, {}, 0},
+      {"theme.mp3", std::string("\xff\xfb\x90\x00 frames", 10), true, {7, 7, 7}, 1},
+      {"empty.mp3", "", false, {}, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::ofstream(dir.File(c.name), std::ios::binary) << c.bytes;
+    PcmSound sound;
+    std::string why;
+    ASSERT_EQ(ReadSoundFile(dir.File(c.name), FakeMp3, sound, why), c.read) << why;
+    if (!c.read) continue;
+    EXPECT_EQ(sound.samples, c.samples);
+    EXPECT_EQ(sound.channels, c.channels);
+    EXPECT_EQ(sound.rate, kRate);
+  }
+  PcmSound sound;
+  std::string why;
+  EXPECT_FALSE(ReadSoundFile(dir.File("none.wav"), FakeMp3, sound, why));
+  EXPECT_EQ(why, "missing");
+  EXPECT_FALSE(ReadSoundFile(dir.File("theme.mp3"), nullptr, sound, why)) << "no decoder: only WAV";
+  ASSERT_TRUE(files::MakeFolders(dir.File("folder.wav")));
+  EXPECT_FALSE(ReadSoundFile(dir.File("folder.wav"), FakeMp3, sound, why));
+  EXPECT_EQ(why, "not a regular file");
 }
 
 TEST(SoundMixer, ResamplingKeepsTheShapeAtTheNewRate) {
@@ -157,6 +212,59 @@ TEST(SoundMixer, AStopFadesOutWithoutAClick) {
   mixer.Stop(music);  // stopping a free channel does nothing
   mixer.Stop(-1);
   mixer.Stop(99);
+}
+
+// A sound read from its file as it plays: heard sample for sample as the
+// file holds it, a loop going on across its end without a gap, a sound played
+// once ending on its last frame; and a file cut while it plays ends the sound
+// there.
+TEST(SoundMixer, ALongSoundIsReadAsItPlaysWithoutAGapAtTheLoop) {
+  CScratchFolder dir;
+  const size_t frames = CSoundMixer::kStreamAboveFrames + 5001;
+  const struct {
+    const char* name;
+    uint16_t channels;
+    bool loop;
+    size_t mixed;   // frames mixed in all
+    size_t cutTo;   // frames left in the file once playing; 0: not cut
+  } cases[] = {
+      {"loop.wav", 1, true, 2 * frames + 3000, 0},
+      {"once.wav", 2, false, frames + 3000, 0},
+      {"cut.wav", 1, false, frames, CSoundMixer::kAheadFrames * 3},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    // Every sample differs from its neighbours; the right side is the left's negative.
+    const auto sampleAt = [](size_t frame) { return int16_t(int(frame * 7919 % 30011) - 15005); };
+    std::string data;
+    for (size_t f = 0; f < frames; ++f) {
+      for (uint16_t k = 0; k < c.channels; ++k) {
+        const int16_t v = k == 0 ? sampleAt(f) : int16_t(-sampleAt(f));
+        data += char(uint16_t(v) & 0xFF), data += char(uint16_t(v) >> 8);
+      }
+    }
+    const std::string path = dir.File(c.name);
+    const std::string file = Wav(1, c.channels, 16, data);
+    std::ofstream(path, std::ios::binary) << file;
+    CSoundMixer mixer(kRate);
+    const int sample = mixer.AddSoundFile(path, c.loop, nullptr);
+    ASSERT_GE(sample, 0);
+    if (c.cutTo > 0) std::filesystem::resize_file(path, file.size() - data.size() + c.cutTo * 2);
+    const int channel = mixer.Play(sample);
+    ASSERT_EQ(channel, 0);
+    const size_t heard = c.cutTo > 0 ? c.cutTo : c.loop ? c.mixed : frames;
+    for (size_t at = 0; at < c.mixed; at += 1000) {
+      mixer.ReadAhead();
+      const std::vector<int16_t> out = MixFrames(mixer, 1000);
+      for (size_t f = 0; f < 1000 && at + f < c.mixed; ++f) {
+        const size_t frame = at + f;
+        const int16_t want = frame < heard ? sampleAt(frame % frames) : int16_t(0);
+        ASSERT_EQ(out[2 * f], want) << "frame " << frame;
+        ASSERT_EQ(out[2 * f + 1], c.channels == 2 ? int16_t(-want) : want) << "frame " << frame;
+      }
+    }
+    EXPECT_EQ(mixer.IsPlaying(channel), c.loop);
+  }
 }
 
 TEST(SoundMixer, TheGameAndTheOutputThreadShareIt) {

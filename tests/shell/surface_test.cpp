@@ -312,24 +312,58 @@ TEST(Font, NotAFontDrawsNothing) {
   EXPECT_LT(screen.DrawText(0, 0, nullptr, MarkerFont()), 0);
 }
 
+// Both ways of loading a picture: decoded at once, or kept packed until it
+// is first drawn or read, which gives the same size at once, the same pixels
+// whichever use comes first, and the same refusals.
 TEST(Picture, LoadsPngPixelsAndMissingFileLeavesEmptySurface) {
   auto path = std::filesystem::temp_directory_path() / ("mirk_surface_" + std::to_string(getpid()) + ".png");
   const uint32_t colours[6] = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFF00FF, 0xFFFFFFFF, 0xFF000000};
   ASSERT_TRUE(WritePng(path.string(), 3, 2, colours));
+  const auto drawn = [](const CSurface& s) {
+    CSurface screen;
+    screen.CreateSurface(3, 2);
+    screen.FillRect(nullptr, 0x123456);
+    screen.BltFast(0, 0, s, nullptr, BLT_OPAQUE);
+    return std::vector<uint32_t>(screen.Pixels(), screen.Pixels() + 6);
+  };
+  std::vector<uint32_t> want;
+  for (uint32_t c : colours) want.push_back(c & 0xFFFFFF);
+  const struct {
+    const char* how;
+    int32_t (CSurface::*load)(const char*);
+    bool drawFirst;  // drawn before its pixels are read
+  } ways[] = {
+      {"decoded at once", &CSurface::CreateSurface, false},
+      {"packed, read first", &CSurface::CreateSurfaceKeptPacked, false},
+      {"packed, drawn first", &CSurface::CreateSurfaceKeptPacked, true},
+  };
+  for (const auto& way : ways) {
+    SCOPED_TRACE(way.how);
+    CSurface s;
+    EXPECT_EQ((s.*way.load)(path.string().c_str()), RESULT_OK);
+    ASSERT_EQ(s.GetWidth(), 3);
+    ASSERT_EQ(s.GetHeight(), 2);
+    if (way.drawFirst) {
+      EXPECT_EQ(drawn(s), want);
+    }
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(s.GetPixel(i % 3, i / 3), want[size_t(i)]) << i;
+    EXPECT_EQ(drawn(s), want);
+    const CSurface copy = s;
+    EXPECT_EQ(drawn(copy), want);
 
-  CSurface s;
-  EXPECT_EQ(s.CreateSurface(path.string().c_str()), RESULT_OK);
-  ASSERT_EQ(s.GetWidth(), 3);
-  ASSERT_EQ(s.GetHeight(), 2);
-  for (int i = 0; i < 6; ++i) EXPECT_EQ(s.GetPixel(i % 3, i / 3), colours[i] & 0xFFFFFF) << i;
+    EXPECT_EQ((s.*way.load)("MEDIA/IMAGES/none.png"), KIT_FILE_NOT_FOUND);
+    EXPECT_TRUE(s.IsEmpty());
+    EXPECT_LT((s.*way.load)(static_cast<const char*>(nullptr)), 0);
+    CSurface screen;
+    screen.CreateSurface(8, 8);
+    EXPECT_EQ(screen.BltFast(0, 0, s, nullptr, BLT_KEYED), RESULT_OK);
+  }
+  // A damaged file is found when it is loaded, not when it is first drawn.
+  std::filesystem::resize_file(path, 40);
+  CSurface damaged;
+  EXPECT_EQ(damaged.CreateSurfaceKeptPacked(path.string().c_str()), KIT_FILE_NOT_FOUND);
+  EXPECT_TRUE(damaged.IsEmpty());
   std::filesystem::remove(path);
-
-  EXPECT_EQ(s.CreateSurface("MEDIA/IMAGES/none.png"), KIT_FILE_NOT_FOUND);
-  EXPECT_TRUE(s.IsEmpty());
-  EXPECT_LT(s.CreateSurface(static_cast<const char*>(nullptr)), 0);
-  CSurface screen;
-  screen.CreateSurface(8, 8);
-  EXPECT_EQ(screen.BltFast(0, 0, s, nullptr, BLT_KEYED), RESULT_OK);
 }
 
 }  // namespace

@@ -144,18 +144,22 @@ struct CSdlHost::State {
   std::condition_variable queueCv;
   std::deque<ShellMessage> queue;
 
-  // The newest frame from the frame thread, and the one on screen.
+  // The newest frame from the frame thread; the texture holds the one on
+  // screen, so repaints need no copy of their own.
   CFrameMailbox frames;
+  bool textureFilled = false;   // the texture holds a frame
+  bool textureCurrent = false;  // ... the kept one
   std::mutex frameMutex;  // the sizes and the mouse position below
-  std::vector<uint32_t> shownFrame;
   int shownWidth = WIDTH;  // the picture's, or with a pad's panel beside it
   PresentRect shownRect{0, 0, WIDTH, HEIGHT};
-  // Fill at a size that is no whole multiple: the frame filled sharply at
-  // the picture's size, copied one to one (`filled` holds the shown frame).
+  // Fill at a size that is no whole multiple: the kept frame filled sharply
+  // at the picture's size, copied one to one; while it is shown the frame's
+  // own texture is left as it was.
   CSharpFill sharpFill;
   SDL_Texture* fillTexture = nullptr;
   int fillW = 0, fillH = 0;
-  bool filled = false;
+  bool filled = false;       // the fill texture holds a frame
+  bool fillCurrent = false;  // ... the kept one
   int outW = WIDTH, outH = HEIGHT;  // renderer output in pixels
   int winW = WIDTH, winH = HEIGHT;  // window in its own coordinates
   int mouseX = WIDTH / 2, mouseY = HEIGHT / 2;  // last seen over the window
@@ -208,6 +212,7 @@ struct CSdlHost::State {
   void Reset(bool device) {
     if (texture) SDL_DestroyTexture(texture);
     texture = nullptr;
+    textureFilled = textureCurrent = false;
     DropFillTexture();
     if (device && renderer) {
       SDL_DestroyRenderer(renderer);
@@ -226,66 +231,54 @@ struct CSdlHost::State {
     if (fillTexture) SDL_DestroyTexture(fillTexture);
     fillTexture = nullptr;
     fillW = fillH = 0;
-    filled = false;
+    filled = fillCurrent = false;
   }
 
-  // The shown frame filled sharply at the picture's size; null when the
-  // texture cannot be made (then the frame is stretched as it is).
-  SDL_Texture* SharplyFilled(const PresentRect& r) {
-    if (!fillTexture || fillW != r.w || fillH != r.h) {
-      DropFillTexture();
-      fillTexture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, r.w, r.h);
-      if (!fillTexture) return nullptr;
-      SDL_SetTextureBlendMode(fillTexture, SDL_BLENDMODE_NONE);
-      fillW = r.w;
-      fillH = r.h;
-    }
-    if (!filled) {
-      void* pixels = nullptr;
-      int pitch = 0;
-      if (SDL_LockTexture(fillTexture, nullptr, &pixels, &pitch) != 0) return nullptr;
-      sharpFill.Scale(shownFrame.data(), shownWidth, r.w, r.h, static_cast<uint32_t*>(pixels),
-                      size_t(pitch) / sizeof(uint32_t));
-      SDL_UnlockTexture(fillTexture);
-      filled = true;
-    }
-    return fillTexture;
+  // A fill texture of the picture's size; false when it cannot be made
+  // (then the frame is stretched as it is).
+  bool FillTextureFor(const PresentRect& r) {
+    if (fillTexture && fillW == r.w && fillH == r.h) return true;
+    DropFillTexture();
+    fillTexture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, r.w, r.h);
+    if (!fillTexture) return false;
+    SDL_SetTextureBlendMode(fillTexture, SDL_BLENDMODE_NONE);
+    fillW = r.w;
+    fillH = r.h;
+    return true;
   }
 
-  // The newest frame into shownFrame; a frame of another width (a pad's
-  // panel beside the picture, or no more) takes a texture of its width and,
-  // in a window of a whole multiple of the old one, a window of the same
-  // multiple of the new.
-  // True when a frame came.
-  bool TakeFrame() {
-    int width = shownWidth;
-    if (!frames.Take(shownFrame, width)) return false;
-    if (width == shownWidth) return true;
+  // A frame of another width (a pad's panel beside the picture, or no more)
+  // takes a texture of its width and, in a window of a whole multiple of the
+  // old one, a window of the same multiple of the new.
+  void Rewiden(int width) {
     const int was = shownWidth;
     shownWidth = width;
     if (texture) {
       SDL_DestroyTexture(texture);
       texture = nullptr;
+      textureFilled = textureCurrent = false;
       if (renderer) OpenTexture();
     }
+    DropFillTexture();
     int ww = 0, wh = 0;
     SDL_GetWindowSize(window, &ww, &wh);
     const int scale = wh / HEIGHT;
-    if (fullScreen.load() || scale < 1 || ww != was * scale || wh != HEIGHT * scale) return true;
+    if (fullScreen.load() || scale < 1 || ww != was * scale || wh != HEIGHT * scale) return;
     SDL_Rect usable;
     if (SDL_GetDisplayUsableBounds(SDL_GetWindowDisplayIndex(window), &usable) == 0 &&
         width * scale > usable.w - 32) {
-      return true;  // no room: the window stays, the picture in it a size smaller
+      return;  // no room: the window stays, the picture in it a size smaller
     }
     SDL_SetWindowSize(window, width * scale, wh);
-    return true;
   }
 
-  void Render() {
-    if (!renderer) return;
-    if (TakeFrame()) filled = false;
-    if (!texture) return;
-    const bool haveFrame = shownFrame.size() == size_t(shownWidth) * HEIGHT;
+  // The texture the picture is drawn from, brought up to the kept frame:
+  // the frame's own, or with sharp filling the frame filled at the picture's
+  // size, each written straight from the mailbox. Null while it holds none.
+  SDL_Texture* Refresh() {
+    const int width = frames.KeptWidth();
+    if (width != 0 && width != shownWidth) Rewiden(width);
+    if (!texture) return nullptr;
     int ow = WIDTH, oh = HEIGHT, ww = WIDTH, wh = HEIGHT;
     SDL_GetRendererOutputSize(renderer, &ow, &oh);
     SDL_GetWindowSize(window, &ww, &wh);
@@ -298,14 +291,37 @@ struct CSdlHost::State {
       winH = wh;
     }
     shownRect = LetterboxRect(outW, outH, scaling, shownWidth);
-    SDL_Texture* shown =
-        haveFrame && NeedsSharpFill(scaling, shownRect, shownWidth) ? SharplyFilled(shownRect) : nullptr;
-    if (haveFrame && !shown) {
-      shown = texture;
-      SDL_UpdateTexture(texture, nullptr, shownFrame.data(), shownWidth * int(sizeof(uint32_t)));
-    }
+    const bool sharp = NeedsSharpFill(scaling, shownRect, shownWidth) && FillTextureFor(shownRect);
+    frames.Show(
+        [&](const uint32_t* pixels, int frameWidth) {
+          if (frameWidth != shownWidth) return false;  // its width changed meanwhile: the next look takes it
+          if (sharp) {
+            void* out = nullptr;
+            int pitch = 0;
+            if (SDL_LockTexture(fillTexture, nullptr, &out, &pitch) != 0) return false;
+            sharpFill.Scale(pixels, frameWidth, fillW, fillH, static_cast<uint32_t*>(out),
+                            size_t(pitch) / sizeof(uint32_t));
+            SDL_UnlockTexture(fillTexture);
+            filled = fillCurrent = true;
+            textureCurrent = false;
+          } else {
+            SDL_UpdateTexture(texture, nullptr, pixels, frameWidth * int(sizeof(uint32_t)));
+            textureFilled = textureCurrent = true;
+            fillCurrent = false;
+          }
+          return true;
+        },
+        sharp ? !fillCurrent : !textureCurrent);
+    if (sharp && filled) return fillTexture;
+    return textureFilled ? texture : nullptr;
+  }
+
+  void Render() {
+    if (!renderer) return;
+    SDL_Texture* shown = Refresh();
+    if (!texture) return;
     SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-    if (shownFrame.empty()) {
+    if (!shown) {
       SDL_RenderClear(renderer);
     } else {
       // Only the bars around the picture are cleared: the picture covers the
@@ -320,10 +336,10 @@ struct CSdlHost::State {
       for (const SDL_Rect& bar : bars) {
         if (bar.w > 0 && bar.h > 0) SDL_RenderFillRect(renderer, &bar);
       }
-      SDL_RenderCopy(renderer, shown ? shown : texture, nullptr, &dst);
+      SDL_RenderCopy(renderer, shown, nullptr, &dst);
     }
     SDL_RenderPresent(renderer);
-    if (!firstFrameShown && !shownFrame.empty()) {
+    if (!firstFrameShown && shown) {
       // The start-up benchmark times the program to this line.
       firstFrameShown = true;
       TraceHost("first frame shown");
@@ -378,11 +394,12 @@ struct CSdlHost::State {
     }
     if (pads.Translate(ev, [this](const ShellMessage& msg) { Push(msg); })) return;
     if (ev.type == frameEvent) {
-      // The newest frame is kept either way, and drawn while presenting.
+      // The newest frame goes into the texture either way, and is drawn
+      // while presenting.
       if (presenting.load()) {
         Render();
       } else {
-        TakeFrame();
+        Refresh();
       }
       return;
     }
@@ -664,6 +681,7 @@ void CSdlHost::Present(const uint32_t* pixels, int width, int height) {
 }
 
 void CSdlHost::SetPresenting(bool presenting) {
+  if (presenting) state->frames.TakeNextAnyway();
   bool was = state->presenting.exchange(presenting);
   if (was != presenting) TraceHost(presenting ? "display resumed" : "display suspended");
 }
@@ -694,6 +712,7 @@ void CSdlHost::ClosePresenter() {
   if (s.renderer) SDL_DestroyRenderer(s.renderer);
   s.texture = nullptr;
   s.renderer = nullptr;
+  s.textureFilled = s.textureCurrent = false;
 }
 
 void CSdlHost::DeviceToLogical(int& x, int& y) {

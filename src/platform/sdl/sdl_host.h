@@ -1,11 +1,13 @@
 #pragma once
-// The SDL2 backend: the window host and the SDL2_mixer sound backend. SDL
+// The SDL2 backend: the window host and the sound backend on SDL audio. SDL
 // types stay inside the .cpp files.
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "shell/sound_kit.h"
+#include "shell/sound_mixer.h"
 #include "shell/presentation.h"
 #include "shell/window_host.h"
 
@@ -54,7 +56,13 @@ class CSdlHost : public IWindowHost {
 // the game has no use for the key.
 uint32_t VirtualKeyOf(int32_t sdlKeycode);
 
-// SDL2_mixer: 32 channels; silent when no device opens.
+// Decodes MPEG audio layer 3 through libmpg123 into 16-bit samples at the
+// file's own rate and channels. False, with the reason in `why`, when the
+// bytes are not such audio.
+bool DecodeMp3(const uint8_t* data, size_t size, PcmSound& out, std::string& why);
+
+// Sound on SDL's audio device, the 32 channels mixed by the kit's mixer;
+// silent when no device opens.
 class CSdlMixerBackend : public ISoundBackend {
  public:
   CSdlMixerBackend();

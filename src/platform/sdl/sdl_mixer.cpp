@@ -1,16 +1,20 @@
-// The SDL2_mixer sound backend: 32 channels, silent without a device.
+// The SDL sound backend: SDL's audio device fed by the kit's 32-channel mixer
+// (shell/sound_mixer.h) at the sounds' own rate, each sound kept as it is
+// stored or, the long ones, read from its file as it plays (WAV read by the
+// kit, MP3 decoded by libmpg123); silent without a device.
 #include <SDL.h>
-#include <SDL_mixer.h>
-
 #include <dlfcn.h>
+#include <mpg123.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
+#include <memory>
 #include <mutex>
 #include <vector>
 
-#include "files/files.h"
 #include "platform/sdl/sdl_host.h"
+#include "shell/sound_mixer.h"
 
 namespace {
 
@@ -18,9 +22,6 @@ namespace {
 // every try to open the output, and the game tries many times. Silence its
 // messages (only the library's own printing) when the library is present.
 void QuietAlsaHandler(const char*, int, const char*, int, const char*, ...) {}
-
-// Far above any sound of the game.
-constexpr size_t kMaxSoundBytes = size_t(64) << 20;
 
 void QuietAlsa() {
   static std::once_flag once;
@@ -34,75 +35,94 @@ void QuietAlsa() {
   });
 }
 
-// A stopped channel fades to silence over this long instead of being cut,
-// which the ear hears as a click.
-constexpr int kStopRampMs = 10;
+// 1024 frames a buffer, as the output always had: about 46 ms at 22050 Hz.
+constexpr Uint16 kBufferFrames = 1024;
 
-// The fade of one channel. Set up before its effect is registered (which
-// takes the mixer's lock); from then on only the mixing thread touches it.
-struct StopRamp {
-  int frames = 0;    // the whole fade
-  int left = 0;      // frames of it still to come
-  int channels = 2;  // samples a frame
-  bool halting = false;
-};
+// Percent of loudness to the mixer's percent of amplitude. Loudness is heard
+// roughly as the square of the amplitude: 50 sounds about half as loud as 100.
+int AmplitudePercent(int percent) {
+  const int p = std::clamp(percent, 0, 100);
+  return (p * p + 50) / 100;
+}
 
-// A channel effect: scales each frame by what is left of the fade, then
-// silence, and has the channel halted at the next mix. The halt is asked of
-// the mixer by time rather than done here, because halting a channel from
-// inside its own effect frees the effect while it runs.
-void RampDown(int channel, void* stream, int bytes, void* data) {
-  StopRamp& ramp = *static_cast<StopRamp*>(data);
-  int16_t* samples = static_cast<int16_t*>(stream);
-  const int frames = bytes / int(sizeof(int16_t)) / ramp.channels;
-  for (int f = 0; f < frames; ++f) {
-    const int32_t gain = ramp.left > 0 ? ramp.left-- : 0;
-    for (int c = 0; c < ramp.channels; ++c) {
-      int16_t& x = samples[f * ramp.channels + c];
-      x = int16_t(int32_t(x) * gain / ramp.frames);
-    }
-  }
-  if (ramp.left == 0 && !ramp.halting) {
-    ramp.halting = true;
-    Mix_ExpireChannel(channel, 1);
-  }
+void MixInto(void* mixer, Uint8* stream, int bytes) {
+  static_cast<CSoundMixer*>(mixer)->Mix(reinterpret_cast<int16_t*>(stream), size_t(bytes) / (2 * sizeof(int16_t)));
 }
 
 }  // namespace
 
+bool DecodeMp3(const uint8_t* data, size_t size, PcmSound& out, std::string& why) {
+  out = PcmSound{};
+  static std::once_flag once;
+  std::call_once(once, [] { mpg123_init(); });
+  int error = MPG123_OK;
+  std::unique_ptr<mpg123_handle, void (*)(mpg123_handle*)> handle(mpg123_new(nullptr, &error), mpg123_delete);
+  if (!handle) {
+    why = "no MP3 decoder";
+    return false;
+  }
+  mpg123_handle* h = handle.get();
+  mpg123_param(h, MPG123_ADD_FLAGS, MPG123_QUIET, 0);
+  // 16-bit samples at whatever rate and channels the file has.
+  mpg123_format_none(h);
+  const long* rates = nullptr;
+  size_t rateCount = 0;
+  mpg123_rates(&rates, &rateCount);
+  for (size_t i = 0; i < rateCount; ++i) mpg123_format(h, rates[i], MPG123_MONO | MPG123_STEREO, MPG123_ENC_SIGNED_16);
+  if (mpg123_open_feed(h) != MPG123_OK || mpg123_feed(h, data, size) != MPG123_OK) {
+    why = "no MPEG audio";
+    return false;
+  }
+  std::vector<unsigned char> piece(16384);
+  std::vector<int16_t> samples;
+  for (;;) {
+    size_t done = 0;
+    const int result = mpg123_read(h, piece.data(), piece.size(), &done);
+    const size_t count = done / sizeof(int16_t);
+    if (count > 0) {
+      const size_t at = samples.size();
+      samples.resize(at + count);
+      std::memcpy(samples.data() + at, piece.data(), count * sizeof(int16_t));
+    }
+    if (result == MPG123_NEW_FORMAT || result == MPG123_OK) continue;
+    if (result == MPG123_NEED_MORE || result == MPG123_DONE) break;  // all of the file is decoded
+    why = mpg123_plain_strerror(result);
+    return false;
+  }
+  long rate = 0;
+  int channels = 0;
+  int encoding = 0;
+  if (samples.empty() || mpg123_getformat(h, &rate, &channels, &encoding) != MPG123_OK) {
+    why = "no MPEG audio frame";
+    return false;
+  }
+  out.rate = int(rate);
+  out.channels = channels;
+  out.samples = std::move(samples);
+  return true;
+}
+
 struct CSdlMixerBackend::State {
   std::mutex mutex;
-  bool open = false;
   bool audioInit = false;
-  struct Sample {
-    Mix_Chunk* chunk;
-    bool loop;
-  };
-  std::vector<Sample> samples;
-  // Per channel: its fade, and whether it has been stopped (a fading channel
-  // counts as stopped). The fades are sized once at open and never move.
-  std::vector<StopRamp> ramps;
+  SDL_AudioDeviceID device = 0;
+  std::unique_ptr<CSoundMixer> mixer;
+  // Per channel: stopped by the game (a channel still fading counts as
+  // stopped).
   std::vector<bool> stopped;
-  int rampFrames = 0;  // 0: the output's format takes no fade; stops cut
-  int frameChannels = 2;
-  int musicVolume = MIX_MAX_VOLUME;
-  int soundVolume = MIX_MAX_VOLUME;
+  int musicVolume = 100;  // the player's, kept for the next Open
+  int soundVolume = 100;
 
-  void ApplyVolume(const Sample& sample) const {
-    Mix_VolumeChunk(sample.chunk, sample.loop ? musicVolume : soundVolume);
+  void ApplyVolume() {
+    if (mixer) mixer->SetVolume(AmplitudePercent(musicVolume), AmplitudePercent(soundVolume));
   }
 
   void CloseLocked() {
-    if (open) {
-      Mix_HaltChannel(-1);
-      ramps.clear();
-      stopped.clear();
-      for (Sample& sample : samples) Mix_FreeChunk(sample.chunk);
-      samples.clear();
-      Mix_CloseAudio();
-      Mix_Quit();
-      open = false;
-    }
+    // Closing the device waits for its thread: the mixer is then free to go.
+    if (device != 0) SDL_CloseAudioDevice(device);
+    device = 0;
+    mixer.reset();
+    stopped.clear();
     if (audioInit) {
       SDL_QuitSubSystem(SDL_INIT_AUDIO);
       audioInit = false;
@@ -115,94 +135,71 @@ CSdlMixerBackend::CSdlMixerBackend() : state(std::make_unique<State>()) {}
 CSdlMixerBackend::~CSdlMixerBackend() { Close(); }
 
 bool CSdlMixerBackend::Open(int rate, int channels) {
-  std::lock_guard<std::mutex> lock(state->mutex);
-  if (state->open) return true;
+  State& s = *state;
+  std::lock_guard<std::mutex> lock(s.mutex);
+  if (s.mixer) return true;
   QuietAlsa();
-  if (!state->audioInit) {
+  if (!s.audioInit) {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
-    state->audioInit = true;
+    s.audioInit = true;
   }
-  Mix_Init(MIX_INIT_MP3);
-  if (Mix_OpenAudio(rate > 0 ? rate : 22050, AUDIO_S16SYS, 2, 1024) != 0) {
-    Mix_Quit();
+  if (rate <= 0) rate = 22050;
+  const int count = channels > 0 ? channels : SOUND_CHANNELS;
+  auto mixer = std::make_unique<CSoundMixer>(rate, count);
+  SDL_AudioSpec wanted{};
+  wanted.freq = rate;
+  wanted.format = AUDIO_S16SYS;
+  wanted.channels = 2;
+  wanted.samples = kBufferFrames;
+  wanted.callback = MixInto;
+  wanted.userdata = mixer.get();
+  // The mixer runs at the sounds' rate whatever the device's: SDL converts
+  // the mixed stream, so no sound is ever held at another rate.
+  SDL_AudioSpec got{};
+  const SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &wanted, &got, 0);
+  if (device == 0) {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    state->audioInit = false;
+    s.audioInit = false;
     return false;
   }
-  const int count = Mix_AllocateChannels(channels > 0 ? channels : SOUND_CHANNELS);
-  state->ramps.assign(size_t(count), StopRamp{});
-  state->stopped.assign(size_t(count), false);
-  int frequency = 0, outputChannels = 0;
-  Uint16 format = 0;
-  Mix_QuerySpec(&frequency, &format, &outputChannels);
-  const bool fades = format == AUDIO_S16SYS && outputChannels > 0 && frequency > 0;
-  state->rampFrames = fades ? frequency * kStopRampMs / 1000 : 0;
-  state->frameChannels = outputChannels;
-  state->open = true;
+  s.device = device;
+  s.mixer = std::move(mixer);
+  s.stopped.assign(size_t(count), false);
+  s.ApplyVolume();
+  SDL_PauseAudioDevice(device, 0);
   return true;
 }
 
 int CSdlMixerBackend::LoadSample(const char* path, bool loop) {
-  std::lock_guard<std::mutex> lock(state->mutex);
-  if (!state->open || !path) return -1;
-  // Read through the file seam, so a FIFO in place of a sound cannot block.
-  std::string bytes;
-  if (files::ReadWholeFile(path, kMaxSoundBytes, bytes) != files::ReadStatus::Ok) return -1;
-  // Mix_LoadWAV_RW reads MP3 as well as WAV.
-  SDL_RWops* stream = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
-  Mix_Chunk* chunk = stream ? Mix_LoadWAV_RW(stream, 1) : nullptr;
-  if (!chunk) return -1;
-  state->samples.push_back(State::Sample{chunk, loop});
-  state->ApplyVolume(state->samples.back());
-  return int(state->samples.size() - 1);
+  State& s = *state;
+  std::lock_guard<std::mutex> lock(s.mutex);
+  if (!s.mixer || !path) return -1;
+  return s.mixer->AddSoundFile(path, loop, DecodeMp3);
 }
 
 int CSdlMixerBackend::Play(int sample) {
-  std::lock_guard<std::mutex> lock(state->mutex);
-  if (!state->open || sample < 0 || size_t(sample) >= state->samples.size()) return -1;
-  const State::Sample& s = state->samples[size_t(sample)];
-  // A channel still fading plays on to the mixer, so no new sound lands on it.
-  int channel = 0;
-  while (size_t(channel) < state->stopped.size() && Mix_Playing(channel)) ++channel;
-  if (size_t(channel) >= state->stopped.size()) return -1;
-  // A fade set up just as the channel's last sound ended would never have run.
-  Mix_UnregisterAllEffects(channel);
-  channel = Mix_PlayChannel(channel, s.chunk, s.loop ? -1 : 0);
-  if (channel >= 0) state->stopped[size_t(channel)] = false;
+  State& s = *state;
+  std::lock_guard<std::mutex> lock(s.mutex);
+  if (!s.mixer) return -1;
+  const int channel = s.mixer->Play(sample);
+  if (channel >= 0) s.stopped[size_t(channel)] = false;
   return channel;
 }
 
 void CSdlMixerBackend::Stop(int channel) {
-  std::lock_guard<std::mutex> lock(state->mutex);
-  if (!state->open || channel < 0 || size_t(channel) >= state->ramps.size()) return;
-  if (state->stopped[size_t(channel)]) return;  // already fading out
-  state->stopped[size_t(channel)] = true;
-  if (state->rampFrames <= 0) {
-    Mix_HaltChannel(channel);
-    return;
-  }
-  if (!Mix_Playing(channel)) return;
-  // No fade of this channel runs now (its last one ended with its sound), and
-  // registering takes the mixer's lock, so the mixing thread sees this setup.
-  StopRamp& ramp = state->ramps[size_t(channel)];
-  ramp = StopRamp{state->rampFrames, state->rampFrames, state->frameChannels, false};
-  if (!Mix_RegisterEffect(channel, RampDown, nullptr, &ramp)) Mix_HaltChannel(channel);
+  State& s = *state;
+  std::lock_guard<std::mutex> lock(s.mutex);
+  if (!s.mixer || channel < 0 || size_t(channel) >= s.stopped.size()) return;
+  s.stopped[size_t(channel)] = true;
+  s.mixer->Stop(channel);
 }
-
-namespace {
-// Percent of loudness to the mixer's volume. Loudness is heard roughly as the
-// square of the amplitude: 50 sounds about half as loud as 100.
-int MixerVolume(int percent) {
-  const int p = std::clamp(percent, 0, 100);
-  return (p * p * MIX_MAX_VOLUME + 5000) / 10000;
-}
-}  // namespace
 
 void CSdlMixerBackend::SetVolume(int musicPercent, int soundPercent) {
-  std::lock_guard<std::mutex> lock(state->mutex);
-  state->musicVolume = MixerVolume(musicPercent);
-  state->soundVolume = MixerVolume(soundPercent);
-  for (const State::Sample& sample : state->samples) state->ApplyVolume(sample);
+  State& s = *state;
+  std::lock_guard<std::mutex> lock(s.mutex);
+  s.musicVolume = musicPercent;
+  s.soundVolume = soundPercent;
+  s.ApplyVolume();
 }
 
 void CSdlMixerBackend::Close() {
@@ -211,7 +208,8 @@ void CSdlMixerBackend::Close() {
 }
 
 bool CSdlMixerBackend::IsPlaying(int channel) const {
-  std::lock_guard<std::mutex> lock(state->mutex);
-  if (!state->open || channel < 0 || size_t(channel) >= state->stopped.size()) return false;
-  return Mix_Playing(channel) != 0 && !state->stopped[size_t(channel)];
+  State& s = *state;
+  std::lock_guard<std::mutex> lock(s.mutex);
+  if (!s.mixer || channel < 0 || size_t(channel) >= s.stopped.size()) return false;
+  return s.mixer->IsPlaying(channel) && !s.stopped[size_t(channel)];
 }

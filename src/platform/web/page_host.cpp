@@ -114,8 +114,11 @@ void CWebHost::Present(const uint32_t* pixels, int width, int height) {
   if (!pixels || width != LOGICAL_WIDTH || height != LOGICAL_HEIGHT || !Presenting()) return;
   {
     std::lock_guard<std::mutex> lock(frameMutex);
-    // The same picture again is not drawn again.
-    if (lastPixels.size() == kPixels && std::memcmp(lastPixels.data(), pixels, kPixels * sizeof(uint32_t)) == 0)
+    // The same picture again is not drawn again (but once after presenting
+    // was switched on).
+    const bool anyway = TakeAnyway();
+    if (!anyway && lastPixels.size() == kPixels &&
+        std::memcmp(lastPixels.data(), pixels, kPixels * sizeof(uint32_t)) == 0)
       return;
     lastPixels.assign(pixels, pixels + kPixels);
     ToCanvasBytes(pixels, pendingFrame.data());

@@ -109,16 +109,14 @@ struct CWin32Host::State {
   MSG peeked{};
   bool havePeeked = false;
 
-  // The newest frame from the frame thread, and the one on screen (window
-  // thread only), kept for every repaint.
+  // The newest frame from the frame thread, kept for every repaint.
   CFrameMailbox frames;
-  std::vector<uint32_t> shownFrame;
-  // Fill at a size that is no whole multiple: the shown frame filled
-  // sharply at the picture's size (`filled` holds it), painted one to one.
+  // Fill at a size that is no whole multiple: the kept frame filled
+  // sharply at the picture's size, painted one to one.
   CSharpFill sharpFill;
   std::vector<uint32_t> fillPixels;
   int fillW = 0, fillH = 0;
-  bool filled = false;
+  bool fillCurrent = false;  // fillPixels hold the kept frame
   int shownWidth = WIDTH;  // the picture's, or with a pad's panel beside it
 
   // The pads, polled on a timer of the window while XInput is there.
@@ -137,28 +135,26 @@ struct CWin32Host::State {
     if (window) SetTimer(window, PAD_TIMER, next, nullptr);
   }
 
-  // The newest frame; one of another width (a pad's panel beside the
-  // picture, or no more) takes, in a window of a whole multiple of the old
-  // width, a window of the same multiple of the new.
-  // True when a frame came.
-  bool TakeFrame() {
-    int width = shownWidth;
-    if (!frames.Take(shownFrame, width)) return false;
-    if (width == shownWidth) return true;
+  // A frame of another width (a pad's panel beside the picture, or no
+  // more) takes, in a window of a whole multiple of the old width, a window
+  // of the same multiple of the new. Outside the mailbox's lock: resizing
+  // paints the window again.
+  void Rewiden() {
+    const int width = frames.KeptWidth();
+    if (width == 0 || width == shownWidth) return;
     const int was = shownWidth;
     shownWidth = width;
     RECT client{};
     if (fullScreen.load() || !window || IsIconic(window) || IsZoomed(window) || !GetClientRect(window, &client))
-      return true;
+      return;
     const int scale = int(client.bottom) / HEIGHT;
-    if (scale < 1 || int(client.right) != was * scale || int(client.bottom) != HEIGHT * scale) return true;
+    if (scale < 1 || int(client.right) != was * scale || int(client.bottom) != HEIGHT * scale) return;
     const RECT work = MonitorRect(window, true);
-    if (width * scale > int(work.right - work.left) - 32) return true;  // no room: a size smaller in the same window
+    if (width * scale > int(work.right - work.left) - 32) return;  // no room: a size smaller in the same window
     RECT outer{0, 0, width * scale, HEIGHT * scale};
     AdjustWindowRectEx(&outer, DWORD(GetWindowLongPtrW(window, GWL_STYLE)), FALSE, 0);
     SetWindowPos(window, nullptr, 0, 0, outer.right - outer.left, outer.bottom - outer.top,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-    return true;
   }
 
   // The kept frame, scaled and letterboxed; black around it.
@@ -167,41 +163,50 @@ struct CWin32Host::State {
     GetClientRect(window, &client);
     const PresentRect r = LetterboxRect(int(client.right), int(client.bottom), scaling, shownWidth);
     HBRUSH black = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
-    if (shownFrame.size() != size_t(shownWidth) * HEIGHT || r.w <= 0 || r.h <= 0) {
-      FillRect(dc, &client, black);
-      return;
-    }
-    const RECT bars[4] = {{0, 0, client.right, r.y},
-                          {0, r.y + r.h, client.right, client.bottom},
-                          {0, r.y, r.x, r.y + r.h},
-                          {r.x + r.w, r.y, client.right, r.y + r.h}};
-    for (const RECT& bar : bars) {
-      if (bar.right > bar.left && bar.bottom > bar.top) FillRect(dc, &bar, black);
-    }
     const bool sharp = NeedsSharpFill(scaling, r, shownWidth);
-    if (sharp && (!filled || fillW != r.w || fillH != r.h)) {
-      fillPixels.resize(size_t(r.w) * size_t(r.h));
-      sharpFill.Scale(shownFrame.data(), shownWidth, r.w, r.h, fillPixels.data(), size_t(r.w));
-      fillW = r.w;
-      fillH = r.h;
-      filled = true;
-    }
-    const int sourceW = sharp ? r.w : shownWidth, sourceH = sharp ? r.h : HEIGHT;
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = sourceW;
-    info.bmiHeader.biHeight = -sourceH;  // top row first
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;     // 0x00RRGGBB is blue, green, red, unused in memory
-    info.bmiHeader.biCompression = BI_RGB;
-    SetStretchBltMode(dc, COLORONCOLOR);  // nearest pixel
-    StretchDIBits(dc, r.x, r.y, r.w, r.h, 0, 0, sourceW, sourceH, sharp ? fillPixels.data() : shownFrame.data(),
-                  &info, DIB_RGB_COLORS, SRCCOPY);
+    const auto paintFrame = [&](const uint32_t* pixels, int width) {
+      if (width != shownWidth) return false;  // its width changed meanwhile: the next look takes it
+      const RECT bars[4] = {{0, 0, client.right, r.y},
+                            {0, r.y + r.h, client.right, client.bottom},
+                            {0, r.y, r.x, r.y + r.h},
+                            {r.x + r.w, r.y, client.right, r.y + r.h}};
+      for (const RECT& bar : bars) {
+        if (bar.right > bar.left && bar.bottom > bar.top) FillRect(dc, &bar, black);
+      }
+      if (sharp && (!fillCurrent || fillW != r.w || fillH != r.h)) {
+        fillPixels.resize(size_t(r.w) * size_t(r.h));
+        sharpFill.Scale(pixels, width, r.w, r.h, fillPixels.data(), size_t(r.w));
+        fillW = r.w;
+        fillH = r.h;
+        fillCurrent = true;
+      }
+      const int sourceW = sharp ? r.w : width, sourceH = sharp ? r.h : HEIGHT;
+      BITMAPINFO info{};
+      info.bmiHeader.biSize = sizeof info.bmiHeader;
+      info.bmiHeader.biWidth = sourceW;
+      info.bmiHeader.biHeight = -sourceH;  // top row first
+      info.bmiHeader.biPlanes = 1;
+      info.bmiHeader.biBitCount = 32;     // 0x00RRGGBB is blue, green, red, unused in memory
+      info.bmiHeader.biCompression = BI_RGB;
+      SetStretchBltMode(dc, COLORONCOLOR);  // nearest pixel
+      StretchDIBits(dc, r.x, r.y, r.w, r.h, 0, 0, sourceW, sourceH, sharp ? fillPixels.data() : pixels, &info,
+                    DIB_RGB_COLORS, SRCCOPY);
+      return true;
+    };
+    // Straight from the kept frame (or its fill): the window needs no copy of
+    // its own where it is shown by whole pixels.
+    if (r.w <= 0 || r.h <= 0 || !frames.Show(paintFrame, true)) FillRect(dc, &client, black);
   }
 
+  // On each new frame's notice (or a stranded one's).
   void ShowNewest() {
-    if (TakeFrame()) filled = false;
-    if (!window || !presenterOpen || !presenting.load()) return;
+    Rewiden();
+    fillCurrent = false;
+    if (!window || !presenterOpen || !presenting.load()) {
+      // Kept for the paint that comes when presenting is on again.
+      frames.Show([](const uint32_t*, int) { return true; });
+      return;
+    }
     if (HDC dc = GetDC(window)) {
       Paint(dc);
       ReleaseDC(window, dc);
@@ -537,6 +542,7 @@ void CWin32Host::Present(const uint32_t* pixels, int width, int height) {
 
 void CWin32Host::SetPresenting(bool presenting) {
   State& s = *state;
+  if (presenting) s.frames.TakeNextAnyway();
   const bool was = s.presenting.exchange(presenting);
   if (was == presenting) return;
   TraceHost(presenting ? "display resumed" : "display suspended");

@@ -1,6 +1,7 @@
-// The waveOut sound backend: samples decoded at load (WAV by the kit, MP3 by
-// the Audio Compression Manager), mixed by the kit's 32-channel mixer on an
-// output thread of its own that keeps a few short buffers queued.
+// The waveOut sound backend: samples decoded at load (WAV by the kit, the
+// long ones read from their files as they play; MP3 by the Audio Compression
+// Manager), mixed by the kit's 32-channel mixer on an output thread of its
+// own that keeps a few short buffers queued.
 #include "platform/win32/win32.h"
 
 #include <algorithm>
@@ -10,14 +11,11 @@
 #include <thread>
 #include <vector>
 
-#include "files/files.h"
 #include "platform/win32/win32_sound.h"
 #include "shell/media_check.h"
 
 namespace {
 
-// Far above any sound of the game.
-constexpr size_t kMaxSoundBytes = size_t(64) << 20;
 // Four buffers of 512 frames: about 90 ms queued at 22050 Hz.
 constexpr size_t kBuffers = 4;
 constexpr size_t kBufferFrames = 512;
@@ -189,15 +187,7 @@ int CWaveOutBackend::LoadSample(const char* path, bool loop) {
   State& s = *state;
   std::lock_guard<std::mutex> lock(s.mutex);
   if (!s.mixer || !path) return -1;
-  // Read through the file seam, so a pipe in place of a sound cannot block.
-  std::string bytes;
-  if (files::ReadWholeFile(path, kMaxSoundBytes, bytes) != files::ReadStatus::Ok) return -1;
-  const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
-  PcmSound sound;
-  std::string why;
-  const bool wav = bytes.size() >= 4 && std::memcmp(data, "RIFF", 4) == 0;
-  if (!(wav ? DecodeWav(data, bytes.size(), sound, why) : DecodeMp3(data, bytes.size(), sound, why))) return -1;
-  return s.mixer->AddSample(sound, loop);
+  return s.mixer->AddSoundFile(path, loop, DecodeMp3);
 }
 
 int CWaveOutBackend::Play(int sample) {

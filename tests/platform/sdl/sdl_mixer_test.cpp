@@ -1,4 +1,4 @@
-// The SDL2_mixer backend on SDL's dummy driver, playing a WAV and an MP3 file
+// The SDL sound backend on SDL's dummy audio driver, playing a WAV and an MP3 file
 // made here, and silent without a device; on SDL's disk driver, which writes
 // the mixed output to a file, stops that ramp down instead of clicking, and
 // the player's volumes.
@@ -47,6 +47,9 @@ TEST(SdlMixer, PlaysWavAndMp3OverlappedLoopsAndStops) {
   ASSERT_GE(blip, 0) << SDL_GetError();
   ASSERT_GE(theme, 0) << SDL_GetError();
   EXPECT_EQ(kit.SampleLoad(-1, dir.File("none.wav").c_str(), SOUND_MODE_SAMPLE, 0), -1);
+  const std::string noise = dir.File("noise.mp3");
+  std::ofstream(noise, std::ios::binary) << std::string(3000, '\x5A');
+  EXPECT_EQ(kit.SampleLoad(-1, noise.c_str(), SOUND_MODE_SAMPLE, 0), -1) << "no MPEG audio in it";
 
   auto start = std::chrono::steady_clock::now();
   int music = kit.PlaySound(-1, theme);
