@@ -38,8 +38,8 @@ void CDungeonApp::StepSettings(uint32_t key) {
 
 void CDungeonApp::ChangeSetting(const Settings& before, size_t row) {
   if (settingsPage.IsKeyRow(row)) {
-    // A recording holds the game's keys, so it needs nothing of this: the
-    // file is written and the keys are in force from the next step.
+    // The recording holds the keys pressed, so it needs nothing of this;
+    // a replay writes no file. The keys are in force from the next step.
     const bool written = !settingsPath.empty() && script == nullptr &&
                          StoreKeys(settingsPath, settings, settingsPage.KeyCommandOf(row));
     settingsPage.NoteStored(written ? CSettingsPage::Stored::Written : CSettingsPage::Stored::NotWritten);

@@ -107,7 +107,7 @@ CSettingsPage::Outcome CSettingsPage::KeyAsked(uint32_t key, Settings& settings)
   if (key == KEY_BACKSPACE) {
     keys = CKeyBindings::DefaultKeysOf(command);
   } else if (KeyByName(KeyName(key)) != key || (key & KEY_WITH_ALT)) {
-    // What settings.ini could not name (a pad's or the touch screen's choice).
+    // A key settings.ini has no name for.
     said = "NO KEY A SETTINGS FILE NAMES;\nNOT CHANGED";
     return Outcome::Moved;
   } else if (keys.Holds(key)) {

@@ -226,6 +226,13 @@ TEST_F(SettingsPage, AKeyIsChosenOnThePage) {
     EXPECT_EQ(h.app.GetMenuStep(), MENU_SETTINGS) << "Esc answered the question, not the page";
   }
 
+  // A choice of the touch screen or a pad has no key to give: kept as Esc.
+  Press(KEY_RETURN);
+  h.app.WindowProc(&h.host, MSG_CHOSEN_KEY, 'J', 0);
+  h.Frame();
+  EXPECT_EQ(page().Note(), "NOT CHANGED");
+  EXPECT_EQ(page().Value(north, settings()), "K OR UP");
+
   // A letter of a name is never bound: the menus' end_game cannot take one.
   size_t endGame = north;
   while (page().Label(endGame) != "END GAME") ++endGame;
