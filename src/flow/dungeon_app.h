@@ -123,6 +123,9 @@ class CDungeonApp : public CAppShell, public IPlayFlow {
   // Where the MEDIA folder is (media_folder.h); "MEDIA" of the working
   // folder unless told. Set before Run.
   void SetMediaFolder(const std::string& folder) { mediaFolder = folder; }
+  // A run that shows and plays nothing needs no media: what is missing
+  // goes unnamed (CGameView::NameMediaProblems). Set before Run.
+  void NameMediaProblems(bool name) { game.View().NameMediaProblems(name); }
 
   // The settings of this run, before Run: the modern-play ones take effect,
   // the loudness too, and all but the keys are written into the recording;

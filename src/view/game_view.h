@@ -128,6 +128,9 @@ class CGameView : public IPlayView {
   // Names a media file that is missing or damaged, once per file, on
   // standard error; `problem` as media_check.h words it.
   void NoteMediaProblem(const std::string& path, const std::string& problem);
+  // A run that shows and plays nothing (a headless replay) needs no media:
+  // its missing files are not named.
+  void NameMediaProblems(bool name) { nameMediaProblems = name; }
   // The three fonts, for the application's own screens.
   const Fonts& ScreenFonts() const { return fonts; }
   // The help picture's key lines drawn anew for the rows whose keys the
@@ -244,5 +247,6 @@ class CGameView : public IPlayView {
 
   std::string mediaFolder = kMediaFolder;
   std::set<std::string> reportedMedia;
+  bool nameMediaProblems = true;
   std::string missingFont;
 };

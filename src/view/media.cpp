@@ -45,7 +45,7 @@ CGameView::CGameView(CSurface& screen, CSoundKit& sound, const CCharacter& chara
 CGameView::~CGameView() = default;
 
 void CGameView::NoteMediaProblem(const std::string& path, const std::string& problem) {
-  if (problem.empty() || !reportedMedia.insert(path).second) return;
+  if (!nameMediaProblems || problem.empty() || !reportedMedia.insert(path).second) return;
   std::fprintf(stderr, "%s\n", MediaProblemText(path, problem).c_str());
 }
 

@@ -51,11 +51,12 @@ struct ToolRun {
   long peakKb = 0;  // the child's peak resident set
 };
 
-// Runs mirkholme-replay with `args` in the game folder; a run that has not
-// ended after `limit` is killed (a hang, not a measurement).
+// Runs mirkholme-replay (the game folder's unless `program` names another)
+// with `args`; a run that has not ended after `limit` is killed (a hang, not
+// a measurement).
 ToolRun RunTool(const std::vector<std::string>& args, const std::string& scratch,
-                std::chrono::seconds limit = std::chrono::seconds(60)) {
-  const std::string program = std::string(MIRK_GAME_DIR) + "/mirkholme-replay";
+                std::chrono::seconds limit = std::chrono::seconds(60),
+                std::string program = std::string(MIRK_GAME_DIR) + "/mirkholme-replay") {
   std::vector<char*> argv = {const_cast<char*>(program.c_str())};
   for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
@@ -175,6 +176,28 @@ TEST(ReplayTool, HelpAndVersionAnswerWithStatusZero) {
     EXPECT_NE(run.out.find(c.out), std::string::npos) << run.out;
     EXPECT_EQ(c.status == 0 ? run.err : run.out, "");
   }
+}
+
+// A headless replay computes its states without a picture or a sound: a
+// copy of the program with no MEDIA anywhere near plays to the same state as
+// the game folder's and names no missing file (as under Node, where the
+// program's place is Node's own).
+TEST(ReplayTool, AHeadlessReplayNeedsNoMedia) {
+  CScratch dir;
+  const std::string alone = dir.path + "/alone/mirkholme-replay";
+  fs::create_directories(dir.path + "/alone");
+  fs::copy_file(std::string(MIRK_GAME_DIR) + "/mirkholme-replay", alone);
+  const std::string file = dir.path + "/run.mrec";
+  WriteText(file, Sealed("F 25 40\nK 0 83\nF 25 40\nK 0 13\nF 25 40\n"));
+
+  const ToolRun inGame = RunTool({"--headless", file}, dir.path);
+  const ToolRun played = RunTool({"--headless", file}, dir.path, std::chrono::seconds(60), alone);
+  ASSERT_EQ(inGame.status, 0) << inGame.err;
+  EXPECT_EQ(played.status, 0) << played.err;
+  EXPECT_EQ(played.err.find("media file"), std::string::npos) << played.err;
+  EXPECT_EQ(played.err, inGame.err);
+  EXPECT_EQ(played.out, inGame.out);
+  EXPECT_NE(played.out.find("phase:"), std::string::npos) << played.out;
 }
 
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)

@@ -141,11 +141,12 @@ try {
   await photo('touch_read_back.png');
 
   // --- Turned sideways in play: the same screen, the same controls ---
-  const before = await screen.messages();
+  const before = await screen.messages(), offeredBefore = await answers();
   await page.setViewportSize(SIDEWAYS);
   await waitFor('the sideways picture', 5, async () => (await box('#screen')).height >= 389);
-  t.check((await screen.messages()).join('|') == before.join('|') && await screen.play(NAME),
-          'turned sideways in play, the screen is as it was');
+  t.check((await screen.messages()).join('|') == before.join('|') && await screen.play(NAME) &&
+          (await answers()) == offeredBefore,
+          `turned sideways in play, the screen and its answers are as they were (${offeredBefore || 'none'})`);
   await photo('touch_play_sideways.png');
 
   // --- The page's tools, behind a button of their own ---

@@ -269,6 +269,9 @@ int main(int argc, char** argv) {
   if (headless) {
     CReplayPlayer player(recording, events, save.path);
     player.App().SetMediaFolder(media);
+    // Its states need no picture or sound: under Node, which has no place
+    // of the program's own, it finds none, and says nothing of it.
+    player.App().NameMediaProblems(false);
     end = player.Play();
     state = player.FinalState();
     problem = player.Problem();

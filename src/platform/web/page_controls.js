@@ -2,8 +2,9 @@
 // as large as it fits, and around it (below it upright, at its sides held
 // sideways) a direction pad, the commands, and the open question's answers
 // as buttons; a name is typed on the device's own keyboard. Every control
-// presses the key the game reads; a mouse click on them does the same. Runs
-// on the page's thread, after page_pre.js.
+// presses the key the game reads; a mouse click on them does the same. A
+// gamepad plays through the browser's Gamepad API as the desktop's pads do.
+// Runs on the page's thread, after page_pre.js.
 
 if (typeof document == 'object') (function() {
   var page = Module['mirkPage'];
@@ -82,11 +83,13 @@ if (typeof document == 'object') (function() {
     var portrait = h >= w;
     body.classList.toggle('portrait', portrait);
     body.classList.toggle('landscape', !portrait);
-    // Upright the stage is the picture's own shape; sideways it is the
-    // page's height, the picture centred in it.
-    var width = Math.floor(portrait ? Math.min(w, Math.max(0, h - PORTRAIT_CONTROLS) * 4 / 3)
-                                    : Math.min(h * 4 / 3, Math.max(0, w - 2 * SIDE)));
-    var height = portrait ? width * 3 / 4 : h;
+    // Upright the stage is the picture's own shape (with a pad's panel
+    // beside it, when there is one); sideways it is the page's height, the
+    // picture centred in it.
+    var shape = page.frameWidth / 480;
+    var width = Math.floor(portrait ? Math.min(w, Math.max(0, h - PORTRAIT_CONTROLS) * shape)
+                                    : Math.min(h * shape, Math.max(0, w - 2 * SIDE)));
+    var height = portrait ? width / shape : h;
     var left = Math.floor((w - width) / 2);
     root.setProperty('--stage-left', left + 'px');
     root.setProperty('--stage-width', width + 'px');
@@ -206,6 +209,56 @@ if (typeof document == 'object') (function() {
     // Browsers open their keyboard only for a tap, yet some do for this.
     if (page.touch) field.focus({preventScroll: true});
   }
+
+  // --- The gamepad ---
+
+  // The browser's Gamepad API, polled each frame while a pad is there. Its
+  // presses go to the game as the pad's buttons (shell/pad.h), and the game
+  // does with them what the desktop's pad does: in play each button is its
+  // command, and with a question open the d-pad moves through the answers
+  // beside the picture and A takes one (flow/pad_choices.h). The layout is
+  // the standard one the browser gives: its buttons by place.
+  var PAD_BUTTONS = {12: 0, 13: 1, 14: 2, 15: 3, 0: 4, 1: 5, 2: 6, 3: 7, 4: 8, 5: 9, 9: 12, 8: 13};
+  var LEFT_TRIGGER = 6, RIGHT_TRIGGER = 7;
+  var pad = {polling: false, count: 0, held: {}, axes: '0,0'};
+  page.pad = pad;
+  function axis(value) { return Math.max(-32768, Math.min(32767, Math.round((value || 0) * 32767))); }
+  function pull(button) { return button ? axis(button.value !== undefined ? button.value : button.pressed ? 1 : 0) : 0; }
+  function poll() {
+    var gamepads = navigator.getGamepads ? navigator.getGamepads() : [];
+    var count = 0, held = {}, first = null;
+    for (var i = 0; i < gamepads.length; ++i) {
+      var gamepad = gamepads[i];
+      if (!gamepad || gamepad.connected === false) continue;
+      ++count;
+      if (!first) first = gamepad;
+      for (var index in PAD_BUTTONS) {
+        var button = gamepad.buttons[index];
+        if (button && button.pressed) held[index] = true;
+      }
+    }
+    if (page.ready) {
+      if (count != pad.count && Module['_mirk_web_pad_count'](count)) pad.count = count;
+      for (var index in held) if (!pad.held[index]) Module['_mirk_web_pad_button'](PAD_BUTTONS[index]);
+      if (first) {
+        pad.axes = (first.axes[0] || 0) + ',' + (first.axes[1] || 0);
+        Module['_mirk_web_pad_axes'](axis(first.axes[0]), axis(first.axes[1]),
+                                     pull(first.buttons[LEFT_TRIGGER]), pull(first.buttons[RIGHT_TRIGGER]));
+      }
+      pad.held = held;
+    }
+    // Until the game has heard how many pads there are, it is told again.
+    pad.polling = count > 0 || count != pad.count;
+    if (pad.polling) requestAnimationFrame(poll);
+  }
+  function startPolling() {
+    if (pad.polling) return;
+    pad.polling = true;
+    requestAnimationFrame(poll);
+  }
+  window.addEventListener('gamepadconnected', startPolling);
+  window.addEventListener('gamepaddisconnected', startPolling);
+  startPolling();
 
   page.layout();
 })();

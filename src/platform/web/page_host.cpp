@@ -27,7 +27,6 @@ void mirk_js_offer_answers(char* lines);
 
 namespace {
 
-constexpr size_t kPixels = size_t(LOGICAL_WIDTH) * LOGICAL_HEIGHT;
 
 // The host of the running game. The page's thread holds the lock while it
 // uses the host, so the game's end cannot take the host away meanwhile. It
@@ -45,8 +44,8 @@ void WithCurrent(const std::function<void(CWebHost&)>& use) {
 }
 
 // 0x00RRGGBB to the canvas's R, G, B, A bytes.
-void ToCanvasBytes(const uint32_t* pixels, uint8_t* out) {
-  for (size_t i = 0; i < kPixels; ++i) {
+void ToCanvasBytes(const uint32_t* pixels, size_t count, uint8_t* out) {
+  for (size_t i = 0; i < count; ++i) {
     const uint32_t p = pixels[i];
     out[0] = uint8_t(p >> 16);
     out[1] = uint8_t(p >> 8);
@@ -60,7 +59,7 @@ void ToCanvasBytes(const uint32_t* pixels, uint8_t* out) {
 
 void WithPageHost(const std::function<void(CWebHost&)>& use) { WithCurrent(use); }
 
-CWebHost::CWebHost() : pendingFrame(kPixels * 4), shownFrame(kPixels * 4) {}
+CWebHost::CWebHost() {}
 
 CWebHost::~CWebHost() {
   std::lock_guard<std::recursive_mutex> lock(currentMutex);
@@ -103,25 +102,29 @@ void CWebHost::NoteFullScreen(bool on) {
 
 void CWebHost::DeviceToLogical(int& x, int& y) {
   // Page coordinates (CSS pixels) through the canvas's place on the page.
-  int rect[4] = {0, 0, LOGICAL_WIDTH, LOGICAL_HEIGHT};
+  const int width = shownWidth.load();
+  int rect[4] = {0, 0, width, LOGICAL_HEIGHT};
   mirk_js_letterbox(rect);
   if (rect[2] <= 0 || rect[3] <= 0) return;
-  x = (x - rect[0]) * LOGICAL_WIDTH / rect[2];
+  x = (x - rect[0]) * width / rect[2];
   y = (y - rect[1]) * LOGICAL_HEIGHT / rect[3];
 }
 
 void CWebHost::Present(const uint32_t* pixels, int width, int height) {
-  if (!pixels || width != LOGICAL_WIDTH || height != LOGICAL_HEIGHT || !Presenting()) return;
+  if (!pixels || width < LOGICAL_WIDTH || width > MAX_FRAME_WIDTH || height != LOGICAL_HEIGHT || !Presenting()) return;
+  const size_t count = size_t(width) * LOGICAL_HEIGHT;
   {
     std::lock_guard<std::mutex> lock(frameMutex);
     // The same picture again is not drawn again (but once after presenting
     // was switched on).
     const bool anyway = TakeAnyway();
-    if (!anyway && lastPixels.size() == kPixels &&
-        std::memcmp(lastPixels.data(), pixels, kPixels * sizeof(uint32_t)) == 0)
+    if (!anyway && pendingWidth == width && lastPixels.size() == count &&
+        std::memcmp(lastPixels.data(), pixels, count * sizeof(uint32_t)) == 0)
       return;
-    lastPixels.assign(pixels, pixels + kPixels);
-    ToCanvasBytes(pixels, pendingFrame.data());
+    lastPixels.assign(pixels, pixels + count);
+    pendingFrame.resize(count * 4);
+    ToCanvasBytes(pixels, count, pendingFrame.data());
+    pendingWidth = width;
     framePending = true;
   }
   // One notice at a time: the page always draws the newest frame.
@@ -133,8 +136,16 @@ const uint8_t* CWebHost::TakeFrame() {
   std::lock_guard<std::mutex> lock(frameMutex);
   if (!framePending) return nullptr;
   pendingFrame.swap(shownFrame);
+  shownWidth.store(pendingWidth);
   framePending = false;
   return shownFrame.data();
+}
+
+void CWebHost::PadAxes(int32_t x, int32_t y, int32_t left, int32_t right) {
+  const CStickButtons::Change change = stick.Move(x, y);
+  if (change.pressed) PostMessage(MSG_PAD_BUTTON, uint64_t(change.button), 1);
+  if (leftTrigger.Move(left)) PostMessage(MSG_PAD_BUTTON, uint64_t(PadButton::LeftTrigger), 1);
+  if (rightTrigger.Move(right)) PostMessage(MSG_PAD_BUTTON, uint64_t(PadButton::RightTrigger), 1);
 }
 
 void CWebHost::SetScaling(PresentScaling chosen) {
@@ -251,6 +262,36 @@ EMSCRIPTEN_KEEPALIVE const uint8_t* mirk_web_take_frame() {
   return frame;
 }
 
+// The width of the frame taken last: 640, or more with a pad's panel.
+EMSCRIPTEN_KEEPALIVE int mirk_web_frame_width() {
+  int width = LOGICAL_WIDTH;
+  WithCurrent([&](CWebHost& host) { width = host.FrameWidth(); });
+  return width;
+}
+
+// A gamepad's button pressed (a PadButton of shell/pad.h, by its place):
+// the game reads it against the open question as it reads the desktop's
+// pads (flow/pad_choices.h).
+EMSCRIPTEN_KEEPALIVE void mirk_web_pad_button(int button) {
+  if (button < 0 || button >= kPadButtons) return;
+  WithCurrent([&](CWebHost& host) { host.PostMessage(MSG_PAD_BUTTON, uint64_t(button), 1); });
+}
+
+// The first pad's left stick (-32768 to 32767, y downwards) and triggers
+// (0 to 32767), each frame the page polls it.
+EMSCRIPTEN_KEEPALIVE void mirk_web_pad_axes(int x, int y, int left, int right) {
+  WithCurrent([&](CWebHost& host) { host.PadAxes(x, y, left, right); });
+}
+
+// How many pads there are now: while there is one, the game shows their
+// choices beside the picture, as the desktop does. 0 when the game has no
+// window yet to tell (the page tells it again).
+EMSCRIPTEN_KEEPALIVE int mirk_web_pad_count(int count) {
+  int told = 0;
+  WithCurrent([&](CWebHost& host) { told = host.PostMessage(MSG_PAD_COUNT, uint64_t(count < 0 ? 0 : count), 1); });
+  return told;
+}
+
 EMSCRIPTEN_KEEPALIVE void mirk_web_full_screen(int on) {
   WithCurrent([&](CWebHost& host) { host.NoteFullScreen(on != 0); });
 }
@@ -269,10 +310,14 @@ EMSCRIPTEN_KEEPALIVE int mirk_web_fill() {
 // too small for a whole step of the scale to spare.
 EMSCRIPTEN_KEEPALIVE int mirk_web_letterbox(int w, int h, int fill, int part) {
   PresentScaling scaling = PresentScaling::Whole;
-  WithCurrent([&](CWebHost& host) { scaling = host.Scaling(); });
+  int width = LOGICAL_WIDTH;
+  WithCurrent([&](CWebHost& host) {
+    scaling = host.Scaling();
+    width = host.FrameWidth();
+  });
   if (fill) scaling = PresentScaling::Fill;
-  const PresentRect r = LetterboxRect(w, h, scaling);
-  const int parts[5] = {r.x, r.y, r.w, r.h, NeedsSharpFill(scaling, r) ? 1 : 0};
+  const PresentRect r = LetterboxRect(w, h, scaling, width);
+  const int parts[5] = {r.x, r.y, r.w, r.h, NeedsSharpFill(scaling, r, width) ? 1 : 0};
   return part >= 0 && part < 5 ? parts[part] : 0;
 }
 

@@ -11,7 +11,9 @@
 #include <mutex>
 #include <vector>
 
+#include "shell/display_kit.h"
 #include "shell/headless_host.h"
+#include "shell/pad.h"
 #include "shell/sound_kit.h"
 
 // The virtual-key code of a browser key (KeyboardEvent.code and .key), as
@@ -45,9 +47,14 @@ class CWebHost : public CHeadlessHost {
   // and while a gamepad is in use; a choice comes back as MSG_CHOSEN_KEY.
   void OfferAnswers(const AnswerSet& answers) override;
 
-  // The page's thread: the newest frame as RGBA bytes (640x480), null when
+  // The page's thread: the newest frame as RGBA bytes (480 high, FrameWidth()
+  // wide: 640, or more with a pad's panel beside the picture), null when
   // none came since the last call. The bytes stay until the next call.
   const uint8_t* TakeFrame();
+  int FrameWidth() const { return shownWidth.load(); }
+  // The page's thread: the first pad's left stick and triggers, read each
+  // frame, as the pad's buttons they press (the desktop's own thresholds).
+  void PadAxes(int32_t x, int32_t y, int32_t leftTrigger, int32_t rightTrigger);
   // The page's thread: the page went full screen or back.
   void NoteFullScreen(bool on);
   // How the page scales the picture (the settings' choice).
@@ -62,6 +69,10 @@ class CWebHost : public CHeadlessHost {
   std::vector<uint8_t> pendingFrame;
   std::vector<uint8_t> shownFrame;
   bool framePending = false;
+  int pendingWidth = LOGICAL_WIDTH;
+  std::atomic<int> shownWidth{LOGICAL_WIDTH};
+  CStickButtons stick;
+  CTriggerButton leftTrigger, rightTrigger;
   std::atomic<bool> noticePosted{false};
   std::vector<ScreenLine> shownText;  // the text last handed to the page
   std::atomic<bool> fullScreen{false};

@@ -41,6 +41,7 @@ if (typeof document == 'object') (function() {
   var page = {
     version: VERSION,
     place: [0, 0, WIDTH, HEIGHT],  // the canvas on the page, CSS pixels
+    frameWidth: WIDTH,             // the frame's: the picture's, or more with a pad's panel
     sharp: false,                  // the picture is filled sharply at the canvas's size
     frames: 0,                     // frames put on the canvas
     firstFrameAt: 0,               // when the first one was (ms since the page's start)
@@ -77,7 +78,7 @@ if (typeof document == 'object') (function() {
     var w = window.innerWidth, h = window.innerHeight;
     var fill = page.ready && Module['_mirk_web_fill']() == 1;
     var scale = function(width, height) {
-      var s = Math.min(width * ratio / WIDTH, height * ratio / HEIGHT);
+      var s = Math.min(width * ratio / page.frameWidth, height * ratio / HEIGHT);
       return fill ? s : Math.floor(s);
     };
     var root = document.documentElement.style;
@@ -108,7 +109,7 @@ if (typeof document == 'object') (function() {
     canvas.style.width = r[2] + 'px';
     canvas.style.height = r[3] + 'px';
     var sharp = device[4] == 1;
-    var cw = sharp ? device[2] : WIDTH, ch = sharp ? device[3] : HEIGHT;
+    var cw = sharp ? device[2] : page.frameWidth, ch = sharp ? device[3] : HEIGHT;
     if (sharp == page.sharp && canvas.width == cw && canvas.height == ch) return;
     page.sharp = sharp;
     canvas.width = cw;  // which clears it: the newest frame again
@@ -123,9 +124,9 @@ if (typeof document == 'object') (function() {
       return;
     }
     sourceContext.putImageData(image, 0, 0);
-    var kx = Math.ceil(canvas.width / WIDTH), ky = Math.ceil(canvas.height / HEIGHT);
-    if (enlarged.width != WIDTH * kx || enlarged.height != HEIGHT * ky) {
-      enlarged.width = WIDTH * kx;
+    var kx = Math.ceil(canvas.width / page.frameWidth), ky = Math.ceil(canvas.height / HEIGHT);
+    if (enlarged.width != page.frameWidth * kx || enlarged.height != HEIGHT * ky) {
+      enlarged.width = page.frameWidth * kx;
       enlarged.height = HEIGHT * ky;
     }
     enlargedContext.imageSmoothingEnabled = false;
@@ -135,17 +136,27 @@ if (typeof document == 'object') (function() {
     context.drawImage(enlarged, 0, 0, canvas.width, canvas.height);
   }
 
-  // The newest frame as the game drew it, 640x480, as a PNG data URL (the
-  // page's tests read the game's text off it).
+  // The newest frame as the game drew it, 640x480 (wider with a pad's
+  // panel), as a PNG data URL (the page's tests read the game's text off it).
   page.frameDataURL = function() {
     sourceContext.putImageData(image, 0, 0);
     return source.toDataURL('image/png');
   };
 
+  // A frame wider than the picture has a pad's panel beside it: the frame
+  // is kept at its width, and the page is laid out anew.
   page.drawFrame = function() {
     var frame = Module['_mirk_web_take_frame']();
     if (!frame) return;
-    image.data.set(HEAPU8.subarray(frame, frame + WIDTH * HEIGHT * 4));
+    var width = Module['_mirk_web_frame_width']();
+    var changed = width != page.frameWidth;
+    if (changed) {
+      page.frameWidth = width;
+      image = context.createImageData(width, HEIGHT);
+      source.width = width;
+    }
+    image.data.set(HEAPU8.subarray(frame, frame + width * HEIGHT * 4));
+    if (changed) page.layout();
     present();
     if (!page.frames++) page.firstFrameAt = performance.now();
   };

@@ -1,10 +1,13 @@
 // The canvas host under Node, with the page's side played by fake_page.js:
 // a frame reaches the page once, the same picture again does not, the page
-// gets the newest frame as RGBA bytes, and the page's calls may nest.
+// gets the newest frame as RGBA bytes (wider with a pad's panel), the page's
+// calls may nest, and the pad's stick and triggers press as buttons.
 #include <emscripten/emscripten.h>
 #include <gtest/gtest.h>
 
 #include <vector>
+
+#include "shell/pad.h"
 
 #include "platform/web/page_host.h"
 #include "shell/display_kit.h"
@@ -116,6 +119,69 @@ TEST(WebHost, NothingIsPresentedWhileTheDisplayIsSuspended) {
   CWebHost host;
   host.SetPresenting(false);
   EXPECT_EQ(PresentAndTake(host, 2, 0x777777u), nullptr);
+}
+
+// A pad's panel beside the picture makes the frame wider: the page takes
+// it at its width, and at 640 again when the panel goes; a frame of a width
+// no panel gives is not shown.
+TEST(WebHost, AFrameWithThePadsPanelReachesThePageAtItsWidth) {
+  CWebHost host;
+  host.SetPresenting(true);
+  const int wide = LOGICAL_WIDTH + 200;
+  std::vector<uint32_t> panel(size_t(wide) * LOGICAL_HEIGHT, 0x102030u);
+  panel.back() = 0xA1B2C3u;
+  host.Present(panel.data(), wide, LOGICAL_HEIGHT);
+  const uint8_t* bytes = host.TakeFrame();
+  ASSERT_NE(bytes, nullptr);
+  EXPECT_EQ(host.FrameWidth(), wide);
+  const size_t last = (panel.size() - 1) * 4;
+  EXPECT_EQ(bytes[last], 0xA1);
+  EXPECT_EQ(bytes[last + 2], 0xC3);
+  // The picture alone, its pixels those the wide frame began with: new all
+  // the same.
+  ASSERT_NE(PresentAndTake(host, 0, 0x102030u), nullptr);
+  EXPECT_EQ(host.FrameWidth(), LOGICAL_WIDTH);
+  for (const int width : {LOGICAL_WIDTH - 1, MAX_FRAME_WIDTH + 1}) {
+    std::vector<uint32_t> odd(size_t(width) * LOGICAL_HEIGHT, 0x445566u);
+    host.Present(odd.data(), width, LOGICAL_HEIGHT);
+    EXPECT_EQ(host.TakeFrame(), nullptr) << width;
+    EXPECT_EQ(host.FrameWidth(), LOGICAL_WIDTH) << width;
+  }
+}
+
+// The browser's stick and triggers, read each frame, press a button once
+// per push, on the desktop's thresholds: held still, or let go part way,
+// they press nothing more.
+TEST(WebHost, ThePadsStickAndTriggersPressOncePerPush) {
+  CWebHost host;
+  struct Step {
+    int32_t x, y, left, right;
+    std::vector<PadButton> pressed;
+  };
+  const Step steps[] = {
+      {0, -32768, 0, 0, {PadButton::Up}},
+      {0, -32768, 0, 0, {}},
+      {0, -20000, 0, 0, {}},  // still past a third
+      {0, 0, 0, 0, {}},
+      {32767, 0, 0, 0, {PadButton::Right}},
+      {0, 0, 32767, 0, {PadButton::LeftTrigger}},
+      {0, 0, 32767, 32767, {PadButton::RightTrigger}},
+      {0, 0, 20000, 20000, {}},
+      {0, 0, 0, 0, {}},
+      {0, 32767, 32767, 0, {PadButton::Down, PadButton::LeftTrigger}},
+  };
+  int i = 0;
+  for (const Step& step : steps) {
+    host.PadAxes(step.x, step.y, step.left, step.right);
+    std::vector<PadButton> pressed;
+    ShellMessage message;
+    while (host.PeekMessage(message)) {
+      EXPECT_EQ(message.message, uint32_t(MSG_PAD_BUTTON));
+      pressed.push_back(PadButton(message.wParam));
+    }
+    EXPECT_EQ(pressed, step.pressed) << "step " << i;
+    ++i;
+  }
 }
 
 }  // namespace
