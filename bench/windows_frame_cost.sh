@@ -33,7 +33,7 @@ for f in "$LINUX/mirkholme-replay" "$LINUX/mirkholme-windowed" "$WINDOWS/mirkhol
   [ -e "$f" ] || { echo "no $f: build both first" >&2; exit 1; }
 done
 
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$WORK/display" 2>/dev/null &
+Xvfb -displayfd 3 -noreset -screen 0 1024x768x24 -nolisten tcp 3>"$WORK/display" 2>/dev/null &
 XSERVER=$!
 PIDS+=($XSERVER)
 for _ in $(seq 150); do [ -s "$WORK/display" ] && break; sleep 0.1; done

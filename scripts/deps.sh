@@ -20,6 +20,33 @@ MIRK_WINDOWS_PACKAGES=(
 # show what differs between two builds.
 MIRK_RELEASE_PACKAGES=(git diffoscope)
 
+# mirk_apt ARGS...: apt-get ARGS (as root, with sudo where needed), waiting
+# while another apt or dpkg holds one of its locks (the machine's own
+# updates, another build installing) rather than failing. apt waits for
+# dpkg's lock itself (DPkg::Lock::Timeout) but not for the lock of its
+# lists (apt-get update) or of its downloads: a run refused one of those
+# did nothing, so it is run again once the lock is free, for at most
+# MIRK_APT_WAIT seconds in all (default 1800).
+mirk_apt() {
+  local sudo=() log status until=$((SECONDS + ${MIRK_APT_WAIT:-1800})) said=0
+  if [ "$(id -u)" -ne 0 ]; then sudo=(sudo); fi
+  log=$(mktemp "${TMPDIR:-/tmp}/mirk-apt.XXXXXX")
+  while :; do
+    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get -o DPkg::Lock::Timeout=600 "$@" 2>"$log"
+    status=$?
+    if [ $status -eq 0 ] || ! grep -q '^E: Could not get lock' "$log" || [ "$SECONDS" -ge "$until" ]; then
+      cat "$log" >&2
+      rm -f "$log"
+      return $status
+    fi
+    if [ $said -eq 0 ]; then
+      echo "apt-get $1: waiting for the lock: $(grep -m1 '^E: Could not get lock' "$log" | cut -c4-)" >&2
+      said=1
+    fi
+    sleep 2
+  done
+}
+
 mirk_install_deps() {  # mirk_install_deps [PACKAGE...] (default: MIRK_PACKAGES)
   local wanted=("$@")
   [ ${#wanted[@]} -eq 0 ] && wanted=("${MIRK_PACKAGES[@]}")
@@ -32,12 +59,7 @@ mirk_install_deps() {  # mirk_install_deps [PACKAGE...] (default: MIRK_PACKAGES)
   done
   [ ${#missing[@]} -eq 0 ] && return 0
   echo "Installing missing packages: ${missing[*]}"
-  local sudo=()
-  if [ "$(id -u)" -ne 0 ]; then sudo=(sudo); fi
-  # Another install running meanwhile holds dpkg's lock: wait for it.
-  local wait=(-o DPkg::Lock::Timeout=600)
-  "${sudo[@]}" apt-get "${wait[@]}" update -qq
-  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get "${wait[@]}" install -y -qq --no-install-recommends "${missing[@]}"
+  mirk_apt update -qq && mirk_apt install -y -qq --no-install-recommends "${missing[@]}"
 }
 
 # MIRK_JOBS caps the parallel jobs (default: all processors).

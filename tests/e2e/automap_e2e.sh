@@ -63,12 +63,12 @@ read_hero WALKER
 settle_play
 for key in $(echo "$KEYS" | fold -w1); do
   press "$key"
-  wait_for 10 eval 'shot && message 1 | grep -qE "^->(NORTH|SOUTH|EAST|WEST)$"' || fail "the step $key was not taken"
+  wait_for "$E2E_STEP_SECONDS" eval 'shot && message 1 | grep -qE "^->(NORTH|SOUTH|EAST|WEST)$"' || fail "the step $key was not taken"
   settle_play
 done
 ring_shown() { [ "$(convert "$LOGICAL" -format '%[hex:u.p{172,148}]' info:)" = "FF60B0" ]; }
 press m
-wait_for 5 eval 'shot && ring_shown' || fail "M showed no map"
+wait_for "$E2E_STEP_SECONDS" eval 'shot && ring_shown' || fail "M showed no map"
 keep_shot automap_e2e_map.png
 
 # The cells with a floor on the map, against the cells the view showed.
@@ -129,11 +129,11 @@ print("automap_e2e: %d cells drawn, the %d walked among them" % (len(drawn), len
 PY
 
 press Return
-wait_for 5 eval 'shot && ! ring_shown && level_line && quiet_play' || fail "RET did not leave the map"
+wait_for "$E2E_STEP_SECONDS" eval 'shot && ! ring_shown && level_line && quiet_play' || fail "RET did not leave the map"
 press F1
-wait_for 10 eval 'shot && last_message | grep -q "ARE YOU SURE?$"' || fail "F1 did not ask"
+wait_for "$E2E_STEP_SECONDS" eval 'shot && last_message | grep -q "ARE YOU SURE?$"' || fail "F1 did not ask"
 press y
-wait_for 20 eval 'shot && on_title' || fail "the save did not lead to the title"
+wait_for "$E2E_STEP_SECONDS" eval 'shot && on_title' || fail "the save did not lead to the title"
 [ -s "$SAVE_DIR/WALKER.map" ] || fail "no map beside the hero"
 [ -s "$SAVE_DIR/WALKER.svg" ] || fail "the hero was not saved"
 echo "automap_e2e: the map drawn, left and kept"

@@ -65,7 +65,7 @@ WID=$(($(find_box Error)))
 import -window root "$OUT_DIR/data_folder_in_use.png" 2>/dev/null
 focus_window
 press Return
-wait_for 30 eval '! kill -0 $SECOND 2>/dev/null' || fail "the second game did not end after its Error box"
+wait_for "$E2E_STEP_SECONDS" eval '! kill -0 $SECOND 2>/dev/null' || fail "the second game did not end after its Error box"
 wait "$SECOND"
 status=$?
 [ $status -eq 1 ] || fail "the second game ended with status $status, not 1"
@@ -74,7 +74,7 @@ grep -q "already running with the data folder" "$E2E_WORK/second.err" && grep -q
 GAME=$FIRST WID=$FIRST_WID
 game_running || fail "the first game ended when the second was refused"
 focus_window
-wait_for 30 eval 'shot && on_title' || fail "the first game does not show its title"
+wait_for "$E2E_STEP_SECONDS" eval 'shot && on_title' || fail "the first game does not show its title"
 leave_game
 echo "data_folder_e2e: a second game on the data folder is refused with the reason; the first plays on"
 

@@ -85,6 +85,11 @@ if [ "$(id -u)" -ne 0 ] || ! command -v apt-get >/dev/null; then
   echo "deb_e2e: apt-get install skipped: installing a package needs root and apt-get"
   exit 0
 fi
+# One test run at a time installs (another build's run of this test would
+# otherwise find the package it installed, or lose it to its removal), and
+# apt's own locks are waited for (mirk_apt), not failed on.
+. "$E2E_DIR/../../scripts/deps.sh"
+exec 9>/run/lock/mirkholme-deb-e2e.lock && flock 9 || fail "cannot take /run/lock/mirkholme-deb-e2e.lock"
 if dpkg-query -W -f='${Status}' mirkholme 2>/dev/null | grep -q -e "ok installed" -e "config-files"; then
   echo "deb_e2e: apt-get install skipped: mirkholme $(dpkg-query -W -f='${Version}' mirkholme) is installed" \
        "on this machine, and this test never replaces or removes it (the package was checked unpacked above)"
@@ -92,10 +97,10 @@ if dpkg-query -W -f='${Status}' mirkholme 2>/dev/null | grep -q -e "ok installed
 fi
 
 # Whatever happens from here, the machine is left without the package.
-remove_package() { DEBIAN_FRONTEND=noninteractive apt-get remove -y -qq mirkholme >/dev/null 2>&1 || true; }
+remove_package() { mirk_apt remove -y -qq mirkholme >/dev/null 2>&1 || true; }
 trap 'remove_package; e2e_cleanup' EXIT
 
-DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "$DEB" >"$E2E_WORK/apt.log" 2>&1 ||
+mirk_apt install -y -qq --no-install-recommends "$DEB" >"$E2E_WORK/apt.log" 2>&1 ||
   fail "apt-get install failed: $(cat "$E2E_WORK/apt.log")"
 dpkg -L mirkholme >"$E2E_WORK/installed.list" || fail "dpkg knows no files of mirkholme"
 for file in "${FILES[@]}"; do
@@ -107,7 +112,7 @@ export PATH="$PATH:/usr/games"
 [ "$(command -v "$exec_line")" = "/usr/games/$exec_line" ] || fail "the menu entry starts $exec_line, not in /usr/games"
 echo "deb_e2e: installed with apt-get"
 
-DEBIAN_FRONTEND=noninteractive apt-get remove -y -qq mirkholme >"$E2E_WORK/remove.log" 2>&1 ||
+mirk_apt remove -y -qq mirkholme >"$E2E_WORK/remove.log" 2>&1 ||
   fail "apt-get remove failed: $(cat "$E2E_WORK/remove.log")"
 left=()
 while read -r path; do

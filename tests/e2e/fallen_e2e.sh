@@ -36,16 +36,16 @@ play_until_death() {
   local quit=$1 turn before moves=(w a x d)
   for turn in $(seq 300); do
     game_running || fail "the game ended"
-    wait_for 30 ready || fail "the game did not wait for a key"
+    wait_for "$E2E_STEP_SECONDS" ready || fail "the game did not wait for a key"
     on_death_screen && return 0
     before=$(last_message)
     case "$before" in
       "->")
         if [ "$quit" = 1 ]; then
           press q
-          wait_for 10 eval 'shot && [ "$(last_message)" = "ARE YOU SURE?" ]' || continue
+          wait_for "$E2E_STEP_SECONDS" eval 'shot && [ "$(last_message)" = "ARE YOU SURE?" ]' || continue
           press y
-          wait_for 20 eval 'shot && on_death_screen'
+          wait_for "$E2E_STEP_SECONDS" eval 'shot && on_death_screen'
           continue
         fi
         press "${moves[$((turn % 4))]}"
@@ -53,7 +53,7 @@ play_until_death() {
       "fIGHT, cAST, OR eVADE:") [ "$quit" = 1 ] && press e || press f ;;
       *) press Return ;;
     esac
-    wait_for 10 eval 'shot && { on_death_screen || [ "$(last_message)" != "$before" ]; }'
+    wait_for "$E2E_STEP_SECONDS" eval 'shot && { on_death_screen || [ "$(last_message)" != "$before" ]; }'
   done
   fail "no death within the turns"
 }
@@ -62,20 +62,20 @@ new_hero ODO
 play_until_death 1
 keep_shot fallen_e2e_death.png
 [ "$(text row4)" = "ANOTHER NOT SO MIGHTY ADVENTURER" ] || fail "not the game's death screen"
-wait_for 10 eval '[ "$(count_lines "$FALLEN" ODO)" = 1 ]' || fail "ODO's end is not in fallen.txt"
+wait_for "$E2E_STEP_SECONDS" eval '[ "$(count_lines "$FALLEN" ODO)" = 1 ]' || fail "ODO's end is not in fallen.txt"
 press y
 
 # WEAK may fall on arrival already: play or the death screen.
-wait_for 20 eval 'shot && on_title' || fail "no title menu"
-press_until 5 3 'text row16 | grep -q "^WHAT IS THE CHARACTER.S NAME?"' r || fail "no question for the name"
+wait_for "$E2E_STEP_SECONDS" eval 'shot && on_title' || fail "no title menu"
+press_until "$E2E_STEP_SECONDS" 3 'text row16 | grep -q "^WHAT IS THE CHARACTER.S NAME?"' r || fail "no question for the name"
 press w e a k
-wait_for 5 eval 'shot && text row16 | grep -q "NAME? WEAK"' || fail "the name was not typed"
+wait_for "$E2E_STEP_SECONDS" eval 'shot && text row16 | grep -q "NAME? WEAK"' || fail "the name was not typed"
 press Return
-wait_for 20 eval 'shot && { in_play WEAK || on_death_screen; }' || fail "WEAK was not read into play"
+wait_for "$E2E_STEP_SECONDS" eval 'shot && { in_play WEAK || on_death_screen; }' || fail "WEAK was not read into play"
 play_until_death 0
-wait_for 10 eval '[ "$(count_lines "$FALLEN" WEAK)" = 1 ]' || fail "WEAK's end is not in fallen.txt"
+wait_for "$E2E_STEP_SECONDS" eval '[ "$(count_lines "$FALLEN" WEAK)" = 1 ]' || fail "WEAK's end is not in fallen.txt"
 press n
-wait_for 10 eval '! game_running' || fail "N at the question did not end the game"
+wait_for "$E2E_STEP_SECONDS" eval '! game_running' || fail "N at the question did not end the game"
 
 cp "$FALLEN" "$OUT_DIR/fallen_e2e_lines.txt"
 [ "$(wc -l <"$FALLEN")" = 2 ] || fail "fallen.txt holds $(wc -l <"$FALLEN") lines, not 2"

@@ -71,20 +71,20 @@ show_feature() {  # show_feature NAME CODE KIND
   # answer would (S).
   for tries in $(seq 200); do
     game_running || fail "the game ended"
-    wait_for 30 ready || fail "the game did not wait for a key"
+    wait_for "$E2E_STEP_SECONDS" ready || fail "the game did not wait for a key"
     if asks "$kind"; then
       keep_shot "features_e2e_$kind.png"
       echo "features_e2e: $kind shown after $tries arrivals at ($x, $y, 1)"
       kill "$GAME" 2>/dev/null
       wait "$GAME" 2>/dev/null
       # The next game must not find this window.
-      wait_for 10 eval '! find_window "MIRKHOLME 1.07"' || fail "the game window stayed"
+      wait_for "$E2E_STEP_SECONDS" eval '! find_window "MIRKHOLME 1.07"' || fail "the game window stayed"
       return 0
     fi
     local before
     before=$(last_message)
     if [ "$before" = "fIGHT, cAST, OR eVADE:" ]; then press f; else press s; fi
-    wait_for 10 eval 'shot && [ "$(last_message)" != "$before" ]'
+    wait_for "$E2E_STEP_SECONDS" eval 'shot && [ "$(last_message)" != "$before" ]'
   done
   fail "the $kind's question never came"
 }

@@ -33,7 +33,7 @@ moves=(w a x d Up Left Down Right)
 fought=0
 for turn in $(seq 300); do
   game_running || fail "the game ended"
-  wait_for 30 ready || fail "the game did not wait for a key"
+  wait_for "$E2E_STEP_SECONDS" ready || fail "the game did not wait for a key"
   # The seed fixes the path: a hero who fell would fall again the same way.
   on_death_screen && fail "the hero fell before a monster followed him (seed $MIRKHOLME_SEED)"
 
@@ -47,7 +47,7 @@ for turn in $(seq 300); do
       # A good evade steps away and the monster follows; a failed one
       # (rooted) costs the monster's blow and asks again.
       press e
-      wait_for 30 eval 'shot && ! shows "EVADE" && { on_death_screen || asks_key; }' || fail "the evade did not end"
+      wait_for "$E2E_STEP_SECONDS" eval 'shot && ! shows "EVADE" && { on_death_screen || asks_key; }' || fail "the evade did not end"
       if chase_marker && ! monster_line && [ $fought -eq 1 ]; then
         keep_shot fight_e2e_chase.png
         echo "fight_e2e: fight and chase shown after $turn turns"
@@ -56,13 +56,13 @@ for turn in $(seq 300); do
       ;;
     "->")
       press "${moves[$((turn % ${#moves[@]}))]}"
-      wait_for 10 eval 'shot && [ "$(message 1)" != "->" ]'
+      wait_for "$E2E_STEP_SECONDS" eval 'shot && [ "$(message 1)" != "->" ]'
       ;;
     *)
       # Questions (treasure, stairs, features) are answered with RET.
       before=$(last_message)
       press Return
-      wait_for 10 eval 'shot && [ "$(last_message)" != "$before" ]'
+      wait_for "$E2E_STEP_SECONDS" eval 'shot && [ "$(last_message)" != "$before" ]'
       ;;
   esac
 done

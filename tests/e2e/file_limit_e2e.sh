@@ -19,14 +19,14 @@ prepare_game "$GAME_DIR"
 GAME=$!
 E2E_PIDS+=($GAME)
 await_window
-wait_for 20 eval 'shot && on_title' || fail "no title"
-wait_for 10 grep -q "recording stopped" "$E2E_WORK/game.err" || fail "the lost recording is not named"
+wait_for "$E2E_START_SECONDS" eval 'shot && on_title' || fail "no title"
+wait_for "$E2E_STEP_SECONDS" grep -q "recording stopped" "$E2E_WORK/game.err" || fail "the lost recording is not named"
 
 save_hero HERO "$SAVE_DIR/HERO.svg" "HERO COULD NOT BE SAVED" || fail "the failed save is not said"
 keep_shot file_limit.png
 
 wmctrl -i -c "$WID" || fail "cannot ask the window to close"
-wait_for 10 eval '! game_running' || fail "the program did not end on the close request"
+wait_for "$E2E_STEP_SECONDS" eval '! game_running' || fail "the program did not end on the close request"
 wait "$GAME"
 status=$?
 [ $status -eq 0 ] || fail "exit status $status"

@@ -32,26 +32,26 @@ for renderer in software accelerated; do
   MIRK_TRACE=1 start_game
   grep -q "presenting through" "$E2E_WORK/game.err" || fail "no renderer named"
   # The settings page holds still: its scaling row to fill.
-  press_until 5 3 '[ "$(text row0)" = "SETTINGS" ]' o || fail "O did not open the settings page"
+  press_until "$E2E_STEP_SECONDS" 3 '[ "$(text row0)" = "SETTINGS" ]' o || fail "O did not open the settings page"
   press Down Return
-  wait_for 5 eval 'shot && [ "$(text row25)" = "IN FORCE, WRITTEN TO SETTINGS.INI" ]' || fail "fill was not chosen"
+  wait_for "$E2E_STEP_SECONDS" eval 'shot && [ "$(text row25)" = "IN FORCE, WRITTEN TO SETTINGS.INI" ]' || fail "fill was not chosen"
   grep -qx "scaling = fill" "$XDG_CONFIG_HOME/mirkholme/settings.ini" || fail "fill was not written"
   # In the window the scale is whole: the shot is the picture itself.
   cp "$LOGICAL" "$E2E_WORK/picture.ppm"
   press F11
-  wait_for 10 at_least "$E2E_WORK/game.err" "presenting full screen" 1 || fail "F11 did not go full screen"
+  wait_for "$E2E_STEP_SECONDS" at_least "$E2E_WORK/game.err" "presenting full screen" 1 || fail "F11 did not go full screen"
   geometry_is() { [ "$(xdotool getwindowgeometry "$WID" | awk '/Geometry/ { print $2 }')" = "$1" ]; }
-  wait_for 10 geometry_is "$3" || fail "full screen is not $3"
+  wait_for "$E2E_STEP_SECONDS" geometry_is "$3" || fail "full screen is not $3"
   name="fill_$3_$renderer"
   # Until the full-screen picture is drawn (the switch repaints it).
   sharp() {
     xwd -id "$WID" -silent >"$E2E_WORK/full.xwd" && convert "xwd:$E2E_WORK/full.xwd" "$E2E_WORK/full.ppm" &&
       "$E2E_PYTHON" "$E2E_DIR/sharp_check.py" "$E2E_WORK/full.ppm" "$E2E_WORK/picture.ppm" >"$E2E_WORK/sharp.txt"
   }
-  wait_for 10 sharp || fail "$renderer at $3 is not sharp: $(cat "$E2E_WORK/sharp.txt")"
+  wait_for "$E2E_STEP_SECONDS" sharp || fail "$renderer at $3 is not sharp: $(cat "$E2E_WORK/sharp.txt")"
   convert "$E2E_WORK/full.ppm" "$OUT_DIR/$name.png"
   echo "$name: $(grep "presenting through" "$E2E_WORK/game.err" | head -n1): $(cat "$E2E_WORK/sharp.txt")"
   # Back to the title, and Esc there ends the game (the keys wait their turn).
   press Escape Escape
-  wait_for 10 eval '! game_running' || fail "Esc did not end the game"
+  wait_for "$E2E_STEP_SECONDS" eval '! game_running' || fail "Esc did not end the game"
 done

@@ -43,11 +43,11 @@ for desktop in openbox bare; do
     keep_shot "fullscreen_$name.png"
     xwd -root -silent | convert xwd:- "$OUT_DIR/fullscreen_${name}_screen.png" 2>/dev/null
     press s
-    wait_for 30 eval 'shot && [ "$(text row0)" = "<RET> TO USE STATS" ]' || fail "$program ($desktop): S was not taken"
+    wait_for "$E2E_STEP_SECONDS" eval 'shot && [ "$(text row0)" = "<RET> TO USE STATS" ]' || fail "$program ($desktop): S was not taken"
     if [ "$desktop" = openbox ]; then
       press F11
       smaller() { ! covers_screen && [ "$(placement | cut -d' ' -f3)" != 1920x1080 ]; }
-      wait_for 30 smaller || fail "$program ($desktop): F11 did not leave full screen ($(placement))"
+      wait_for "$E2E_STEP_SECONDS" smaller || fail "$program ($desktop): F11 did not leave full screen ($(placement))"
     fi
     kill "$GAME" 2>/dev/null
     wait "$GAME" 2>/dev/null

@@ -43,7 +43,7 @@ keep_shot inn_e2e_start.png
 reached=0
 for turn in $(seq 60); do
   game_running || fail "the game ended"
-  wait_for 30 eval 'shot && { inn_shown || asks_key; }' || fail "the game did not wait for a key"
+  wait_for "$E2E_STEP_SECONDS" eval 'shot && { inn_shown || asks_key; }' || fail "the game did not wait for a key"
   if inn_shown; then reached=1; break; fi
   before=$(last_message)
   case "$before" in
@@ -51,13 +51,13 @@ for turn in $(seq 60); do
     "->") press s ;;
     *) press f ;;
   esac
-  wait_for 10 eval 'shot && { inn_shown || [ "$(last_message)" != "$before" ]; }'
+  wait_for "$E2E_STEP_SECONDS" eval 'shot && { inn_shown || [ "$(last_message)" != "$before" ]; }'
 done
 [ $reached -eq 1 ] || fail "the stairs up did not lead to the inn within the turns"
 echo "inn_e2e: at the inn after $turn turns"
 
 # The night at the inn: cash-in, rest, then the choices.
-wait_for 30 eval 'shot && [ "$(message 1)" = "PRESS <RET> TO RETURN TO DUNGEON," ]' || fail "no choices at the inn"
+wait_for "$E2E_STEP_SECONDS" eval 'shot && [ "$(message 1)" = "PRESS <RET> TO RETURN TO DUNGEON," ]' || fail "no choices at the inn"
 inn_shown || fail "the inn picture went away before RET"
 lit 60 200 288 48 0.01 || fail "no inn name under the picture"
 keep_shot inn_e2e_inn.png
@@ -67,12 +67,12 @@ sign_moved() {
   convert "$LOGICAL" -crop 352x60+0+40 +repage "$E2E_WORK/sign_now.png"
   [ "$(compare -metric AE "$E2E_WORK/sign.png" "$E2E_WORK/sign_now.png" null: 2>&1)" != "0" ]
 }
-wait_for 10 eval 'shot && sign_moved' || fail "the inn sign does not move"
+wait_for "$E2E_STEP_SECONDS" eval 'shot && sign_moved' || fail "the inn sign does not move"
 keep_shot inn_e2e_inn_later.png
 
 press Return
 back() { shot && ! inn_shown && in_play WALKER && lit 144 96 96 96 0.01; }
-wait_for 10 back || fail "RET did not lead back to the dungeon with the hero in view"
+wait_for "$E2E_STEP_SECONDS" back || fail "RET did not lead back to the dungeon with the hero in view"
 keep_shot inn_e2e_back.png
 echo "inn_e2e: to the inn and back"
 exit 0

@@ -69,9 +69,9 @@ keep_shot install_play.png
 grep -q 'media file' "$E2E_WORK/game.err" && fail "the installed program misses media"
 
 press F11
-wait_for 10 at_least "$E2E_WORK/game.err" "presenting full screen" 1 || fail "F11 did not switch to full screen"
+wait_for "$E2E_STEP_SECONDS" at_least "$E2E_WORK/game.err" "presenting full screen" 1 || fail "F11 did not switch to full screen"
 press F11
-wait_for 10 at_least "$E2E_WORK/game.err" "presenting in a window" 1 || fail "F11 did not switch back to the window"
+wait_for "$E2E_STEP_SECONDS" at_least "$E2E_WORK/game.err" "presenting in a window" 1 || fail "F11 did not switch back to the window"
 game_running || fail "the game ended"
 echo "install_e2e: F11 switches to full screen and back"
 

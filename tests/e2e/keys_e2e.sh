@@ -15,10 +15,12 @@ mkdir -p "$OUT_DIR"
 need_tools Xvfb xdotool xwd convert openbox wmctrl python3 cmp
 
 # Patient: no stay turn comes by itself, so the fixed seed's path waits for
-# the keys below however busy the machine is.
+# the keys below however busy the machine is; typed ahead: a key that comes
+# while the game holds a picture is taken after it, never lost.
 mkdir -p "$XDG_CONFIG_HOME/mirkholme"
 cat >"$XDG_CONFIG_HOME/mirkholme/settings.ini" <<'EOF'
 patient = true
+type_ahead = true
 [keys]
 north = I
 EOF
@@ -29,24 +31,22 @@ prepare_game "$GAME_DIR" mirkholme-windowed mirkholme-replay
 start_game --seed 17
 grep -q 'north' "$E2E_WORK/game.err" && fail "the [keys] line was refused: $(cat "$E2E_WORK/game.err")"
 new_hero KEYS
-wait_for 20 eval 'shot && [ "$(message 1)" = "->" ]' || fail "play did not wait for a command"
+wait_for "$E2E_STEP_SECONDS" eval 'shot && [ "$(message 1)" = "->" ]' || fail "play did not wait for a command"
 
-# A key pressed while the game still holds the last picture is lost, as it
-# always was: each is pressed again until the screen answers.
-press_until 5 3 '[ "$(message 1)" = "->NORTH" ]' i || fail "I did not step north"
-wait_for 10 eval 'shot && [ "$(message 1)" = "->" ]' || fail "the step did not end"
+press_until "$E2E_STEP_SECONDS" 3 '[ "$(message 1)" = "->NORTH" ]' i || fail "I did not step north"
+wait_for "$E2E_STEP_SECONDS" eval 'shot && [ "$(message 1)" = "->" ]' || fail "the step did not end"
 
 # The help picture names I for north (the screen's text cells do not fall
 # on its lines: it is kept to be looked at).
-press_until 5 3 'last_message | grep -q "HIT ANY KEY TO CONTINUE"' h || fail "no help picture"
+press_until "$E2E_STEP_SECONDS" 3 'last_message | grep -q "HIT ANY KEY TO CONTINUE"' h || fail "no help picture"
 keep_shot keys_e2e_help.png
-press_until 5 3 '[ "$(message 1)" = "->" ]' space || fail "the help picture did not leave"
-press_until 5 3 '[ "$(last_message)" = "ARE YOU SURE?" ]' F1 || fail "F1 did not ask"
+press_until "$E2E_STEP_SECONDS" 3 '[ "$(message 1)" = "->" ]' space || fail "the help picture did not leave"
+press_until "$E2E_STEP_SECONDS" 3 '[ "$(last_message)" = "ARE YOU SURE?" ]' F1 || fail "F1 did not ask"
 press y
-wait_for 20 eval 'shot && on_title' || fail "the save did not end on the title"
+wait_for "$E2E_STEP_SECONDS" eval 'shot && on_title' || fail "the save did not end on the title"
 [ -f "$SAVE_DIR/KEYS.svg" ] || fail "no KEYS.svg"
 press Escape
-wait_for 15 eval '! game_running' || fail "Esc on the title did not end the game"
+wait_for "$E2E_STEP_SECONDS" eval '! game_running' || fail "Esc on the title did not end the game"
 
 REC=$(ls "$SAVE_DIR"/RECORDINGS/*.mrec 2>/dev/null | head -n1)
 [ -n "$REC" ] || fail "no recording"

@@ -55,12 +55,15 @@ fail() {
 }
 
 # wait_for SECONDS COMMAND...: tries the command until it succeeds, 0.1 s
-# apart, for at most SECONDS.
+# apart, for at most SECONDS; says so on standard error when it gives up.
 wait_for() {
-  local until=$((SECONDS + $1)); shift
+  local seconds=$1 until=$((SECONDS + $1)); shift
   while :; do
     if "$@" >/dev/null 2>&1; then return 0; fi
-    [ "$SECONDS" -ge "$until" ] && return 1
+    if [ "$SECONDS" -ge "$until" ]; then
+      echo "($E2E_NAME: gave up after $seconds s waiting for: $*)" >&2
+      return 1
+    fi
     sleep 0.1
   done
 }
@@ -70,39 +73,45 @@ need_tools() {
   for tool in "$@"; do command -v "$tool" >/dev/null || fail "$tool is missing"; done
 }
 
-# How long a start may take on a busy two-core machine (each wait ends as
-# soon as what it waits for is there).
+# How long a start may take on a busy two-core machine, and how long the
+# game may take there to show what a key leads to (each wait ends as soon
+# as what it waits for is there; a screenshot read alone can take seconds).
 E2E_START_SECONDS=${E2E_START_SECONDS:-90}
+E2E_STEP_SECONDS=${E2E_STEP_SECONDS:-30}
 
 # start_desktop [--bare]: Xvfb on a display number of its own choosing, then
 # openbox (not with --bare), waiting until openbox manages the display.
 # DESKTOP_PIDS are this desktop's processes (stop_desktop ends them).
+# -noreset: by default the X server resets whenever its last client leaves,
+# as happens between two polls of xdotool or wmctrl, and hangs up whatever
+# was connecting meanwhile (openbox then ends with "Failed to open the
+# display", a game with no window).
 start_desktop() {
   local fifo="$E2E_WORK/display"
   DESKTOP_PIDS=()
   rm -f "$fifo"
-  Xvfb -displayfd 3 -screen 0 "${E2E_SCREEN:-1024x768x24}" -nolisten tcp 3>"$fifo" 2>"$E2E_WORK/xvfb.err" &
+  Xvfb -displayfd 3 -noreset -screen 0 "${E2E_SCREEN:-1024x768x24}" -nolisten tcp 3>"$fifo" 2>"$E2E_WORK/xvfb.err" &
   DESKTOP_PIDS+=($!)
   E2E_PIDS+=($!)
   wait_for "$E2E_START_SECONDS" test -s "$fifo" || fail "Xvfb did not start: $(cat "$E2E_WORK/xvfb.err")"
   export DISPLAY=":$(head -n1 "$fifo")"
   unset WAYLAND_DISPLAY
   [ "${1:-}" = --bare ] && return 0
-  # A window manager that ended before it took the display is started
-  # again; what it said is kept for the failure.
-  local try xvfb=${DESKTOP_PIDS[0]} until=$((SECONDS + E2E_START_SECONDS)) wm
-  for try in 1 2 3; do
-    openbox --sm-disable >/dev/null 2>>"$E2E_WORK/openbox.err" &
-    wm=$!
-    DESKTOP_PIDS+=($wm)
-    E2E_PIDS+=($wm)
-    while [ "$SECONDS" -lt "$until" ] && kill -0 "$wm" 2>/dev/null && ! wmctrl -m >/dev/null 2>&1; do sleep 0.1; done
-    wmctrl -m >/dev/null 2>&1 && return 0
-    kill -0 "$xvfb" 2>/dev/null || fail "Xvfb ended before openbox started: $(cat "$E2E_WORK/xvfb.err")"
-    [ "$SECONDS" -lt "$until" ] || break
-    echo "start_desktop: openbox ended before it managed $DISPLAY (try $try): $(tail -n3 "$E2E_WORK/openbox.err")" >&2
-  done
-  fail "openbox did not start on $DISPLAY: $(tail -n5 "$E2E_WORK/openbox.err")"
+  # openbox says why it stops on standard output, not on standard error.
+  local xvfb=${DESKTOP_PIDS[0]} wm status
+  openbox --sm-disable >"$E2E_WORK/openbox.out" 2>&1 &
+  wm=$!
+  DESKTOP_PIDS+=($wm)
+  E2E_PIDS+=($wm)
+  wait_for "$E2E_START_SECONDS" eval 'wmctrl -m || ! kill -0 $wm'
+  wmctrl -m >/dev/null 2>&1 && return 0
+  kill -0 "$xvfb" 2>/dev/null || fail "Xvfb ended before openbox managed $DISPLAY: $(cat "$E2E_WORK/xvfb.err")"
+  if kill -0 "$wm" 2>/dev/null; then
+    fail "openbox runs but did not manage $DISPLAY in $E2E_START_SECONDS s (no _NET_SUPPORTING_WM_CHECK): $(tail -n5 "$E2E_WORK/openbox.out")"
+  fi
+  wait "$wm"
+  status=$?
+  fail "openbox ended with status $status before it managed $DISPLAY: $(tail -n5 "$E2E_WORK/openbox.out")"
 }
 
 # Ends the desktop of the last start_desktop.
@@ -162,7 +171,7 @@ focus_window() {
       [ "$(xdotool getwindowfocus 2>/dev/null)" = "$WID" ]
     fi
   }
-  wait_for 30 has_focus || fail "the window $WID does not take the focus"
+  wait_for "$E2E_STEP_SECONDS" has_focus || fail "the window $WID does not take the focus"
 }
 
 # await_window [WHAT]: WID, the game's window once it is there, with the
@@ -265,13 +274,13 @@ settle_play() {
   local try before
   for try in $(seq 60); do
     game_running || fail "the game ended"
-    wait_for 30 eval 'shot && { on_death_screen || asks_key; }' || fail "the game did not wait for a key"
+    wait_for "$E2E_STEP_SECONDS" eval 'shot && { on_death_screen || asks_key; }' || fail "the game did not wait for a key"
     on_death_screen && fail "the hero died"
     quiet_play && return 0
     fight_asked && [ "${1:-}" = fight ] && return 0
     before=$(last_message)
     if fight_asked; then press f; else press n; fi
-    wait_for 10 eval 'shot && [ "$(last_message)" != "$before" ]'
+    wait_for "$E2E_STEP_SECONDS" eval 'shot && [ "$(last_message)" != "$before" ]'
   done
   fail "play did not come to rest"
 }
@@ -280,25 +289,25 @@ settle_play() {
 # the first roll, until play shows him.
 new_hero() {
   local name=$1
-  wait_for 20 eval 'shot && on_title' || fail "no title menu"
-  press_until 5 3 '[ "$(text row0)" = "<RET> TO USE STATS" ]' s || fail "the stats were not shown"
-  press_until 5 3 '[ "$(text row0)" = "YOUR NAME,  NOBLE SIRE? |" ]' Return || fail "no name prompt"
+  wait_for "$E2E_START_SECONDS" eval 'shot && on_title' || fail "no title menu"
+  press_until "$E2E_STEP_SECONDS" 3 '[ "$(text row0)" = "<RET> TO USE STATS" ]' s || fail "the stats were not shown"
+  press_until "$E2E_STEP_SECONDS" 3 '[ "$(text row0)" = "YOUR NAME,  NOBLE SIRE? |" ]' Return || fail "no name prompt"
   press $(echo "$name" | tr 'A-Z' 'a-z' | fold -w1)
-  wait_for 5 eval 'shot && [ "$(text row0)" = "YOUR NAME,  NOBLE SIRE? $name|" ]' || fail "the name was not typed"
+  wait_for "$E2E_STEP_SECONDS" eval 'shot && [ "$(text row0)" = "YOUR NAME,  NOBLE SIRE? $name|" ]' || fail "the name was not typed"
   press Return
-  wait_for 20 eval 'shot && in_play "$name"' || fail "$name did not reach play"
+  wait_for "$E2E_STEP_SECONDS" eval 'shot && in_play "$name"' || fail "$name did not reach play"
 }
 
 # read_hero NAME: from the title, the stored character NAME read in, until
 # play shows him.
 read_hero() {
   local name=$1
-  wait_for 20 eval 'shot && on_title' || fail "no title menu"
-  press_until 5 3 'text row16 | grep -q "^WHAT IS THE CHARACTER.S NAME?"' r || fail "no question for the name"
+  wait_for "$E2E_START_SECONDS" eval 'shot && on_title' || fail "no title menu"
+  press_until "$E2E_STEP_SECONDS" 3 'text row16 | grep -q "^WHAT IS THE CHARACTER.S NAME?"' r || fail "no question for the name"
   press $(echo "$name" | tr 'A-Z' 'a-z' | fold -w1)
-  wait_for 5 eval 'shot && text row16 | grep -q "NAME? $name"' || fail "the name was not typed"
+  wait_for "$E2E_STEP_SECONDS" eval 'shot && text row16 | grep -q "NAME? $name"' || fail "the name was not typed"
   press Return
-  wait_for 20 eval 'shot && in_play "$name"' || fail "$name was not read into play"
+  wait_for "$E2E_STEP_SECONDS" eval 'shot && in_play "$name"' || fail "$name was not read into play"
 }
 
 count_lines() {  # count_lines FILE TEXT

@@ -27,12 +27,12 @@ opened=0
 for round in $(seq 10); do
   settle_play
   press q
-  wait_for 10 eval 'shot && last_message | grep -q "ARE YOU SURE?$"' || continue
+  wait_for "$E2E_STEP_SECONDS" eval 'shot && last_message | grep -q "ARE YOU SURE?$"' || continue
   press n
-  wait_for 10 eval 'shot && { quiet_play || asks_key; }' || continue
-  wait_for 10 eval 'shot && quiet_play' || continue
+  wait_for "$E2E_STEP_SECONDS" eval 'shot && { quiet_play || asks_key; }' || continue
+  wait_for "$E2E_STEP_SECONDS" eval 'shot && quiet_play' || continue
   press l
-  if wait_for 5 eval 'shot && log_shown'; then opened=1; break; fi
+  if wait_for "$E2E_STEP_SECONDS" eval 'shot && log_shown'; then opened=1; break; fi
 done
 [ $opened -eq 1 ] || fail "the log did not open in quiet play"
 keep_shot message_log_e2e_page.png
@@ -43,14 +43,14 @@ shows "->QUIT" || fail "the quit command's line is not in the log"
 
 # With less than a page of lines nothing scrolls, and Up stays on the page.
 press Up
-wait_for 5 eval 'shot && log_shown && [ "$(text row27)" = "ARE YOU SURE?NO" ]' || fail "Up left the log"
+wait_for "$E2E_STEP_SECONDS" eval 'shot && log_shown && [ "$(text row27)" = "ARE YOU SURE?NO" ]' || fail "Up left the log"
 press Escape
-wait_for 5 eval 'shot && level_line && ! log_shown' || fail "Esc did not leave the log"
+wait_for "$E2E_STEP_SECONDS" eval 'shot && level_line && ! log_shown' || fail "Esc did not leave the log"
 keep_shot message_log_e2e_back.png
 # Esc was used up: no question is open, so L opens the log again.
 press l
-wait_for 5 eval 'shot && log_shown' || fail "the log did not open again: Esc was taken as a command"
+wait_for "$E2E_STEP_SECONDS" eval 'shot && log_shown' || fail "the log did not open again: Esc was taken as a command"
 press Return
-wait_for 5 eval 'shot && level_line && ! log_shown' || fail "RET did not leave the log"
+wait_for "$E2E_STEP_SECONDS" eval 'shot && level_line && ! log_shown' || fail "RET did not leave the log"
 game_running || fail "the game ended"
 echo "message_log_e2e: the log read and left"

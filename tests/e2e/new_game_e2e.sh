@@ -21,7 +21,7 @@ start_game
 title_shown() {
   shot && lit 0 0 640 200 && lit 0 210 280 12 && lit 40 226 380 12 && lit 40 242 300 12
 }
-wait_for 15 title_shown || fail "the title menu was not shown"
+wait_for "$E2E_START_SECONDS" title_shown || fail "the title menu was not shown"
 keep_shot new_game_title.png
 
 # S: the stats on a black screen, seven lines at the top left, after the
@@ -31,13 +31,13 @@ stats_shown() {
     text row6 | grep -qE '^CHR [0-9]+$' && ! lit 0 130 640 340
 }
 press s
-wait_for 10 stats_shown || fail "the stats were not shown"
+wait_for "$E2E_STEP_SECONDS" stats_shown || fail "the stats were not shown"
 
 press Return
-wait_for 10 eval 'shot && [ "$(text row0)" = "YOUR NAME,  NOBLE SIRE? |" ]' || fail "no name prompt"
+wait_for "$E2E_STEP_SECONDS" eval 'shot && [ "$(text row0)" = "YOUR NAME,  NOBLE SIRE? |" ]' || fail "no name prompt"
 # Typed in one go: the game takes one letter a frame.
 press h e r o
-wait_for 10 eval 'shot && [ "$(text row0)" = "YOUR NAME,  NOBLE SIRE? HERO|" ]' || fail "the name was not typed"
+wait_for "$E2E_STEP_SECONDS" eval 'shot && [ "$(text row0)" = "YOUR NAME,  NOBLE SIRE? HERO|" ]' || fail "the name was not typed"
 press Return
 
 # Play after the descent: the status panel with the four letters of the name
@@ -47,7 +47,7 @@ play_shown() {
   shot && [ "$(text panel0)" = "HERO    LVL 1" ] && [ "$(text level)" = "DUNGEON'LEVEL'1" ] &&
     [ -n "$(message 1)" ] && lit 48 96 16 96
 }
-wait_for 20 play_shown || fail "the play screen was not shown"
+wait_for "$E2E_STEP_SECONDS" play_shown || fail "the play screen was not shown"
 keep_shot new_game_play.png
 lit 48 96 16 96 || fail "no wall west of the start cell"       # solid wall, column 3, rows 6..11
 lit 144 192 96 16 || fail "no wall south of the start cell"    # solid wall, row 12

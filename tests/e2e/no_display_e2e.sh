@@ -9,7 +9,7 @@ set -u
 cd "$1" || fail "no game folder $1"
 for program in mirkholme-windowed mirkholme; do
   env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER -u SDL_AUDIODRIVER \
-    timeout 20 "./$program" >"$E2E_WORK/out" 2>"$E2E_WORK/game.err"
+    timeout "$E2E_START_SECONDS" "./$program" >"$E2E_WORK/out" 2>"$E2E_WORK/game.err"
   status=$?
   [ $status -eq 1 ] || fail "$program: exit status $status, not 1"
   grep -q -e "Could not create main window." -e "Could not open display." "$E2E_WORK/game.err" ||
@@ -21,7 +21,7 @@ done
 mkdir -p "$E2E_WORK/bare"
 cp mirkholme-windowed "$E2E_WORK/bare/"
 env -u DISPLAY -u WAYLAND_DISPLAY MIRKHOLME_DATA_DIR="$E2E_WORK/data" \
-  timeout 20 "$E2E_WORK/bare/mirkholme-windowed" >"$E2E_WORK/out" 2>"$E2E_WORK/game.err"
+  timeout "$E2E_START_SECONDS" "$E2E_WORK/bare/mirkholme-windowed" >"$E2E_WORK/out" 2>"$E2E_WORK/game.err"
 status=$?
 [ $status -eq 1 ] || fail "without MEDIA: exit status $status, not 1"
 grep -q 'Error: Missing or incorrect folder: "MEDIA" (looked for '"$E2E_WORK/bare/MEDIA" "$E2E_WORK/game.err" ||

@@ -60,47 +60,47 @@ cp "$PADTEST" "$GAME_COPY/mirkholme-padtest"
 GAME=$!
 E2E_PIDS+=($GAME)
 await_window mirkholme-padtest
-wait_for 20 eval 'shot && on_title && [ "$(chosen)" = "start" ]' || fail "no title with the pad's choices"
+wait_for "$E2E_STEP_SECONDS" eval 'shot && on_title && [ "$(chosen)" = "start" ]' || fail "no title with the pad's choices"
 panel | grep -qx 'READ' || fail "the title's second choice is not READ"
 keep_shot pad_e2e_title.png
 
 pad press A
-wait_for 10 eval 'shot && [ "$(text row0)" = "<RET> TO USE STATS" ] && [ "$(chosen)" = "use stats" ]' ||
+wait_for "$E2E_STEP_SECONDS" eval 'shot && [ "$(text row0)" = "<RET> TO USE STATS" ] && [ "$(chosen)" = "use stats" ]' ||
   fail "A did not start a new character"
 pad press A
-wait_for 10 eval 'shot && [ "$(text row0)" = "YOUR NAME,  NOBLE SIRE? |" ] && [ "$(chosen)" = "a" ]' ||
+wait_for "$E2E_STEP_SECONDS" eval 'shot && [ "$(text row0)" = "YOUR NAME,  NOBLE SIRE? |" ] && [ "$(chosen)" = "a" ]' ||
   fail "A did not keep the stats, or no letter grid"
 # P: five rows down; A: five up; D: one down; then OK with Start.
 for move in DOWN DOWN DOWN DOWN DOWN; do pad press $move; done
-wait_for 10 eval 'shot && [ "$(chosen)" = "p" ]' || fail "the grid did not come down to P"
+wait_for "$E2E_STEP_SECONDS" eval 'shot && [ "$(chosen)" = "p" ]' || fail "the grid did not come down to P"
 pad press A
-wait_for 10 eval 'shot && [ "$(text row0)" = "YOUR NAME,  NOBLE SIRE? P|" ]' || fail "A did not type P"
+wait_for "$E2E_STEP_SECONDS" eval 'shot && [ "$(text row0)" = "YOUR NAME,  NOBLE SIRE? P|" ]' || fail "A did not type P"
 for move in UP UP UP UP UP A DOWN A; do pad press $move; done
-wait_for 10 eval 'shot && [ "$(text row0)" = "YOUR NAME,  NOBLE SIRE? PAD|" ]' || fail "the name is not PAD"
+wait_for "$E2E_STEP_SECONDS" eval 'shot && [ "$(text row0)" = "YOUR NAME,  NOBLE SIRE? PAD|" ]' || fail "the name is not PAD"
 keep_shot pad_e2e_grid.png
 pad press START
-wait_for 20 eval 'shot && in_play PAD && [ "$(message 1)" = "->" ]' || fail "PAD did not reach play"
+wait_for "$E2E_STEP_SECONDS" eval 'shot && in_play PAD && [ "$(message 1)" = "->" ]' || fail "PAD did not reach play"
 panel | grep -qx 'a   STAY' || fail "the panel does not show the pad's commands"
 keep_shot pad_e2e_play.png
 
 # The stick north, as the d-pad: a step.
-pad_until 5 3 '[ "$(message 1)" = "->NORTH" ]' stick 0 -30000 || fail "the stick did not step north"
-wait_for 10 eval 'shot && [ "$(message 1)" = "->" ]' || fail "the step did not end"
+pad_until "$E2E_STEP_SECONDS" 3 '[ "$(message 1)" = "->NORTH" ]' stick 0 -30000 || fail "the stick did not step north"
+wait_for "$E2E_STEP_SECONDS" eval 'shot && [ "$(message 1)" = "->" ]' || fail "the step did not end"
 
 # Y: the help picture, a question; its choice CONTINUE answers it.
-pad_until 5 3 'last_message | grep -q "HIT ANY KEY TO CONTINUE" && [ "$(chosen)" = "continue" ]' press Y ||
+pad_until "$E2E_STEP_SECONDS" 3 'last_message | grep -q "HIT ANY KEY TO CONTINUE" && [ "$(chosen)" = "continue" ]' press Y ||
   fail "Y did not show the help picture with its choice"
 keep_shot pad_e2e_help.png
-pad_until 5 3 '[ "$(message 1)" = "->" ] && ! last_message | grep -q CONTINUE' press A ||
+pad_until "$E2E_STEP_SECONDS" 3 '[ "$(message 1)" = "->" ] && ! last_message | grep -q CONTINUE' press A ||
   fail "the choice did not leave the help picture"
 
 # Start saves: "ARE YOU SURE?" with YES and NO; YES.
-pad_until 5 3 '[ "$(last_message)" = "ARE YOU SURE?" ] && [ "$(chosen)" = "yes" ]' press START ||
+pad_until "$E2E_STEP_SECONDS" 3 '[ "$(last_message)" = "ARE YOU SURE?" ] && [ "$(chosen)" = "yes" ]' press START ||
   fail "Start did not ask to save"
 panel | grep -qx 'NO' || fail "the save question's choices are not YES and NO"
 keep_shot pad_e2e_question.png
 pad press A
-wait_for 20 eval 'shot && on_title' || fail "YES did not save and go back to the title"
+wait_for "$E2E_STEP_SECONDS" eval 'shot && on_title' || fail "YES did not save and go back to the title"
 [ -f "$SAVE_DIR/PAD.svg" ] || fail "no PAD.svg"
 
 # The pad goes: so does the panel, and the window is the picture's alone
@@ -112,7 +112,7 @@ four_by_three() {
   eval "$(xdotool getwindowgeometry --shell "$WID" | grep -E '^(WIDTH|HEIGHT)=')"
   [ $((WIDTH * 3)) -eq $((HEIGHT * 4)) ]
 }
-wait_for 10 eval 'four_by_three && shot && on_title' || fail "the panel stayed without the pad"
+wait_for "$E2E_STEP_SECONDS" eval 'four_by_three && shot && on_title' || fail "the panel stayed without the pad"
 keep_shot pad_e2e_unplugged.png
 game_running || fail "the game ended"
 echo "pad_e2e: a hero rolled, named and saved by pad alone, a question answered by a choice"

@@ -22,7 +22,7 @@ save_hero() {
   local name=$1 file=$2 refusal=${3:-} try before
   for try in $(seq 60); do
     game_running || fail "the game ended before $name was saved"
-    wait_for 30 eval 'shot && (on_title || on_death_screen || asks_key)' || continue
+    wait_for "$E2E_STEP_SECONDS" eval 'shot && (on_title || on_death_screen || asks_key)' || continue
     if on_title; then
       [ -f "$file" ] && return 0
       new_hero "$name"
@@ -30,26 +30,26 @@ save_hero() {
     fi
     if on_death_screen; then
       press y
-      wait_for 10 eval 'shot && on_title'
+      wait_for "$E2E_STEP_SECONDS" eval 'shot && on_title'
       continue
     fi
     before=$(last_message)
     case "$before" in
       "->")
         press F1
-        wait_for 10 eval 'shot && [ "$(last_message)" = "ARE YOU SURE?" ]' || continue
+        wait_for "$E2E_STEP_SECONDS" eval 'shot && [ "$(last_message)" = "ARE YOU SURE?" ]' || continue
         press y
         if [ -n "$refusal" ]; then
-          wait_for 15 eval 'shot && message_shows "$refusal"' && return 0
+          wait_for "$E2E_STEP_SECONDS" eval 'shot && message_shows "$refusal"' && return 0
         else
-          wait_for 15 eval 'shot && on_title'
+          wait_for "$E2E_STEP_SECONDS" eval 'shot && on_title'
         fi
         continue
         ;;
       "fIGHT, cAST, OR eVADE:") press e ;;
       *) press Return ;;
     esac
-    wait_for 10 eval 'shot && [ "$(last_message)" != "$before" ]'
+    wait_for "$E2E_STEP_SECONDS" eval 'shot && [ "$(last_message)" != "$before" ]'
   done
   return 1
 }
@@ -57,7 +57,7 @@ save_hero() {
 # leave_game: Esc on the title ends the game with status 0.
 leave_game() {
   press Escape
-  wait_for 10 eval '! game_running' || fail "Esc on the title did not end the game"
+  wait_for "$E2E_STEP_SECONDS" eval '! game_running' || fail "Esc on the title did not end the game"
   wait "$GAME" 2>/dev/null
   local status=$?
   [ $status -eq 0 ] || fail "the game ended with status $status"

@@ -38,7 +38,7 @@ for key in d f Return a f Return w x s f Return d d f Return a w f Return x; do
   press "$key"
   sleep "0.${gaps[$((i++ % ${#gaps[@]}))]}"
 done
-wait_for 30 eval 'shot && asks_key' || fail "the game did not wait for a key after the play"
+wait_for "$E2E_STEP_SECONDS" eval 'shot && asks_key' || fail "the game did not wait for a key after the play"
 keep_shot replay_e2e_played.png
 
 # Save (F1, Y) and so back to the title; whatever question is open first is
@@ -46,24 +46,24 @@ keep_shot replay_e2e_played.png
 saved=0
 for try in $(seq 30); do
   game_running || fail "the game ended before saving"
-  wait_for 30 eval 'shot && asks_key' || fail "the game did not wait for a key"
+  wait_for "$E2E_STEP_SECONDS" eval 'shot && asks_key' || fail "the game did not wait for a key"
   before=$(last_message)
   case "$before" in
     "->")
       press F1
-      wait_for 10 eval 'shot && [ "$(last_message)" = "ARE YOU SURE?" ]' || continue
+      wait_for "$E2E_STEP_SECONDS" eval 'shot && [ "$(last_message)" = "ARE YOU SURE?" ]' || continue
       press y
-      if wait_for 15 eval 'shot && on_title'; then saved=1; break; fi
+      if wait_for "$E2E_STEP_SECONDS" eval 'shot && on_title'; then saved=1; break; fi
       ;;
     "fIGHT, cAST, OR eVADE:") press f ;;
     *) press Return ;;
   esac
-  wait_for 10 eval 'shot && [ "$(last_message)" != "$before" ]'
+  wait_for "$E2E_STEP_SECONDS" eval 'shot && [ "$(last_message)" != "$before" ]'
 done
 [ $saved -eq 1 ] || fail "the hero could not be saved"
 echo "replay_e2e: saved after $try tries"
 press Escape
-wait_for 10 eval '! game_running' || fail "Esc on the title did not end the game"
+wait_for "$E2E_STEP_SECONDS" eval '! game_running' || fail "Esc on the title did not end the game"
 wait "$GAME" 2>/dev/null
 GAME_STATUS=$?
 [ "$GAME_STATUS" -eq 0 ] || fail "the game ended with status $GAME_STATUS"
@@ -89,31 +89,31 @@ grep -q '^phase: menu, title' "$E2E_WORK/replay.out" || fail "the run should hav
 cmp -s "$SAVE_DIR/WALKER.svg" "$REPLAY_SAVE/WALKER.svg" || fail "the replay saved another character file"
 echo "replay_e2e: the headless replay ends where the real run ended and saved the same file"
 
-# In the replay window at 8 times the speed, to the same end.
+# In the replay window at 8 times the speed, to the same end (a few
+# seconds: its picture is taken from the slow replay below, which stays).
 (run_game mirkholme-replay --speed 8 "$REC") >"$E2E_WORK/window.out" 2>"$E2E_WORK/window.err" &
 WINDOW_REPLAY=$!
 E2E_PIDS+=($WINDOW_REPLAY)
-wait_for 15 find_window "MIRKHOLME 1.07 REPLAY" || fail "no replay window"
-WID=$(find_window "MIRKHOLME 1.07 REPLAY")
-wait_for 15 eval 'shot && lit 0 0 640 480 0.001' || fail "the replay window shows nothing"
-keep_shot replay_e2e_window.png
 wait_for 120 eval '! kill -0 $WINDOW_REPLAY 2>/dev/null' || fail "the window replay did not end"
 wait "$WINDOW_REPLAY"
 status=$?
 [ $status -eq 0 ] || fail "the window replay ended with status $status: $(cat "$E2E_WORK/window.err")"
 cmp -s "$E2E_WORK/window.out" "$E2E_WORK/replay.out" || fail "the window replay ended elsewhere"
 
-# Esc stops a replay at real speed.
-(run_game mirkholme-replay "$REC") >/dev/null 2>"$E2E_WORK/stop.err" &
+# The replay window's picture, and Esc stops a replay: one played at a
+# twentieth of its speed, so that it cannot end by itself first, however
+# long a busy machine takes to show the window and give it the keyboard.
+(run_game mirkholme-replay --speed 0.05 "$REC") >/dev/null 2>"$E2E_WORK/stop.err" &
 STOP_REPLAY=$!
 E2E_PIDS+=($STOP_REPLAY)
-wait_for 15 find_window "MIRKHOLME 1.07 REPLAY" || fail "no replay window for Esc"
+wait_for "$E2E_START_SECONDS" find_window "MIRKHOLME 1.07 REPLAY" || fail "no replay window for Esc"
 WID=$(find_window "MIRKHOLME 1.07 REPLAY")
 focus_window
-wait_for 15 eval 'shot && lit 0 0 640 480 0.001' || fail "the replay window shows nothing"
+wait_for "$E2E_START_SECONDS" eval 'shot && lit 0 0 640 480 0.001' || fail "the replay window shows nothing"
+keep_shot replay_e2e_window.png
 press Escape
-wait_for 10 eval '! kill -0 $STOP_REPLAY 2>/dev/null' || fail "Esc did not stop the replay"
-grep -q "stopped before the end" "$E2E_WORK/stop.err" || fail "a stopped replay should say so"
+wait_for "$E2E_STEP_SECONDS" eval '! kill -0 $STOP_REPLAY 2>/dev/null' || fail "Esc did not stop the replay"
+grep -q "stopped before the end" "$E2E_WORK/stop.err" || fail "a stopped replay should say so: $(cat "$E2E_WORK/stop.err")"
 
 # Damaged recordings: one line on standard error and status 2.
 head -c $(($(stat -c %s "$REC") / 2)) "$REC" >"$E2E_WORK/cut.mrec"

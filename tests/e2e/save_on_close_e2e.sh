@@ -46,7 +46,7 @@ settle_play
 moved=""
 for key in d x a w; do
   press "$key"
-  wait_for 10 eval 'shot && message 1 | grep -qE "^->(NORTH|SOUTH|EAST|WEST|NO)$"' || fail "the step $key was not answered"
+  wait_for "$E2E_STEP_SECONDS" eval 'shot && message 1 | grep -qE "^->(NORTH|SOUTH|EAST|WEST|NO)$"' || fail "the step $key was not answered"
   if message 1 | grep -qE "^->(NORTH|SOUTH|EAST|WEST)$"; then moved=$key; break; fi
   settle_play
 done
@@ -54,7 +54,7 @@ done
 settle_play
 before=$(stored_cell)
 close_window
-wait_for 20 eval '! game_running' || fail "the close did not end the game"
+wait_for "$E2E_STEP_SECONDS" eval '! game_running' || fail "the close did not end the game"
 after=$(stored_cell)
 [ "$before" = "30 20 1" ] || fail "the stored hero was not where he was put: $before"
 [ "$after" != "$before" ] || fail "the close did not save the hero where he stood ($after)"
@@ -68,7 +68,7 @@ fights=0
 for turn in $(seq 40); do
   settle_play fight
   fight_asked && break
-  for key in d x a w; do press "$key"; wait_for 10 eval 'shot && ! quiet_play' && break; done
+  for key in d x a w; do press "$key"; wait_for "$E2E_STEP_SECONDS" eval 'shot && ! quiet_play' && break; done
 done
 fight_asked || fail "no fight came"
 keep_shot save_on_close_e2e_fight.png
@@ -78,13 +78,13 @@ close_window
 # saves and ends by itself.
 for blow in $(seq 100); do
   game_running || break
-  wait_for 10 eval '! game_running || { shot && asks_key; }' || continue
+  wait_for "$E2E_STEP_SECONDS" eval '! game_running || { shot && asks_key; }' || continue
   game_running || break
   before=$(last_message)
   if fight_asked; then press f; fights=$((fights + 1)); else press n; fi
-  wait_for 10 eval '! game_running || { shot && [ "$(last_message)" != "$before" ]; }'
+  wait_for "$E2E_STEP_SECONDS" eval '! game_running || { shot && [ "$(last_message)" != "$before" ]; }'
 done
 [ $fights -gt 0 ] || fail "the close ended the fight"
-wait_for 30 eval '! game_running' || fail "the game did not end once the fight was over"
+wait_for "$E2E_STEP_SECONDS" eval '! game_running' || fail "the game did not end once the fight was over"
 [ "$(stored_experience)" -gt "$experience" ] || fail "the hero was not saved after the fight (experience $(stored_experience))"
 echo "save_on_close_e2e: the fight went on for $fights blows after the close; then the hero was saved with $(stored_experience) experience (was $experience)"

@@ -28,16 +28,16 @@ ready() { shot && { on_death_screen || asks_key; }; }
 cast=0
 new_hero ELBA
 for attempt in $(seq 8); do
-  wait_for 30 ready || fail "the game did not wait for a key"
+  wait_for "$E2E_STEP_SECONDS" ready || fail "the game did not wait for a key"
   on_death_screen && fail "ELBA fell before the cast (seed $MIRKHOLME_SEED)"
   case "$(last_message)" in
     "fIGHT, cAST, OR eVADE:" | "->")
       press c
-      wait_for 10 eval 'shot && shows "SPELL LEVEL:"' || continue
+      wait_for "$E2E_STEP_SECONDS" eval 'shot && shows "SPELL LEVEL:"' || continue
       press 1
-      wait_for 10 eval 'shot && shows "SPELL( = TO LIST):"' || continue
+      wait_for "$E2E_STEP_SECONDS" eval 'shot && shows "SPELL( = TO LIST):"' || continue
       press 4
-      if wait_for 10 eval 'shot && shows "LGHT:" effects'; then
+      if wait_for "$E2E_STEP_SECONDS" eval 'shot && shows "LGHT:" effects'; then
         cast=1
         break
       fi
@@ -45,7 +45,7 @@ for attempt in $(seq 8); do
     *)
       before=$(last_message)
       press 4
-      wait_for 10 eval 'shot && [ "$(last_message)" != "$before" ]'
+      wait_for "$E2E_STEP_SECONDS" eval 'shot && [ "$(last_message)" != "$before" ]'
       ;;
   esac
 done

@@ -26,10 +26,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// A new folder with a random part in its name: tests run side by side,
+// also other builds' under Node, where every program has the same clock
+// and process number.
 struct Scratch {
-  fs::path root = fs::temp_directory_path() /
-                  ("mirk_files_" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
-  Scratch() { fs::create_directories(root); }
+  fs::path root = files::MakeScratchFolder("mirk_files");
+  Scratch() { EXPECT_FALSE(root.empty()) << "no scratch folder"; }
   ~Scratch() {
     std::error_code error;
     fs::remove_all(root, error);

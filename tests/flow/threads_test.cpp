@@ -41,7 +41,8 @@ void KeysLeadIntoPlayAndTheCloseCommandEndsIt(const Settings& settings) {
     };
     // The media load beside the start-up, all of them there for the first
     // frame: the music plays on the title from its first step.
-    WaitFor([&] { return host.Presents() > 0; }, 5000);
+    // (Up to a minute: a sanitized build on a busy machine starts slowly.)
+    WaitFor([&] { return host.Presents() > 0; }, 60000);
     loadsByTheFirstFrame = sound.Loads().size();
     musicPlaysByTheFirstFrame = sound.PlayCount("MEDIA/MUSIC/sound.wav");
     WaitFor([&] { return host.Presents() > 3; }, 5000);

@@ -3,12 +3,15 @@
 // newest recordings are kept, and damaged recordings are refused.
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <system_error>
+#include <vector>
 
+#include "files/files.h"
 #include "replay/final_state.h"
 #include "replay/recording.h"
 #include "replay/recording_text.h"
@@ -19,11 +22,24 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The folders made here go when the test program ends, also those of a
+// test that returned early.
+struct MadeFolders {
+  std::vector<fs::path> paths;
+  ~MadeFolders() {
+    std::error_code ignored;
+    for (const fs::path& path : paths) fs::remove_all(path, ignored);
+  }
+};
+MadeFolders made;
+
+// A new, empty folder of this test alone: its name has a random part, not
+// the process number, which every program has the same under Node.
 std::string Folder(const std::string& tag) {
-  const fs::path dir = fs::temp_directory_path() / ("mirk_rec_" + std::to_string(::getpid()) + "_" + tag);
-  fs::remove_all(dir);
-  fs::create_directories(dir);
-  return dir.string();
+  const std::string dir = files::MakeScratchFolder("mirk_rec_" + tag);
+  EXPECT_FALSE(dir.empty()) << "no scratch folder for " << tag;
+  made.paths.push_back(dir);
+  return dir;
 }
 
 // Replays `text` headless in a fresh save folder; the final state, or the

@@ -4,12 +4,12 @@
 // runs this under ThreadSanitizer).
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
 #include <thread>
 
+#include "../scratch_folder.h"
 #include "replay/final_state.h"
 #include "replay/recording.h"
 #include "replay/replay_player.h"
@@ -18,9 +18,9 @@
 namespace fs = std::filesystem;
 
 TEST(RecordedThreads, ARealRunReplaysToWhereItEnded) {
-  const fs::path save = fs::temp_directory_path() / ("mirk_rec_threads_" + std::to_string(::getpid()));
-  fs::remove_all(save);
-  fs::create_directories(save);
+  const CScratchFolder scratch("mirk_rec_threads");
+  ASSERT_FALSE(scratch.path.empty());
+  const fs::path save = scratch.path;
   CHeadlessHost host;
   CRealClock clock;
   CRecordingSoundBackend sound;
@@ -64,5 +64,4 @@ TEST(RecordedThreads, ARealRunReplaysToWhereItEnded) {
   ASSERT_EQ(replay.Play(), ReplayEnd::Finished) << replay.Problem();
   EXPECT_EQ(replay.FinalState(), live);
   EXPECT_GT(replay.Keys(), 10u);
-  fs::remove_all(save);
 }

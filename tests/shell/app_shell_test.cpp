@@ -101,9 +101,11 @@ class CRecordingApp : public CAppShell {
   std::vector<uint32_t> keysDown;
 };
 
-// Polls `done` for up to five real seconds.
+// Polls `done` for up to a minute of real time (the frame thread of a
+// sanitized build on a busy two-core machine can be that slow; the wait ends
+// as soon as `done` holds).
 bool WaitUntil(const std::function<bool()>& done) {
-  auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   while (!done()) {
     if (std::chrono::steady_clock::now() > until) return false;
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -123,7 +125,7 @@ struct RunningApp {
   void Start() {
     thread = std::thread([this] { result.store(app.Run()); });
   }
-  // Waits for Run to return; false when it does not within five seconds.
+  // Waits for Run to return; false when it does not within that minute.
   bool Finish() {
     bool ended = WaitUntil([this] { return result.load() != 12345; });
     if (!ended) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "files/files.h"
 #include "shell/media_check.h"
 #include "view/test_view.h"
 #include "view/view_fixture.h"
@@ -52,8 +53,9 @@ class PartialMedia {
 
  private:
   const std::filesystem::path here = std::filesystem::current_path();
-  const std::filesystem::path root =
-      std::filesystem::temp_directory_path() / ("mirk_partmedia_" + std::to_string(::getpid()));
+  // A random part in the name, not the process number: under Node every
+  // program has the same one, and other builds' tests run at the same time.
+  const std::filesystem::path root = files::MakeScratchFolder("mirk_partmedia");
 };
 
 const std::vector<std::string> kScreenFiles = {"MEDIA/IMAGES/TITLE/image.png", "MEDIA/FONTS/plain.png",

@@ -35,7 +35,9 @@ export async function startDesktop(gameDir, saves = []) {
   const save = join(work, 'data', 'SAVE');
   mkdirSync(save, { recursive: true });
   for (const file of saves) cpSync(file, join(save, file.split('/').pop()));
-  const xvfb = spawnTied('Xvfb', ['-displayfd', '3', '-screen', '0', '800x600x24', '-nolisten', 'tcp'],
+  // -noreset: a reset when the last client leaves (between two searches of
+  // xdotool) would hang up the game as it connects.
+  const xvfb = spawnTied('Xvfb', ['-displayfd', '3', '-noreset', '-screen', '0', '800x600x24', '-nolisten', 'tcp'],
                          { stdio: ['ignore', 'ignore', 'ignore', 'pipe'] });
   let number = '';
   xvfb.stdio[3].on('data', (data) => { number += data.toString(); });
@@ -58,14 +60,17 @@ export async function startDesktop(gameDir, saves = []) {
               MIRKHOLME_SEED: process.env.MIRK_PAGE_SEED || '1' };
     }
     if (!game) game = spawnTied('./mirkholme-windowed', [], { cwd: work, env, stdio: 'ignore' });
+    if (game.exitCode !== null || game.signalCode) break;  // it ended: no window will come
     try {
       window = execFileSync('xdotool', ['search', '--onlyvisible', '--name', 'MIRKHOLME 1.07'], { env })
                    .toString().trim().split('\n')[0];
     } catch {}
   }
   if (!window) {
+    const ended = game && (game.exitCode !== null || game.signalCode);
     stop();
-    throw new Error('no window of the desktop program');
+    throw new Error(ended ? `the desktop program ended (${game.exitCode ?? game.signalCode}) before its window showed`
+                          : 'no window of the desktop program in 90 s');
   }
   return {
     pid: game.pid,

@@ -11,7 +11,7 @@
 import { execFileSync } from 'node:child_process';
 import { appendFileSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { copyPage, launchWithProfile, newHeroSaved, readHero, screenOf, sleep, staticServer, tally, waitFor } from './page_lib.mjs';
+import { START, STEP, copyPage, launchWithProfile, newHeroSaved, readHero, screenOf, sleep, staticServer, tally, waitFor } from './page_lib.mjs';
 
 const [pageDir, outDir] = process.argv.slice(2);
 if (!pageDir || !outDir) {
@@ -47,24 +47,24 @@ try {
 
   // --- No headers: the service worker isolates the page ---
   await page.goto(playUrl);
-  const started = await waitFor('the game under the worker', 30, async () => {
+  const started = await waitFor('the game under the worker', START, async () => {
     const s = await state();
     return s.isolated && s.controlled && s.frames > 0 ? s : null;
   });
   t.check(started && started.version == versionA,
           `served with no headers, the page is isolated by its worker and draws (${JSON.stringify(started)})`);
   const screen = await screenOf(context, page, url);
-  t.check(await waitFor('the title', 30, screen.title), 'the title menu is on the canvas');
+  t.check(await waitFor('the title', START, screen.title), 'the title menu is on the canvas');
 
   // --- A new hero, saved ---
   t.check(await newHeroSaved(page, screen, NAME), `a new hero to DUNGEON LEVEL 1, saved with F1 and Y ("${NAME} SAVED")`);
-  t.check(await waitFor('the stored folder', 10, () => page.evaluate(() => window.mirkholme.savesStored())),
+  t.check(await waitFor('the stored folder', STEP, () => page.evaluate(() => window.mirkholme.savesStored())),
           'the save reached IndexedDB');
 
   // --- The network cut: the server stopped ---
   await server.stop();
   await page.reload();
-  t.check(await waitFor('the title offline', 30, screen.title), 'with the server stopped, a reload shows the title');
+  t.check(await waitFor('the title offline', START, screen.title), 'with the server stopped, a reload shows the title');
   t.check(await readHero(page, screen, NAME), `offline, R and ${NAME} read the hero back into play`);
   await screen.shot(join(outDir, 'anywhere_offline.png'));
 
@@ -74,10 +74,12 @@ try {
   const versionB = stamp(b);
   server = await staticServer(b, port);
   // The worker finds B while A plays, fills B's cache, and the next load
-  // of the page takes B up before anything of A runs.
-  const onB = await waitFor('version B', 60, async () => {
+  // of the page takes B up before anything of A runs. A load that comes
+  // while B waits may not start until the next one (the page waits for B
+  // to take over): so the page is loaded again after a step's wait.
+  const onB = await waitFor('version B', 2 * START, async () => {
     await page.reload();
-    const s = await waitFor('a start', 15, async () => {
+    const s = await waitFor('a start', STEP, async () => {
       const now = await state();
       return now.frames > 0 ? now : null;
     });
@@ -104,7 +106,7 @@ try {
   t.check(Object.keys(caches).every((name) => [`mirkholme-${versionA}`, `mirkholme-${versionB}`].includes(name)) &&
           Object.keys(listedB).every((p) => kept[p] == listedB[p]) && Object.keys(kept).length == Object.keys(listedB).length,
           `version B is kept whole, each of its ${Object.keys(listedB).length} files as B lists it (caches: ${Object.keys(caches)})`);
-  t.check(await waitFor('the title of B', 30, screen.title) && await readHero(page, screen, NAME),
+  t.check(await waitFor('the title of B', START, screen.title) && await readHero(page, screen, NAME),
           `version B plays and reads ${NAME} back`);
 
   // --- A version half copied: never taken up ---
@@ -119,7 +121,7 @@ try {
   let stayed = true;
   for (let round = 0; round < 3; ++round) {
     await page.reload();
-    const s = await waitFor('a start', 15, async () => {
+    const s = await waitFor('a start', START, async () => {
       const now = await state();
       return now.frames > 0 ? now : null;
     });
@@ -128,14 +130,14 @@ try {
     await sleep(1000);  // the worker's try at C
   }
   // The worker's try at C over (refused), nothing of C is kept.
-  await waitFor('the try at C to end', 20, () => page.evaluate(async () => {
+  const triedC = await waitFor('the try at C to end', START, () => page.evaluate(async (c) => {
     const r = await navigator.serviceWorker.getRegistration();
-    return !r.installing && !r.waiting && (await caches.keys()).every((name) => !name.endsWith(versionC));
-  }));
+    return !r.installing && !r.waiting && (await caches.keys()).every((name) => !name.endsWith(c));
+  }, versionC));
   const cachesAfter = await page.evaluate(() => caches.keys());
-  t.check(stayed && cachesAfter.includes(`mirkholme-${versionB}`) && !cachesAfter.some((name) => name.endsWith(versionC)),
+  t.check(triedC && stayed && cachesAfter.includes(`mirkholme-${versionB}`) && !cachesAfter.some((name) => name.endsWith(versionC)),
           `a half-copied version is refused: the page stays on B, nothing of C is kept (${cachesAfter})`);
-  t.check(await waitFor('the title of B again', 30, screen.title), 'and plays');
+  t.check(await waitFor('the title of B again', START, screen.title), 'and plays');
   await server.stop();
 
   // --- Installable: the manifest, its icons, the worker ---
@@ -157,7 +159,7 @@ try {
   // --- The page explains itself ---
   await page.setViewportSize({ width: 1024, height: 768 });
   await page.reload();
-  await waitFor('the title', 30, async () => (await state()).frames > 0);
+  await waitFor('the title', START, async () => (await state()).frames > 0);
   const keyLine = page.locator('#keys');
   t.check(await keyLine.isVisible() && /F1/.test(await keyLine.textContent()),
           `the key line shows under the picture: "${(await keyLine.textContent()).replace(/\s+/g, ' ').trim()}"`);

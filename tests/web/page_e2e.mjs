@@ -17,6 +17,7 @@ import { mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { chromium } from 'playwright-core';
 import { spawnTied, startDesktop } from './desktop.mjs';
+import { START, STEP, waitFor } from './page_lib.mjs';
 import { openReader } from './screen_text.mjs';
 
 const [pageDir, outDir, desktopDir] = process.argv.slice(2);
@@ -62,19 +63,6 @@ function startServer() {
   });
 }
 
-// Polls `probe` until it gives a truthy value; the value, or null at the end.
-async function waitFor(what, seconds, probe) {
-  const end = Date.now() + seconds * 1000;
-  let last = null;
-  while (Date.now() < end) {
-    last = await probe();
-    if (last) return last;
-    await new Promise((r) => setTimeout(r, 100));
-  }
-  console.log(`(gave up waiting for ${what})`);
-  return null;
-}
-
 const { server, url: address } = await startServer();
 const url = `${address}?seed=${SEED}`;
 // An interrupted test takes its server along (a killed one too: spawnTied).
@@ -86,6 +74,7 @@ const browser = await chromium.launch({
          '--disable-component-update', '--disable-sync', '--force-color-profile=srgb',
          '--autoplay-policy=document-user-activation-required'],
   ignoreDefaultArgs: ['--autoplay-policy=no-user-gesture-required'],
+  timeout: 180000,  // a busy two-core machine may take long to start it
 });
 
 try {
@@ -104,7 +93,7 @@ try {
 
   // --- The title ---
   await page.goto(url);
-  check(await waitFor('the title', 90, titleShown), 'the title menu is on the canvas');
+  check(await waitFor('the title', START, titleShown), 'the title menu is on the canvas');
   await shot('web_title.png');
   check(await page.title() == 'MIRKHOLME 1.07', `the page title is the window title (${await page.title()})`);
   const box = await page.locator('#screen').boundingBox();
@@ -114,7 +103,7 @@ try {
   // --- The music, started by the first key (Space: nothing on the title) ---
   const before = await page.evaluate(() => (window.mirkholme.audio ? window.mirkholme.audio.state : 'none'));
   await page.keyboard.press('Space');
-  const heard = await waitFor('the music', 10, () => page.evaluate(() => {
+  const heard = await waitFor('the music', STEP, () => page.evaluate(() => {
     const m = window.mirkholme;
     return m.audio && m.audio.state == 'running' && m.audioLevel() > 0.01 ? m.audioLevel() : 0;
   }));
@@ -130,14 +119,14 @@ try {
   const deathQuestion = async () => (await screenText('plain', 0, 128, 25)) == 'DO YOU WANT TO TRY AGAIN?';
   async function newCharacter(first) {
     await page.keyboard.press('s');
-    const rolled = await waitFor('the stats', 10, async () => (await screenText('plain', 0, 0, 18)) == '<RET> TO USE STATS');
+    const rolled = await waitFor('the stats', STEP, async () => (await screenText('plain', 0, 0, 18)) == '<RET> TO USE STATS');
     if (first) check(rolled, 'S rolls the stats');
     await page.keyboard.press('Enter');
-    const asked = await waitFor('the name prompt', 10, async () => (await screenText('plain', 0, 0, 10)) == 'YOUR NAME,');
+    const asked = await waitFor('the name prompt', STEP, async () => (await screenText('plain', 0, 0, 10)) == 'YOUR NAME,');
     if (first) check(asked, 'RET asks for the name');
     await page.keyboard.type(NAME.toLowerCase(), { delay: 60 });
     await page.keyboard.press('Enter');
-    const playing = await waitFor('the play screen', 20, () => playShown(NAME));
+    const playing = await waitFor('the play screen', STEP, () => playShown(NAME));
     if (first) {
       check(playing, `the play screen: DUNGEON LEVEL 1 and ${NAME}`);
       await shot('web_play.png');
@@ -163,29 +152,29 @@ try {
         console.log(`(a question first: ${open})`);
         await page.keyboard.press(open.includes('FIGHT') ? 'f' : open.includes('HIT ANY KEY') ? 'Space' : 'Enter');
       }
-      await waitFor('the screen to change', 3, async () => (await messages()).join('|') != lines.join('|'));
+      await waitFor('the screen to change', STEP, async () => (await messages()).join('|') != lines.join('|'));
     }
     return false;
   }
   // The seed fixes the path: the hero saves on every run, or on none.
   const saved = (await newCharacter(true)) && (await save());
   check(saved, 'F1 asks "ARE YOU SURE?"');
-  check(await waitFor('the saved line', 15, async () => (await screenText('plain', 0, 336, 16)) == `${NAME} SAVED`),
+  check(await waitFor('the saved line', STEP, async () => (await screenText('plain', 0, 336, 16)) == `${NAME} SAVED`),
         `F1 and Y: "${NAME} SAVED"`);
-  check(await waitFor('the title after the save', 20, titleShown), 'the save returns to the title');
-  check(await waitFor('the stored folder', 10, () => page.evaluate(() => window.mirkholme.savesStored())),
+  check(await waitFor('the title after the save', STEP, titleShown), 'the save returns to the title');
+  check(await waitFor('the stored folder', STEP, () => page.evaluate(() => window.mirkholme.savesStored())),
         'the save folder reached IndexedDB');
 
   // --- A reload: the character is read back with R ---
   await page.reload();
-  check(await waitFor('the title after the reload', 90, titleShown), 'the reloaded page shows the title');
+  check(await waitFor('the title after the reload', START, titleShown), 'the reloaded page shows the title');
   const namePrompt = 'WHAT IS THE CHARACTER S NAME?';
   await page.keyboard.press('r');
-  check(await waitFor('the old-name prompt', 10, async () => (await screenText('plain', 0, 256, 29, 3)) == namePrompt),
+  check(await waitFor('the old-name prompt', STEP, async () => (await screenText('plain', 0, 256, 29, 3)) == namePrompt),
         'R asks for the character\'s name');
   await page.keyboard.type(NAME.toLowerCase(), { delay: 60 });
   await page.keyboard.press('Enter');
-  check(await waitFor('the stored hero in play', 20, () => playShown(NAME)), `R and ${NAME} read the character back`);
+  check(await waitFor('the stored hero in play', STEP, () => playShown(NAME)), `R and ${NAME} read the character back`);
   await shot('web_read_back.png');
 
   // --- Export to the disk, import into a browser that never saw it ---
@@ -206,21 +195,21 @@ try {
   await other.goto(url);
   const otherReader = await openReader(fresh, address);
   const otherText = async (font, x, y, n, slack = 0) => otherReader.read(await other.screenshot(), font, x, y, n, slack);
-  check(await waitFor('the fresh title', 90, async () => (await otherText('plain', 0, 208, 18, 3)) == 'WOULD YOU LIKE TO:'),
+  check(await waitFor('the fresh title', START, async () => (await otherText('plain', 0, 208, 18, 3)) == 'WOULD YOU LIKE TO:'),
         'a fresh browser shows the title');
   await other.hover('#tools');
   const chooser = other.waitForEvent('filechooser');
   await other.click('#import');
   await (await chooser).setFiles(file);
   await other.mouse.move(100, 400);  // the tools hide again
-  check(await waitFor('the import note', 10, async () =>
+  check(await waitFor('the import note', STEP, async () =>
           (await other.textContent('#note')).startsWith(`${NAME} can now be read`)),
         'the file is imported under its name');
   await other.keyboard.press('r');
-  await waitFor('the old-name prompt', 10, async () => (await otherText('plain', 0, 256, 29, 3)) == namePrompt);
+  await waitFor('the old-name prompt', STEP, async () => (await otherText('plain', 0, 256, 29, 3)) == namePrompt);
   await other.keyboard.type(NAME.toLowerCase(), { delay: 60 });
   await other.keyboard.press('Enter');
-  check(await waitFor('the imported hero in play', 20, async () =>
+  check(await waitFor('the imported hero in play', STEP, async () =>
           (await otherText('invert', 368, 454, 16)) == 'DUNGEON LEVEL 1' && (await otherText('plain', 368, 0, 8)) == NAME),
         `the imported ${NAME} plays in the other browser`);
   await other.screenshot({ path: join(outDir, 'web_imported.png') });
@@ -231,12 +220,12 @@ try {
     const desktop = await startDesktop(desktopDir, [file]);
     try {
       const text = async (font, x, y, n, slack = 0) => reader.read(desktop.shot(), font, x, y, n, slack);
-      await waitFor('the desktop title', 90, async () => (await text('plain', 0, 208, 18, 3)) == 'WOULD YOU LIKE TO:');
+      await waitFor('the desktop title', START, async () => (await text('plain', 0, 208, 18, 3)) == 'WOULD YOU LIKE TO:');
       desktop.key('r');
-      await waitFor('the desktop name prompt', 10, async () => (await text('plain', 0, 256, 29, 3)) == namePrompt);
+      await waitFor('the desktop name prompt', STEP, async () => (await text('plain', 0, 256, 29, 3)) == namePrompt);
       for (const letter of NAME.toLowerCase()) desktop.key(letter);
       desktop.key('Return');
-      check(await waitFor('the desktop play screen', 20, async () =>
+      check(await waitFor('the desktop play screen', STEP, async () =>
               (await text('invert', 368, 454, 16)) == 'DUNGEON LEVEL 1' && (await text('plain', 368, 0, 8)) == NAME),
             `the desktop program reads the exported ${NAME} in with R`);
       writeFileSync(join(outDir, 'desktop_read_export.png'), desktop.shot());
@@ -248,14 +237,14 @@ try {
   // --- Full screen and back: F11, and Alt+Enter, as on the desktop ---
   const fullScreen = () => page.evaluate(() => document.fullscreenElement != null);
   await page.keyboard.press('F11');
-  const wentFull = await waitFor('full screen', 5, fullScreen);
+  const wentFull = await waitFor('full screen', STEP, fullScreen);
   await page.keyboard.press('Alt+Enter');
-  check(wentFull && await waitFor('the window again', 5, async () => !(await fullScreen())),
+  check(wentFull && await waitFor('the window again', STEP, async () => !(await fullScreen())),
         'F11 goes full screen and Alt+Enter comes back');
 
   // --- A larger page: whole-number scale, letterboxed ---
   await page.setViewportSize({ width: 1400, height: 1000 });
-  const big = await waitFor('the larger canvas', 5, async () => {
+  const big = await waitFor('the larger canvas', STEP, async () => {
     const b = await page.locator('#screen').boundingBox();
     return b && b.width == 1280 ? b : null;
   });

@@ -14,7 +14,7 @@
 //   node page_gamepad.mjs PAGE_DIR OUT_DIR
 import { mkdirSync } from 'node:fs';
 import { join } from 'node:path';
-import { canvasShot, launch, screenOf, servePage, tally, waitFor } from './page_lib.mjs';
+import { START as START_WAIT, STEP, canvasShot, launch, screenOf, servePage, tally, waitFor } from './page_lib.mjs';
 
 const [pageDir, outDir] = process.argv.slice(2);
 if (!pageDir || !outDir) {
@@ -75,18 +75,18 @@ try {
     }, [button, down]);
     const held = () => page.evaluate((b) => !!window.mirkholme.pad.held[b], button);
     await set(true);
-    await waitFor('the press seen', 5, held);
+    await waitFor('the press seen', STEP, held);
     await set(false);
-    await waitFor('the release seen', 5, async () => !(await held()));
+    await waitFor('the release seen', STEP, async () => !(await held()));
   }
   // The left stick pushed all the way and let go.
   async function push(x, y) {
     const set = (a, b) => page.evaluate(([p, q]) => { window.standInPad.axes[0] = p; window.standInPad.axes[1] = q; }, [a, b]);
     const stuck = () => page.evaluate(() => window.mirkholme.pad.axes);
     await set(x, y);
-    await waitFor('the stick seen', 5, async () => (await stuck()) == `${x},${y}`);
+    await waitFor('the stick seen', STEP, async () => (await stuck()) == `${x},${y}`);
     await set(0, 0);
-    await waitFor('the stick back', 5, async () => (await stuck()) == '0,0');
+    await waitFor('the stick back', STEP, async () => (await stuck()) == '0,0');
   }
   // On the letter grid, from cell `at` to the cell of `label` (as the
   // panel moves: by rows, then along the row), and A.
@@ -109,12 +109,12 @@ try {
   // Arrived: a stairway's question is answered STAY (DOWN and A), until the
   // panel shows that nothing is asked.
   async function settle() {
-    const asked = await waitFor('the arrival', 15, async () =>
+    const asked = await waitFor('the arrival', STEP, async () =>
       (await panelIs('>up', ' STAY')) ? 'stairs' : (await panel(1, 9))[0] == 'PAD MOVE' ? 'nothing' : '');
     if (asked == 'stairs') {
       await press(DOWN);
       await press(A);
-      await waitFor('nothing asked', 10, async () => (await panel(1, 9))[0] == 'PAD MOVE');
+      await waitFor('nothing asked', STEP, async () => (await panel(1, 9))[0] == 'PAD MOVE');
     }
   }
   // A name from cell `at` (a new grid starts at its first).
@@ -127,8 +127,8 @@ try {
 
   // --- The title, with the pad's panel beside the picture ---
   await page.goto(`${address}?seed=${SEED}`);
-  t.check(await waitFor('the title', 90, screen.title), 'the title menu is on the canvas');
-  t.check(await waitFor('the panel', 10, async () => (await canvasWidth()) > 640 && (await panelIs('>start', ' READ', ' SETTINGS'))),
+  t.check(await waitFor('the title', START_WAIT, screen.title), 'the title menu is on the canvas');
+  t.check(await waitFor('the panel', STEP, async () => (await canvasWidth()) > 640 && (await panelIs('>start', ' READ', ' SETTINGS'))),
           `with a pad the panel beside the picture offers START (chosen), READ and SETTINGS (${(await panel()).join(' | ')})`);
   const picture = await page.locator('#screen').boundingBox(), bar = await page.locator('#bar').boundingBox();
   t.check(picture.y + picture.height <= bar.y, 'the picture and its panel are whole, above the bar');
@@ -136,38 +136,38 @@ try {
 
   // --- A new hero: A, A, the name on the grid, START for OK ---
   await press(A);
-  t.check(await waitFor('the stats', 10, async () => (await screen.text('plain', 0, 0, 18)) == '<RET> TO USE STATS'),
+  t.check(await waitFor('the stats', STEP, async () => (await screen.text('plain', 0, 0, 18)) == '<RET> TO USE STATS'),
           'A on START rolls the stats');
   await press(A);
-  t.check(await waitFor('the name prompt', 10, async () => (await nameShown('')) && (await panelStarts('>a   B   C', ' D   E   F',
+  t.check(await waitFor('the name prompt', STEP, async () => (await nameShown('')) && (await panelStarts('>a   B   C', ' D   E   F',
           ' G   H   I', ' J   K   L', ' M   N   O', ' P   Q   R'))),
           `A on USE STATS asks the name, with the letter grid (${(await panel()).join(' | ')})`);
   let at = await typeName('PAX');
-  await waitFor('PAX', 5, () => nameShown('PAX'));
+  await waitFor('PAX', STEP, () => nameShown('PAX'));
   await press(B);
-  t.check(await waitFor('PA', 5, () => nameShown('PA')), 'B takes a letter back');
+  t.check(await waitFor('PA', STEP, () => nameShown('PA')), 'B takes a letter back');
   await typeName('DHERO', at);
-  t.check(await waitFor(NAME, 5, () => nameShown(NAME)), `the letters chosen on the grid are the name: ${NAME}`);
+  t.check(await waitFor(NAME, STEP, () => nameShown(NAME)), `the letters chosen on the grid are the name: ${NAME}`);
   await photo('pad_name.png');
   await press(START);
-  t.check(await waitFor('the play screen', 30, () => screen.play(NAME)), `START is OK: DUNGEON LEVEL 1 and ${NAME}`);
+  t.check(await waitFor('the play screen', STEP, () => screen.play(NAME)), `START is OK: DUNGEON LEVEL 1 and ${NAME}`);
 
   // --- The stairway's question by a choice: up to the inn, START saves there ---
-  t.check(await waitFor('the stairway\'s choices', 10, () => panelIs('>up', ' STAY')), 'the stairway offers UP and STAY');
+  t.check(await waitFor('the stairway\'s choices', STEP, () => panelIs('>up', ' STAY')), 'the stairway offers UP and STAY');
   await photo('pad_play.png');
   await press(A);
-  t.check(await waitFor('the inn', 10, async () => (await panelIs('>to dungeon', ' SAVE')) &&
+  t.check(await waitFor('the inn', STEP, async () => (await panelIs('>to dungeon', ' SAVE')) &&
                         (await screen.messages()).join(' ').includes('RETURN TO DUNGEON')),
           'A on UP climbs to the inn, which offers TO DUNGEON and SAVE');
   await press(START);
-  t.check(await waitFor('saved at the inn', 10, async () => (await screen.messages()).join(' ').includes(`${NAME} SAVED`)),
+  t.check(await waitFor('saved at the inn', STEP, async () => (await screen.messages()).join(' ').includes(`${NAME} SAVED`)),
           `START at the inn saves: "${NAME} SAVED"`);
   await photo('pad_inn.png');
   // The panel is blank while the picture is held, and offers the choices
   // again when the game takes a key.
-  await waitFor('the inn\'s choices again', 10, () => panelIs('>to dungeon', ' SAVE'));
+  await waitFor('the inn\'s choices again', STEP, () => panelIs('>to dungeon', ' SAVE'));
   await press(A);
-  t.check(await waitFor('the dungeon again', 15, () => screen.play(NAME)), 'A on TO DUNGEON goes back down');
+  t.check(await waitFor('the dungeon again', STEP, () => screen.play(NAME)), 'A on TO DUNGEON goes back down');
   await settle();
   const hints = (await panel(10, 12)).join(' | ');
   t.check(hints == 'PAD MOVE | a   STAY | x   CAST | y   HELP | START SAVE | BACK QUIT | LB  SCROLL | RB  HEALING | RT  STRENGTH',
@@ -175,22 +175,22 @@ try {
 
   // --- START, YES: saved; READ and the grid: the hero back ---
   await press(START);
-  t.check(await waitFor('ARE YOU SURE?', 10, async () => (await panelIs('>yes', ' NO')) &&
+  t.check(await waitFor('ARE YOU SURE?', STEP, async () => (await panelIs('>yes', ' NO')) &&
                         (await screen.messages()).includes('ARE YOU SURE?')),
           'START asks "ARE YOU SURE?" with YES and NO');
   await press(A);
-  t.check(await waitFor('the saved line', 15, async () => (await screen.text('plain', 0, 336, 16)) == `${NAME} SAVED`),
+  t.check(await waitFor('the saved line', STEP, async () => (await screen.text('plain', 0, 336, 16)) == `${NAME} SAVED`),
           `A on YES: "${NAME} SAVED"`);
-  t.check(await waitFor('the title after the save', 20, screen.title), 'the save returns to the title');
-  await waitFor('the title\'s choices', 10, () => panelIs('>start', ' READ', ' SETTINGS'));
+  t.check(await waitFor('the title after the save', STEP, screen.title), 'the save returns to the title');
+  await waitFor('the title\'s choices', STEP, () => panelIs('>start', ' READ', ' SETTINGS'));
   await press(DOWN);
   await press(A);
-  t.check(await waitFor('the old-name prompt', 10,
+  t.check(await waitFor('the old-name prompt', STEP,
                         async () => (await screen.text('plain', 0, 256, 29, 3)) == 'WHAT IS THE CHARACTER S NAME?'),
           'DOWN and A on READ ask for the character\'s name');
   await typeName(NAME);
   await press(START);
-  t.check(await waitFor('the stored hero in play', 20, () => screen.play(NAME)), `READ and ${NAME} read the hero back`);
+  t.check(await waitFor('the stored hero in play', STEP, () => screen.play(NAME)), `READ and ${NAME} read the hero back`);
 
   // --- The stick steps north: the view moves with the hero ---
   await settle();
@@ -200,11 +200,11 @@ try {
   }));
   const before = await view();
   await push(0, -1);
-  t.check(await waitFor('a step', 10, async () => (await view()) != before), 'the stick pushed up steps: the view moves');
+  t.check(await waitFor('a step', STEP, async () => (await view()) != before), 'the stick pushed up steps: the view moves');
 
   // --- Unplugged: the picture alone, as without a pad ---
   await page.evaluate(() => { window.standInPad.connected = false; });
-  t.check(await waitFor('the panel gone', 10, async () => (await canvasWidth()) == 640 && (await screen.play(NAME))),
+  t.check(await waitFor('the panel gone', STEP, async () => (await canvasWidth()) == 640 && (await screen.play(NAME))),
           'the pad unplugged, the panel goes and the picture is alone');
   await photo('pad_unplugged.png');
   // With no pad the page stops asking for one: over the next 30 of the
@@ -221,7 +221,7 @@ try {
     window.standInPad.connected = true;
     window.dispatchEvent(new Event('gamepadconnected'));
   });
-  t.check(await waitFor('the panel again', 10, async () => (await canvasWidth()) > 640 && (await panel(1, 9))[0] == 'PAD MOVE'),
+  t.check(await waitFor('the panel again', STEP, async () => (await canvasWidth()) > 640 && (await panel(1, 9))[0] == 'PAD MOVE'),
           'plugged in again, the panel is back');
 
   t.check(errors.length == 0, `no errors on the page${errors.length ? ': ' + errors.join('; ') : ''}`);

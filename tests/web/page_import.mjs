@@ -7,7 +7,7 @@
 //   node page_import.mjs PAGE_DIR OUT_DIR
 import { closeSync, mkdirSync, openSync, ftruncateSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { launch, readHero, screenOf, servePage, tally, waitFor } from './page_lib.mjs';
+import { START, STEP, launch, readHero, screenOf, servePage, tally, waitFor } from './page_lib.mjs';
 
 const [pageDir, outDir] = process.argv.slice(2);
 if (!pageDir || !outDir) {
@@ -54,7 +54,7 @@ try {
   page.on('console', (m) => { if (m.type() == 'error') errors.push(m.text()); });
   await page.goto(url);
   const screen = await screenOf(context, page, url);
-  t.check(await waitFor('the title', 30, screen.title), 'the title menu is on the canvas');
+  t.check(await waitFor('the title', START, screen.title), 'the title menu is on the canvas');
   const note = () => page.textContent('#note');
   async function pick(path) {
     const chooser = page.waitForEvent('filechooser');
@@ -67,38 +67,38 @@ try {
   for (const [name, bytes] of [['ONEOVER.svg', 252], ['HUGE.svg', 300 * 1024 * 1024]]) {
     const frames = await page.evaluate(() => window.mirkholme.frames);
     await pick(files[name]);
-    const said = await waitFor('the refusal', 10, async () => {
+    const said = await waitFor('the refusal', STEP, async () => {
       const text = await note();
       return text.startsWith(`${name} is not a character file: it has ${bytes} bytes`) ? text : null;
     });
     t.check(said, `${name} (${bytes} bytes) is refused: "${said}"`);
-    const more = await waitFor('more frames', 10, async () => {
+    const more = await waitFor('more frames', STEP, async () => {
       const now = await page.evaluate(() => window.mirkholme.frames);
       return now > frames + 2 ? now : null;
     });
-    t.check(more && await waitFor('the title', 5, screen.title), `the title plays on after ${name} (${frames} frames, then ${more})`);
+    t.check(more && await waitFor('the title', STEP, screen.title), `the title plays on after ${name} (${frames} frames, then ${more})`);
   }
   await page.screenshot({ path: join(outDir, 'import_refused.png') });
   await page.mouse.move(100, 400);
   await page.reload();
-  t.check(await waitFor('the title', 30, screen.title), 'the page reloads to the title');
+  t.check(await waitFor('the title', START, screen.title), 'the page reloads to the title');
   await page.keyboard.press('r');
-  await waitFor('the old-name prompt', 10,
+  await waitFor('the old-name prompt', STEP,
                 async () => (await screen.text('plain', 0, 256, 29, 3)) == 'WHAT IS THE CHARACTER S NAME?');
   await page.keyboard.type('huge', { delay: 60 });
   await page.keyboard.press('Enter');
-  t.check(!await waitFor('HUGE in play', 5, () => screen.play('HUGE')), 'nothing of the refused files was stored');
+  t.check(!await waitFor('HUGE in play', STEP, () => screen.play('HUGE')), 'nothing of the refused files was stored');
   await page.reload();
 
   // --- A name already saved: asked first ---
-  await waitFor('the title', 30, screen.title);
+  await waitFor('the title', START, screen.title);
   await pick(files['KEPT.svg']);
-  t.check(await waitFor('the first import', 10, async () => (await note()) == 'KEPT can now be read in with R.'),
+  t.check(await waitFor('the first import', STEP, async () => (await note()) == 'KEPT can now be read in with R.'),
           'KEPT.svg is imported under its name');
   const gold = async () => (await screen.text('plain', 368, 112, 8)).trim();
   for (const [answer, expected] of [['Keep the saved KEPT', 'GD 50'], ['Replace KEPT', 'GD 999']]) {
     await pick(files['KEPT-RICH.svg']);
-    const question = await waitFor('the question', 10, async () => {
+    const question = await waitFor('the question', STEP, async () => {
       const text = await page.textContent('#asked');
       return text.includes('A hero named KEPT is already saved here') ? text : null;
     });
@@ -107,10 +107,10 @@ try {
     if (answer.startsWith('Replace')) await page.screenshot({ path: join(outDir, 'import_asks.png') });
     await page.getByRole('button', { name: answer }).click();
     await page.mouse.move(100, 400);
-    t.check(await readHero(page, screen, 'KEPT') && await waitFor('the gold', 5, async () => (await gold()) == expected),
+    t.check(await readHero(page, screen, 'KEPT') && await waitFor('the gold', STEP, async () => (await gold()) == expected),
             `"${answer}": KEPT plays with ${expected} (${await gold()})`);
     await page.reload();
-    await waitFor('the title', 30, screen.title);
+    await waitFor('the title', START, screen.title);
   }
   t.check(errors.length == 0, `no errors on the page${errors.length ? ': ' + errors.join('; ') : ''}`);
 } catch (e) {

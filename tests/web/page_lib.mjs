@@ -48,8 +48,11 @@ export function findChromium() {
 const ARGS = ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
               '--disable-component-update', '--disable-sync', '--force-color-profile=srgb'];
 
+// A busy two-core machine may take long to start the browser.
+const LAUNCH_MS = 180000;
+
 export function launch(extraArgs = []) {
-  return chromium.launch({ executablePath: findChromium(), args: [...ARGS, ...extraArgs] });
+  return chromium.launch({ executablePath: findChromium(), args: [...ARGS, ...extraArgs], timeout: LAUNCH_MS });
 }
 
 // A browser with a profile of its own, as a player's is (a page can be
@@ -57,7 +60,8 @@ export function launch(extraArgs = []) {
 export function launchWithProfile(options = {}) {
   const profile = mkdtempSync(join(tmpdir(), 'mirk_profile_'));
   process.on('exit', () => rmSync(profile, { recursive: true, force: true }));
-  return chromium.launchPersistentContext(profile, { executablePath: findChromium(), args: ARGS, ...options });
+  return chromium.launchPersistentContext(profile, { executablePath: findChromium(), args: ARGS, timeout: LAUNCH_MS,
+                                                    ...options });
 }
 
 // Every server a test starts, stopped however the test ends.
@@ -71,9 +75,11 @@ for (const signal of ['SIGINT', 'SIGTERM']) process.on(signal, () => { stopAll()
 export function staticServer(folder, port = 0) {
   return new Promise((resolve, reject) => {
     const server = spawnTied('python3', ['-u', '-m', 'http.server', String(port), '--bind', '127.0.0.1', '-d', folder],
-                             { stdio: ['ignore', 'pipe', 'ignore'] });
+                             { stdio: ['ignore', 'pipe', 'pipe'] });
     servers.add(server);
-    let said = '';
+    let said = '', complaint = '';
+    // Its requests' log, and why it could not start (a port taken meanwhile).
+    server.stderr.on('data', (data) => { complaint = (complaint + data.toString()).slice(-400); });
     server.stdout.on('data', (data) => {
       said += data.toString();
       const found = /port (\d+)/.exec(said);
@@ -90,7 +96,8 @@ export function staticServer(folder, port = 0) {
         });
       }
     });
-    server.on('exit', (code) => reject(new Error(`the server ended (${code})`)));
+    server.on('exit', (code) => reject(new Error(`the server for ${folder} on port ${port || 'any'} ended (${code}): ` +
+                                                 complaint.trim().split('\n').pop())));
   });
 }
 
@@ -118,22 +125,54 @@ export function copyPage(pageDir) {
   return dir;
 }
 
-// Polls `probe` until it gives a truthy value; the value, or null at the end.
+// How long the page may take, on a busy two-core machine, to show what a
+// key or a click leads to (a wait ends as soon as it is there; a
+// screenshot read alone can take seconds there).
+export const STEP = Number(process.env.MIRK_PAGE_STEP_SECONDS || 30);
+// And to start the page or the game (its code, its media, its worker).
+export const START = Number(process.env.MIRK_PAGE_START_SECONDS || 90);
+
+// What the test waits for now, named if the whole test runs out of time.
+let waiting = 'the start';
+const LATE = Symbol('late');
+
+// Polls `probe` until it gives a truthy value; the value, or null at the
+// end. A probe that does not answer (a page that hangs) ends the wait at
+// its time too.
 export async function waitFor(what, seconds, probe) {
   const end = Date.now() + seconds * 1000;
-  let last = null;
+  waiting = what;
+  let last = null, error = null;
   while (Date.now() < end) {
+    let timer;
+    const late = new Promise((resolve) => { timer = setTimeout(() => resolve(LATE), Math.max(0, end - Date.now())); });
     try {
-      last = await probe();
-    } catch {
-      last = null;  // a page in the middle of loading
+      last = await Promise.race([probe(), late]);
+      error = null;
+    } catch (e) {
+      last = null;  // a page in the middle of loading, or a probe at fault: named if the wait fails
+      error = e;
+    }
+    clearTimeout(timer);
+    if (last === LATE) {
+      console.log(`(gave up waiting for ${what}: the page gave no answer within ${seconds} s)`);
+      return null;
     }
     if (last) return last;
     await sleep(100);
   }
-  console.log(`(gave up waiting for ${what})`);
+  console.log(`(gave up waiting for ${what}${error ? `; the last try threw: ${String(error.message || error).split('\n')[0]}` : ''})`);
   return null;
 }
+
+// A test that has not ended after MIRK_PAGE_TEST_SECONDS (default 900)
+// fails, naming what it waited for, rather than hang: its servers go with
+// it (the exit handler above), and so does its browser (its pipe closes).
+const limit = Number(process.env.MIRK_PAGE_TEST_SECONDS || 900);
+setTimeout(() => {
+  console.log(`FAILED: the test did not end within ${limit} s; it was waiting for ${waiting}`);
+  process.exit(1);
+}, limit * 1000).unref();
 
 // The game's own 640x480 pixels, as a PNG: what the picture shows, at
 // whatever size the page draws it (the canvas holds it filled sharply where
@@ -163,12 +202,12 @@ export async function screenOf(context, page, url, shoot = null) {
 // A new hero typed in on the title, to the play screen.
 export async function newHero(page, screen, name) {
   await page.keyboard.press('s');
-  if (!await waitFor('the stats', 10, async () => (await screen.text('plain', 0, 0, 18)) == '<RET> TO USE STATS')) return false;
+  if (!await waitFor('the stats', STEP, async () => (await screen.text('plain', 0, 0, 18)) == '<RET> TO USE STATS')) return false;
   await page.keyboard.press('Enter');
-  if (!await waitFor('the name prompt', 10, async () => (await screen.text('plain', 0, 0, 10)) == 'YOUR NAME,')) return false;
+  if (!await waitFor('the name prompt', STEP, async () => (await screen.text('plain', 0, 0, 10)) == 'YOUR NAME,')) return false;
   await page.keyboard.type(name.toLowerCase(), { delay: 60 });
   await page.keyboard.press('Enter');
-  return !!await waitFor('the play screen', 20, () => screen.play(name));
+  return !!await waitFor('the play screen', STEP, () => screen.play(name));
 }
 
 // F1 and Y from the play screen; a question met on arriving is answered as
@@ -190,7 +229,7 @@ export async function saveHero(page, screen) {
     } else if (!open.startsWith('->SAVE')) {
       await page.keyboard.press(open.includes('FIGHT') ? 'f' : open.includes('HIT ANY KEY') ? 'Space' : 'Enter');
     }
-    await waitFor('the screen to change', 3, async () => (await screen.messages()).join('|') != lines.join('|'));
+    await waitFor('the screen to change', STEP, async () => (await screen.messages()).join('|') != lines.join('|'));
   }
   return false;
 }
@@ -199,10 +238,10 @@ export async function saveHero(page, screen) {
 // A hero who dies on the way is followed by another.
 export async function newHeroSaved(page, screen, name) {
   for (let hero = 0; hero < 5; ++hero) {
-    if (!await waitFor('the title', 30, screen.title)) return false;
+    if (!await waitFor('the title', START, screen.title)) return false;
     if (await newHero(page, screen, name) && await saveHero(page, screen)) {
-      return !!await waitFor('the saved line', 15, async () => (await screen.text('plain', 0, 336, 16)) == `${name} SAVED`) &&
-             !!await waitFor('the title after the save', 20, screen.title);
+      return !!await waitFor('the saved line', STEP, async () => (await screen.text('plain', 0, 336, 16)) == `${name} SAVED`) &&
+             !!await waitFor('the title after the save', STEP, screen.title);
     }
   }
   return false;
@@ -211,9 +250,9 @@ export async function newHeroSaved(page, screen, name) {
 // R and the name on the title: true when the hero is in play.
 export async function readHero(page, screen, name) {
   await page.keyboard.press('r');
-  await waitFor('the old-name prompt', 10,
+  await waitFor('the old-name prompt', STEP,
                 async () => (await screen.text('plain', 0, 256, 29, 3)) == 'WHAT IS THE CHARACTER S NAME?');
   await page.keyboard.type(name.toLowerCase(), { delay: 60 });
   await page.keyboard.press('Enter');
-  return !!await waitFor('the stored hero in play', 20, () => screen.play(name));
+  return !!await waitFor('the stored hero in play', STEP, () => screen.play(name));
 }

@@ -8,7 +8,7 @@
 //   node page_reader.mjs PAGE_DIR OUT_DIR
 import { mkdirSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { launch, readHero, screenOf, servePage, sleep, tally, waitFor } from './page_lib.mjs';
+import { START, STEP, launch, readHero, screenOf, servePage, sleep, tally, waitFor } from './page_lib.mjs';
 
 const [pageDir, outDir] = process.argv.slice(2);
 if (!pageDir || !outDir) {
@@ -40,7 +40,7 @@ try {
   // A fixed seed: the stored hero meets the same cells on every run.
   await page.goto(`${url}?seed=${process.env.MIRK_PAGE_SEED || '1'}`);
   const screen = await screenOf(context, page, url);
-  t.check(await waitFor('the title', 30, screen.title), 'the title menu is on the canvas');
+  t.check(await waitFor('the title', START, screen.title), 'the title menu is on the canvas');
   const heard = () => page.evaluate(() => window.mirkholme.heard.slice());
   t.check((await heard()).includes('WOULD YOU LIKE TO:'), 'the live region says the title menu');
 
@@ -48,7 +48,7 @@ try {
   await page.click('#import');
   await (await chooser).setFiles(heroFile);
   await page.mouse.move(100, 400);
-  await waitFor('the import', 10, async () => (await page.textContent('#note')).startsWith(NAME));
+  await waitFor('the import', STEP, async () => (await page.textContent('#note')).startsWith(NAME));
   t.check(await readHero(page, screen, NAME), `${NAME} read in with R`);
 
   // What the window shows, sampled: each line the moment it is seen.

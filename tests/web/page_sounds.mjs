@@ -10,7 +10,7 @@
 // build's, build-web/host/game/MEDIA).
 import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { launch, servePage, sleep, tally, waitFor } from './page_lib.mjs';
+import { START, STEP, launch, servePage, sleep, tally, waitFor } from './page_lib.mjs';
 
 const [pageDir, mediaDir] = process.argv.slice(2);
 if (!pageDir || !mediaDir) {
@@ -26,7 +26,7 @@ const browser = await launch(['--autoplay-policy=no-user-gesture-required']);
 try {
   const page = await browser.newPage();
   await page.goto(url);
-  t.check(await waitFor('the game', 30, () => page.evaluate(() => window.mirkholme && window.mirkholme.frames > 0)),
+  t.check(await waitFor('the game', START, () => page.evaluate(() => window.mirkholme && window.mirkholme.frames > 0)),
           'the page plays the game');
   t.check(compressed.length == 7, `seven WAV sounds come as MP3 (${compressed.map((c) => c[0]).join(', ')})`);
 
@@ -85,7 +85,7 @@ try {
 
   // Resting in silence, and a sound at once when one comes.
   await page.keyboard.press('s');  // the title's music stops; the stat roll is silent
-  const rested = await waitFor('the graph to rest', 10, () => page.evaluate(() => window.mirkholme.audio.state == 'suspended'));
+  const rested = await waitFor('the graph to rest', STEP, () => page.evaluate(() => window.mirkholme.audio.state == 'suspended'));
   t.check(rested, 'with nothing playing, the audio graph rests');
   const started = await page.evaluate(async () => {
     const m = window.mirkholme;

@@ -14,7 +14,7 @@
 //   node page_touch.mjs PAGE_DIR OUT_DIR
 import { mkdirSync } from 'node:fs';
 import { join } from 'node:path';
-import { canvasShot, launch, screenOf, servePage, tally, waitFor } from './page_lib.mjs';
+import { START, STEP, canvasShot, launch, screenOf, servePage, tally, waitFor } from './page_lib.mjs';
 
 const [pageDir, outDir] = process.argv.slice(2);
 if (!pageDir || !outDir) {
@@ -48,7 +48,7 @@ try {
 
   // --- The title, upright: the picture on top, the controls below ---
   await page.goto(`${address}?seed=${SEED}`);
-  t.check(await waitFor('the title', 90, screen.title), 'the title menu is on the canvas');
+  t.check(await waitFor('the title', START, screen.title), 'the title menu is on the canvas');
   const picture = await box('#screen');
   t.check(picture.x < 1 && picture.y < 1 && picture.width >= 389 && Math.abs(picture.height - picture.width * 3 / 4) < 1,
           `upright, the picture is as wide as the phone, on top (${JSON.stringify(picture)})`);
@@ -56,22 +56,22 @@ try {
   t.check(pad.y >= picture.y + picture.height && actions.y >= picture.y + picture.height &&
           pad.y + pad.height <= UPRIGHT.height && actions.y + actions.height <= UPRIGHT.height,
           'the direction pad and the commands are below the picture, on the screen');
-  t.check(await waitFor('the title\'s buttons', 5, () => offered('START,READ,SETTINGS')),
+  t.check(await waitFor('the title\'s buttons', STEP, () => offered('START,READ,SETTINGS')),
           'the title\'s answers are buttons: START, READ, SETTINGS');
   t.check(await page.isDisabled('#touch [data-command=north]'), 'the commands rest while the title asks');
   await photo('touch_title.png');
 
   // --- A new hero: START, USE STATS, a name on the device's keyboard ---
   await tap('START');
-  t.check(await waitFor('the stats', 10, async () => (await screen.text('plain', 0, 0, 18)) == '<RET> TO USE STATS'),
+  t.check(await waitFor('the stats', STEP, async () => (await screen.text('plain', 0, 0, 18)) == '<RET> TO USE STATS'),
           'START rolls the stats');
   await tap('USE STATS');
-  t.check(await waitFor('the name prompt', 10, () => nameShown('')), 'USE STATS asks for the name');
+  t.check(await waitFor('the name prompt', STEP, () => nameShown('')), 'USE STATS asks for the name');
   await page.tap('#name-field');
   await page.keyboard.insertText('tap');
-  t.check(await waitFor('TAP', 5, () => nameShown('TAP')), 'letters put in by the device\'s keyboard are the name\'s');
+  t.check(await waitFor('TAP', STEP, () => nameShown('TAP')), 'letters put in by the device\'s keyboard are the name\'s');
   await page.setViewportSize(SIDEWAYS);
-  const sideways = await waitFor('the sideways layout', 5, async () => {
+  const sideways = await waitFor('the sideways layout', STEP, async () => {
     const p = await box('#screen');
     return p && p.height >= 389 && p.y < 1 ? p : null;
   });
@@ -81,69 +81,69 @@ try {
   await page.keyboard.insertText('herx');
   await page.keyboard.press('Backspace');
   await page.keyboard.insertText('o');
-  t.check(await waitFor('TAPHERO', 5, () => nameShown(NAME)) &&
+  t.check(await waitFor('TAPHERO', STEP, () => nameShown(NAME)) &&
           await page.inputValue('#name-field') == NAME && await page.evaluate(() => document.activeElement.id) == 'name-field',
           'turned sideways, nothing typed is lost; the keyboard\'s backspace takes a letter back');
   await photo('touch_name_sideways.png');
   await page.setViewportSize(UPRIGHT);
   await tap('OK');
-  t.check(await waitFor('the play screen', 30, () => screen.play(NAME)), `OK: the play screen, DUNGEON LEVEL 1 and ${NAME}`);
+  t.check(await waitFor('the play screen', START, () => screen.play(NAME)), `OK: the play screen, DUNGEON LEVEL 1 and ${NAME}`);
 
   // --- The stairway's question by its buttons: up to the inn, back down ---
-  t.check(await waitFor('the stairway\'s buttons', 5, () => offered('UP,STAY')), 'the stairway\'s answers are buttons: UP, STAY');
+  t.check(await waitFor('the stairway\'s buttons', STEP, () => offered('UP,STAY')), 'the stairway\'s answers are buttons: UP, STAY');
   t.check(!await page.isDisabled('#touch [data-command=north]'), 'the commands are there in play');
   await photo('touch_play.png');
   await tap('UP');
-  const inn = await waitFor('the inn', 10, async () => (await offered('TO DUNGEON,SAVE')) &&
+  const inn = await waitFor('the inn', STEP, async () => (await offered('TO DUNGEON,SAVE')) &&
                             (await screen.messages()).join(' ').includes('RETURN TO DUNGEON'));
   t.check(inn, 'UP climbs to the inn, and its answers are buttons');
   await photo('touch_inn.png');
   await tap('TO DUNGEON');
-  t.check(await waitFor('the dungeon again', 15, () => screen.play(NAME)), 'TO DUNGEON goes back down');
+  t.check(await waitFor('the dungeon again', STEP, () => screen.play(NAME)), 'TO DUNGEON goes back down');
 
   // --- A mouse click on the controls: HELP, and CONTINUE ---
-  await waitFor('play to settle', 10, async () => (await answers()) == '' || (await offered('UP,STAY')));
+  await waitFor('play to settle', STEP, async () => (await answers()) == '' || (await offered('UP,STAY')));
   if (await offered('UP,STAY')) await tap('STAY');
-  await waitFor('no question', 10, async () => (await answers()) == '');
+  await waitFor('no question', STEP, async () => (await answers()) == '');
   // CAST: the spell's level and number as digits, and BACK.
   await command('cast');
-  const levels = await waitFor('the spell levels', 10, async () => /^1(,\d)*,BACK$/.test(await answers()) && await answers());
+  const levels = await waitFor('the spell levels', STEP, async () => /^1(,\d)*,BACK$/.test(await answers()) && await answers());
   t.check(levels, `CAST asks the spell's level with a button for each (${levels})`);
   await photo('touch_spell_level.png');
   await tap('1');
-  const numbers = await waitFor('the spell numbers', 10, async () => /^\d(,\d)*,LIST,BACK$/.test(await answers()) && await answers());
+  const numbers = await waitFor('the spell numbers', STEP, async () => /^\d(,\d)*,LIST,BACK$/.test(await answers()) && await answers());
   t.check(numbers, `1 asks the spell's number with a button for each (${numbers})`);
   await tap('BACK');
-  t.check(await waitFor('the cast given up', 10, async () => (await answers()) == ''), 'BACK gives the cast up');
+  t.check(await waitFor('the cast given up', STEP, async () => (await answers()) == ''), 'BACK gives the cast up');
   await page.click('#touch [data-command=help]');
-  t.check(await waitFor('the help picture', 10, () => offered('CONTINUE')), 'a mouse click on HELP shows the help picture');
+  t.check(await waitFor('the help picture', STEP, () => offered('CONTINUE')), 'a mouse click on HELP shows the help picture');
   await page.click('#answers button:text-is("CONTINUE")');
-  t.check(await waitFor('the dungeon after help', 10, async () => (await answers()) == '' && (await screen.play(NAME))),
+  t.check(await waitFor('the dungeon after help', STEP, async () => (await answers()) == '' && (await screen.play(NAME))),
           'a click on CONTINUE goes back to the dungeon');
 
   // --- SAVE and YES; READ and the name: the hero back in play ---
   await command('save');
-  t.check(await waitFor('ARE YOU SURE?', 10, async () => (await offered('YES,NO')) &&
+  t.check(await waitFor('ARE YOU SURE?', STEP, async () => (await offered('YES,NO')) &&
                         (await screen.messages()).includes('ARE YOU SURE?')),
           'SAVE asks "ARE YOU SURE?" with YES and NO');
   await tap('YES');
-  t.check(await waitFor('the saved line', 15, async () => (await screen.text('plain', 0, 336, 16)) == `${NAME} SAVED`),
+  t.check(await waitFor('the saved line', STEP, async () => (await screen.text('plain', 0, 336, 16)) == `${NAME} SAVED`),
           `YES: "${NAME} SAVED"`);
-  t.check(await waitFor('the title after the save', 20, screen.title), 'the save returns to the title');
+  t.check(await waitFor('the title after the save', STEP, screen.title), 'the save returns to the title');
   await tap('READ');
-  t.check(await waitFor('the old-name prompt', 10,
+  t.check(await waitFor('the old-name prompt', STEP,
                         async () => (await screen.text('plain', 0, 256, 29, 3)) == 'WHAT IS THE CHARACTER S NAME?'),
           'READ asks for the character\'s name');
   await page.tap('#name-field');
   await page.keyboard.insertText(NAME.toLowerCase());
   await tap('OK');
-  t.check(await waitFor('the stored hero in play', 20, () => screen.play(NAME)), `READ and ${NAME} read the hero back`);
+  t.check(await waitFor('the stored hero in play', STEP, () => screen.play(NAME)), `READ and ${NAME} read the hero back`);
   await photo('touch_read_back.png');
 
   // --- Turned sideways in play: the same screen, the same controls ---
   const before = await screen.messages(), offeredBefore = await answers();
   await page.setViewportSize(SIDEWAYS);
-  await waitFor('the sideways picture', 5, async () => (await box('#screen')).height >= 389);
+  await waitFor('the sideways picture', STEP, async () => (await box('#screen')).height >= 389);
   t.check((await screen.messages()).join('|') == before.join('|') && await screen.play(NAME) &&
           (await answers()) == offeredBefore,
           `turned sideways in play, the screen and its answers are as they were (${offeredBefore || 'none'})`);
@@ -156,14 +156,14 @@ try {
           'TOOLS shows the page\'s tools (export, import, recordings)');
   await photo('touch_tools.png');
   await page.tap('#show-tools');
-  t.check(await waitFor('the tools hidden', 5, () => page.isHidden('#tools')), 'TOOLS again hides them');
+  t.check(await waitFor('the tools hidden', STEP, () => page.isHidden('#tools')), 'TOOLS again hides them');
 
   // --- No touch: none of it, the page as it always was ---
   const desk = await browser.newContext({ viewport: { width: 640, height: 480 } });
   const deskPage = await desk.newPage();
   await deskPage.goto(`${address}?seed=${SEED}`);
   const deskScreen = await screenOf(desk, deskPage, address);
-  t.check(await waitFor('the desktop title', 90, deskScreen.title), 'without touch the title is on the canvas');
+  t.check(await waitFor('the desktop title', START, deskScreen.title), 'without touch the title is on the canvas');
   const deskPicture = await deskPage.locator('#screen').boundingBox();
   t.check(await deskPage.isHidden('#touch') && await deskPage.isHidden('#answers') &&
           deskPicture.x == 0 && deskPicture.y == 0 && deskPicture.width == 640 && deskPicture.height == 480,

@@ -11,7 +11,7 @@
 import { execFileSync } from 'node:child_process';
 import { mkdirSync, readFileSync } from 'node:fs';
 import { basename, join } from 'node:path';
-import { launch, servePage, sleep, tally, waitFor } from './page_lib.mjs';
+import { START, STEP, launch, servePage, sleep, tally, waitFor } from './page_lib.mjs';
 
 const [pageDir, outDir, replay, ...recordings] = process.argv.slice(2);
 if (!pageDir || !outDir || !replay || !recordings.length) {
@@ -22,7 +22,7 @@ mkdirSync(outDir, { recursive: true });
 const t = tally();
 const headless = (file) => {
   const [program, ...args] = replay.endsWith('.js') ? ['node', replay] : [replay];
-  return execFileSync(program, [...args, '--headless', file]).toString();
+  return execFileSync(program, [...args, '--headless', file], { timeout: START * 1000 }).toString();
 };
 
 const url = await servePage(pageDir);
@@ -34,8 +34,9 @@ try {
   page.on('pageerror', (e) => errors.push(e.message));
   page.on('console', (m) => { if (m.type() == 'error') errors.push(m.text()); });
   const frames = () => page.evaluate(() => window.mirkholme ? window.mirkholme.frames : 0);
+  const watchingPage = async () => (await page.evaluate(() => window.mirkholme.watching)) && (await frames()) > 0;
   await page.goto(url);
-  t.check(await waitFor('the game', 30, async () => (await frames()) > 0), 'the page plays the game');
+  t.check(await waitFor('the game', START, async () => (await frames()) > 0), 'the page plays the game');
 
   // Dropped on the page, at the fastest speed the page offers.
   for (const file of recordings) {
@@ -50,10 +51,10 @@ try {
     // Past the title a question comes first; on the title it plays at once.
     const watch = page.getByRole('button', { name: `Watch ${name}` });
     if (await watch.isVisible().catch(() => false)) await watch.click();
-    await waitFor('the watching page', 30, async () => (await page.evaluate(() => window.mirkholme.watching)) &&
-                  (await frames()) > 0);
+    // The page loads again to watch: only then is the speed its own.
+    if (!t.check(await waitFor('the watching page', START, watchingPage), `${name} dropped on the page is watched`)) break;
     await page.selectOption('#watch-speed', '64');
-    const ended = await waitFor(`the end of ${name}`, 180, () => page.evaluate(() =>
+    const ended = await waitFor(`the end of ${name}`, 2 * START, () => page.evaluate(() =>
       window.mirkholme && window.mirkholme.watchResult ? window.mirkholme.watchResult : null));
     t.check(ended && ended.state == expected,
             `${name} dropped on the page ends as mirkholme-replay --headless prints (${ended && ended.verdict})`);
@@ -61,7 +62,7 @@ try {
     await page.screenshot({ path: join(outDir, `watch_${name}.png`) });
     t.check(await page.getByRole('button', { name: 'Back to the game' }).isVisible(), 'the page offers the game again');
     await page.getByRole('button', { name: 'Back to the game' }).click();
-    await waitFor('the game again', 30, async () => !(await page.evaluate(() => window.mirkholme.watching)) &&
+    await waitFor('the game again', START, async () => !(await page.evaluate(() => window.mirkholme.watching)) &&
                   (await frames()) > 0);
   }
 
@@ -73,13 +74,12 @@ try {
   await (await chooser).setFiles(first);
   const watch = page.getByRole('button', { name: `Watch ${basename(first)}` });
   if (await watch.isVisible().catch(() => false)) await watch.click();
-  await waitFor('the watching page', 30, async () => (await page.evaluate(() => window.mirkholme.watching)) &&
-                (await frames()) > 0);
+  t.check(await waitFor('the watching page', START, watchingPage), `${basename(first)} picked with the button is watched`);
   await sleep(2000);
   t.check(!(await page.evaluate(() => window.mirkholme.watchResult)), 'at real speed the run is still playing after 2 s');
   await page.screenshot({ path: join(outDir, 'watch_real_speed.png') });
   await page.click('#watch-stop');
-  const stopped = await waitFor('the stop', 10, () => page.evaluate(() => window.mirkholme.watchResult));
+  const stopped = await waitFor('the stop', STEP, () => page.evaluate(() => window.mirkholme.watchResult));
   t.check(stopped && /Stopped before the end/.test(stopped.verdict), `Stop ends it (${stopped && stopped.verdict})`);
   t.check(errors.length == 0, `no errors on the page${errors.length ? ': ' + errors.join('; ') : ''}`);
 } catch (e) {

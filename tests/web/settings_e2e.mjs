@@ -11,11 +11,11 @@
 // neighbours' within one screen pixel, with at most one blended screen pixel
 // at each edge. The music's loudness follows the page too. Ends with a line
 // "N passed, N failed".
-import { spawn, execFileSync } from 'node:child_process';
-import { mkdirSync, writeFileSync } from 'node:fs';
+import { execFileSync } from 'node:child_process';
+import { mkdirSync } from 'node:fs';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { chromium } from 'playwright-core';
+import { START, STEP, launch, servePage, tally, waitFor } from './page_lib.mjs';
 import { openReader } from './screen_text.mjs';
 
 const [pageDir, outDir] = process.argv.slice(2);
@@ -25,50 +25,8 @@ if (!pageDir || !outDir) {
 }
 mkdirSync(outDir, { recursive: true });
 const sharpCheck = join(dirname(fileURLToPath(import.meta.url)), '..', 'e2e', 'sharp_check.py');
-
-let passed = 0, failed = 0;
-function check(ok, what) {
-  if (ok) {
-    ++passed;
-    console.log(`ok: ${what}`);
-  } else {
-    ++failed;
-    console.log(`FAILED: ${what}`);
-  }
-}
-
-function findChromium() {
-  if (process.env.MIRK_CHROMIUM) return process.env.MIRK_CHROMIUM;
-  for (const name of ['chromium', 'chromium-browser', 'google-chrome']) {
-    try {
-      return execFileSync('sh', ['-c', `command -v ${name}`]).toString().trim();
-    } catch {}
-  }
-  throw new Error('no chromium on PATH (or set MIRK_CHROMIUM)');
-}
-
-function startServer() {
-  return new Promise((resolve, reject) => {
-    const server = spawn('python3', [join(pageDir, 'serve.py'), '0'], { stdio: ['ignore', 'pipe', 'inherit'] });
-    server.stdout.on('data', (data) => {
-      const url = /http:\/\/\S+/.exec(data.toString());
-      if (url) resolve({ server, url: url[0] });
-    });
-    server.on('exit', (code) => reject(new Error(`the server ended (${code})`)));
-  });
-}
-
-async function waitFor(what, seconds, probe) {
-  const end = Date.now() + seconds * 1000;
-  let last = null;
-  while (Date.now() < end) {
-    last = await probe();
-    if (last) return last;
-    await new Promise((r) => setTimeout(r, 100));
-  }
-  console.log(`(gave up waiting for ${what})`);
-  return null;
-}
+const t = tally();
+const check = (ok, what) => t.check(ok, what);
 
 // sharp_check.py on a screenshot against the picture; its line, and whether
 // it passed.
@@ -87,15 +45,11 @@ function sharp(screenPng, picturePng, box) {
   }
 }
 
-const { server, url: address } = await startServer();
+// The page's server goes with the test, however it ends.
+const address = await servePage(pageDir);
 // A fixed seed, as every page test plays: the same path every time.
 const url = `${address}?seed=1`;
-process.on('SIGTERM', () => { server.kill(); process.exit(1); });
-const browser = await chromium.launch({
-  executablePath: findChromium(),
-  args: ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
-         '--disable-component-update', '--disable-sync', '--force-color-profile=srgb'],
-});
+const browser = await launch();
 
 try {
   const context = await browser.newContext({ viewport: { width: 640, height: 480 } });
@@ -110,24 +64,24 @@ try {
   const lit = (row) => text('invert', 0, 16 * row, 40);
 
   await page.goto(url);
-  check(await waitFor('the title', 30, titleShown), 'the title menu is on the canvas');
+  check(await waitFor('the title', START, titleShown), 'the title menu is on the canvas');
   await page.keyboard.press('KeyO');
-  check(await waitFor('the settings page', 10, async () => (await text('plain', 0, 0, 8)) == 'SETTINGS'),
+  check(await waitFor('the settings page', STEP, async () => (await text('plain', 0, 0, 8)) == 'SETTINGS'),
         'O on the title opens the settings page');
   await page.keyboard.press('ArrowDown');
-  check(await waitFor('the scaling row', 10, async () => /^ SCALING +WHOLE$/.test(await lit(3))),
+  check(await waitFor('the scaling row', STEP, async () => /^ SCALING +WHOLE$/.test(await lit(3))),
         'the south key chooses the scaling');
   await page.keyboard.press('Enter');
-  check(await waitFor('fill', 10, async () => /^ SCALING +FILL$/.test(await lit(3)) &&
+  check(await waitFor('fill', STEP, async () => /^ SCALING +FILL$/.test(await lit(3)) &&
                                           (await text('plain', 0, 400, 40)) == 'IN FORCE, WRITTEN TO SETTINGS.INI'),
         'RET changes it to fill');
-  const stored = await waitFor('the settings stored', 10, () => page.evaluate(() =>
+  const stored = await waitFor('the settings stored', STEP, () => page.evaluate(() =>
     window.mirkholme.savesStored() && /\nscaling = fill\n/.test(window.mirkholme.settingsText())));
   check(stored, "settings.ini in the page's storage holds scaling = fill");
 
   // The music's loudness: two steps down, as loud as 80 sounds.
   for (const key of ['ArrowDown', 'ArrowDown', 'ArrowLeft', 'ArrowLeft']) await page.keyboard.press(key);
-  const gain = await waitFor('the music quieter', 10, () => page.evaluate(() => {
+  const gain = await waitFor('the music quieter', STEP, () => page.evaluate(() => {
     const g = window.mirkholme.musicGain;
     return g && Math.abs(g.gain.value - 0.64) < 0.001 ? g.gain.value : 0;
   }));
@@ -136,12 +90,12 @@ try {
 
   // A reload: the page takes the settings from its storage.
   await page.reload();
-  check(await waitFor('the title after the reload', 30, titleShown), 'the reloaded page shows the title');
+  check(await waitFor('the title after the reload', START, titleShown), 'the reloaded page shows the title');
   await page.keyboard.press('KeyO');
-  check(await waitFor('fill after the reload', 10, async () => /^ SCALING +FILL$/.test(await text('plain', 0, 48, 40))),
+  check(await waitFor('fill after the reload', STEP, async () => /^ SCALING +FILL$/.test(await text('plain', 0, 48, 40))),
         'after a reload the page still says fill');
   await page.keyboard.press('ArrowDown');
-  await waitFor('the scaling row', 10, async () => /^ SCALING +FILL$/.test(await lit(3)));
+  await waitFor('the scaling row', STEP, async () => /^ SCALING +FILL$/.test(await lit(3)));
   await shot('web_settings.png');
   // At 640x480 a whole multiple: the picture as the game drew it.
   const picture = join(outDir, 'web_settings.png');
@@ -149,11 +103,11 @@ try {
     await page.setViewportSize({ width: w, height: h });
     const file = join(outDir, `web_fill_${w}x${h}.png`);
     // The picture as high as the page: the bar beside it costs it nothing.
-    const box = await waitFor(`the canvas as high as ${h}`, 10, async () => {
+    const box = await waitFor(`the canvas as high as ${h}`, STEP, async () => {
       const b = await page.locator('#screen').boundingBox();
       return b && b.height == h ? b : null;
     });
-    const result = box && await waitFor(`a sharp fill at ${w}x${h}`, 10, async () => {
+    const result = box && await waitFor(`a sharp fill at ${w}x${h}`, STEP, async () => {
       await page.screenshot({ path: file });
       const r = sharp(file, picture, box);
       return r.ok ? r : null;
@@ -165,11 +119,8 @@ try {
   check(errors.length == 0, `no errors on the page (${errors.join('; ')})`);
   await reader.close();
 } catch (e) {
-  ++failed;
-  console.log(`FAILED: ${e.stack}`);
+  t.fail(e);
 } finally {
   await browser.close();
-  server.kill();
 }
-console.log(`${passed} passed, ${failed} failed`);
-process.exit(failed ? 1 : 0);
+process.exit(t.end());

@@ -110,7 +110,7 @@ WORKDIR=$(winepath -u "$(lnk workdir)" 2>/dev/null)
 GAME=$!
 E2E_PIDS+=($GAME)
 await_window "the shortcut"
-wait_for 30 eval 'shot && on_title' || fail "the shortcut's game shows no title"
+wait_for "$E2E_START_SECONDS" eval 'shot && on_title' || fail "the shortcut's game shows no title"
 keep_shot installer_title.png
 leave_game
 [ -f "$DATA/settings.ini" ] || fail "the game made no settings.ini in %APPDATA%\\Mirkholme"
@@ -123,7 +123,7 @@ echo "installer_e2e: the shortcut's game shows its title and ends with Esc; its 
 SAVE_DIR="$DATA/SAVE" store_hero HERO 25 13 1 "12 13 14 15 16 17 20 20 3 3 100 50 0 1" "1 1 1"
 (cd "$DATA" && find . -type f -exec sha256sum {} + | sort -k2) >"$E2E_WORK/data.before"
 wine "$INSTALL/uninstall.exe" /S >"$E2E_WORK/uninstall.log" 2>&1 || fail "the uninstaller failed"
-wait_for 60 eval '[ ! -e "$INSTALL" ] && [ ! -e "$LNK" ] && ! has_entry' ||
+wait_for "$E2E_START_SECONDS" eval '[ ! -e "$INSTALL" ] && [ ! -e "$LNK" ] && ! has_entry' ||
   fail "the uninstall left: $(ls -R "$INSTALL" 2>/dev/null | head -5) $([ -e "$LNK" ] && echo "$LNK")" \
     "$(has_entry && echo "the entry in \"Apps and features\"")"
 (cd "$DATA" && find . -type f -exec sha256sum {} + | sort -k2) >"$E2E_WORK/data.after"

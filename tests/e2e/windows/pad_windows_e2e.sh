@@ -44,13 +44,13 @@ ratio_is() {  # ratio_is W H: the window's client area is W by H
 }
 
 start_program wine "$GAME_COPY/mirkholme-windowed.exe" --seed 17
-wait_for 30 eval 'ratio_is 840 480 && shot && on_title && [ "$(chosen)" = "start" ]' ||
+wait_for "$E2E_STEP_SECONDS" eval 'ratio_is 840 480 && shot && on_title && [ "$(chosen)" = "start" ]' ||
   fail "no panel of the pad's choices beside the title"
 keep_shot windows_pad_title.png
 
 # A, held until the screen answers, then let go.
 hold buttons 0x1000
-wait_for 10 eval 'shot && [ "$(text row0)" = "<RET> TO USE STATS" ] && [ "$(chosen)" = "use stats" ]' ||
+wait_for "$E2E_STEP_SECONDS" eval 'shot && [ "$(text row0)" = "<RET> TO USE STATS" ] && [ "$(chosen)" = "use stats" ]' ||
   fail "A did not start a new character"
 hold buttons 0x0
 keep_shot windows_pad_stats.png
@@ -58,15 +58,15 @@ keep_shot windows_pad_stats.png
 # The pad goes, and comes back.
 hold none
 export MIRK_SCREEN_WIDTH=640
-wait_for 10 eval 'ratio_is 640 480 && shot && [ "$(text row0)" = "<RET> TO USE STATS" ]' ||
+wait_for "$E2E_STEP_SECONDS" eval 'ratio_is 640 480 && shot && [ "$(text row0)" = "<RET> TO USE STATS" ]' ||
   fail "the panel stayed without the pad"
 hold buttons 0x0
 export MIRK_SCREEN_WIDTH=840
-wait_for 10 eval 'ratio_is 840 480 && shot && [ "$(chosen)" = "use stats" ]' || fail "the panel did not come back"
+wait_for "$E2E_STEP_SECONDS" eval 'ratio_is 840 480 && shot && [ "$(chosen)" = "use stats" ]' || fail "the panel did not come back"
 
 # BACK on a menu is Esc: the game ends.
 hold buttons 0x0020
-wait_for 20 eval '! game_running' || fail "BACK did not end the game"
+wait_for "$E2E_STEP_SECONDS" eval '! game_running' || fail "BACK did not end the game"
 wait "$GAME"
 status=$?
 [ $status -eq 0 ] || fail "exit status $status after BACK"

@@ -50,28 +50,28 @@ EOF
 export MIRK_TRACE=1  # the host notes its switches on standard error
 start_program wine "$GAME_COPY/mirkholme-windowed.exe"
 
-wait_for 20 eval 'shot && on_title' || fail "the title menu was not shown"
+wait_for "$E2E_START_SECONDS" eval 'shot && on_title' || fail "the title menu was not shown"
 keep_shot windows_title.png
-wait_for 10 test -s "$E2E_WORK/sound.wav" || fail "no sound reached the output"
+wait_for "$E2E_STEP_SECONDS" test -s "$E2E_WORK/sound.wav" || fail "no sound reached the output"
 python3 "$HERE/../../platform/win32/sound_check.py" "$E2E_WORK/sound.wav" "$GAME_COPY/MEDIA/MUSIC/sound.wav" ||
   fail "the title music is not what was heard"
 
 # Full screen and back, then minimised and restored: the title each time.
 geometry_is() { [ "$(xdotool getwindowgeometry "$WID" | awk '/Geometry/ { print $2 }')" = "$1" ]; }
-traced() { wait_for 10 at_least "$E2E_WORK/game.err" "$1" "$2"; }
+traced() { wait_for "$E2E_STEP_SECONDS" at_least "$E2E_WORK/game.err" "$1" "$2"; }
 press alt+Return
 traced "presenting full screen" 1 || fail "Alt+Enter did not go full screen"
-wait_for 5 geometry_is 1024x768 || fail "full screen does not cover the screen ($(xdotool getwindowgeometry "$WID" | tr "\n" " "))"
-wait_for 10 eval 'shot && on_title' || fail "the title is not shown full screen"
+wait_for "$E2E_STEP_SECONDS" geometry_is 1024x768 || fail "full screen does not cover the screen ($(xdotool getwindowgeometry "$WID" | tr "\n" " "))"
+wait_for "$E2E_STEP_SECONDS" eval 'shot && on_title' || fail "the title is not shown full screen"
 press F11
 traced "presenting in a window" 1 || fail "F11 did not go back to the window"
-wait_for 5 geometry_is 640x480 || fail "the window did not come back at 640x480"
+wait_for "$E2E_STEP_SECONDS" geometry_is 640x480 || fail "the window did not come back at 640x480"
 xdotool windowminimize "$WID" || fail "cannot minimise"
 traced "display suspended" 1 || fail "no suspension after minimise"
 wmctrl -i -a "$WID" || fail "cannot restore"
 traced "display resumed" 2 || fail "no resumption after restore"
 focus_window
-wait_for 10 eval 'shot && on_title' || fail "the title is not shown after the restore"
+wait_for "$E2E_STEP_SECONDS" eval 'shot && on_title' || fail "the title is not shown after the restore"
 
 new_hero HERO
 [ "$(text level)" = "DUNGEON'LEVEL'1" ] || fail "the level line reads $(text level)"
@@ -93,19 +93,19 @@ EOF
 
 # Fill, chosen on the settings page: in the 640x480 window the picture is
 # the game's own; full screen then fills the 1024x768 screen sharply.
-press_until 5 3 '[ "$(text row0)" = "SETTINGS" ]' o || fail "O did not open the settings page"
+press_until "$E2E_STEP_SECONDS" 3 '[ "$(text row0)" = "SETTINGS" ]' o || fail "O did not open the settings page"
 press Down Return
-wait_for 10 eval 'shot && [ "$(text row25)" = "IN FORCE, WRITTEN TO SETTINGS.INI" ]' || fail "fill was not chosen"
+wait_for "$E2E_STEP_SECONDS" eval 'shot && [ "$(text row25)" = "IN FORCE, WRITTEN TO SETTINGS.INI" ]' || fail "fill was not chosen"
 grep -q "^scaling = fill" "$DATA/settings.ini" || fail "settings.ini does not hold the fill"
 cp "$LOGICAL" "$E2E_WORK/picture.ppm"
 press F11
 traced "presenting full screen" 2 || fail "F11 did not go full screen again"
-wait_for 5 geometry_is 1024x768 || fail "full screen does not cover the screen"
+wait_for "$E2E_STEP_SECONDS" geometry_is 1024x768 || fail "full screen does not cover the screen"
 sharp() {
   xwd -id "$WID" -silent >"$E2E_WORK/full.xwd" && convert "xwd:$E2E_WORK/full.xwd" "$E2E_WORK/full.ppm" &&
     python3 "$HERE/../sharp_check.py" "$E2E_WORK/full.ppm" "$E2E_WORK/picture.ppm" >"$E2E_WORK/sharp.txt"
 }
-wait_for 10 sharp || fail "the filled screen is not sharp: $(cat "$E2E_WORK/sharp.txt")"
+wait_for "$E2E_STEP_SECONDS" sharp || fail "the filled screen is not sharp: $(cat "$E2E_WORK/sharp.txt")"
 convert "$E2E_WORK/full.ppm" "$OUT_DIR/windows_fill.png"
 echo "windows_e2e: $(cat "$E2E_WORK/sharp.txt")"
 press F11
@@ -113,13 +113,13 @@ traced "presenting in a window" 2 || fail "F11 did not go back to the window"
 # RET goes round to whole again: the programs below read the screen by
 # whole pixels.
 press Return
-wait_for 10 eval 'grep -q "^scaling = whole" "$DATA/settings.ini"' || fail "whole was not chosen again"
+wait_for "$E2E_STEP_SECONDS" eval 'grep -q "^scaling = whole" "$DATA/settings.ini"' || fail "whole was not chosen again"
 press Escape
-wait_for 10 eval 'shot && on_title' || fail "Esc did not go back to the title"
+wait_for "$E2E_STEP_SECONDS" eval 'shot && on_title' || fail "Esc did not go back to the title"
 
 # A close request, as the window's close box makes it, ends the program.
 wmctrl -i -c "$WID" || fail "wmctrl could not ask the window to close"
-wait_for 20 eval '! game_running' || fail "the game did not end on the close request"
+wait_for "$E2E_STEP_SECONDS" eval '! game_running' || fail "the game did not end on the close request"
 wait "$GAME"
 status=$?
 [ $status -eq 0 ] || fail "exit status $status after the close request"
@@ -144,10 +144,10 @@ read_hero CLOSER
 settle_play
 press d
 # The east wall of (30, 20) is open: the step is taken.
-wait_for 10 eval 'shot && [ "$(message 1)" = "->EAST" ]' || fail "the step east was not taken"
+wait_for "$E2E_STEP_SECONDS" eval 'shot && [ "$(message 1)" = "->EAST" ]' || fail "the step east was not taken"
 settle_play
 wmctrl -i -c "$WID" || fail "wmctrl could not ask the window to close"
-wait_for 30 eval '! game_running' || fail "the close with save_on_close did not end the game"
+wait_for "$E2E_STEP_SECONDS" eval '! game_running' || fail "the close with save_on_close did not end the game"
 wait "$GAME" || fail "exit status $? after the close with save_on_close"
 cell=$(python3 -c 'import struct,sys; d=open(sys.argv[1],"rb").read(); n=struct.unpack("<i",d[:4])[0]; print(*struct.unpack("<3i",d[4+n+56:4+n+68]))' "$DATA/SAVE/CLOSER.svg")
 [ "$cell" = "31 20 1" ] || fail "the close saved CLOSER on $cell, not on the cell he stepped to"
@@ -167,9 +167,9 @@ wait_for "$E2E_START_SECONDS" eval 'shot && on_title && lit 600 0 40 200 && lit 
   fail "mirkholme.exe does not show the whole title full screen"
 keep_shot windows_fullscreen.png
 press s
-wait_for 30 eval 'shot && [ "$(text row0)" = "<RET> TO USE STATS" ]' || fail "mirkholme.exe full screen did not take S"
+wait_for "$E2E_STEP_SECONDS" eval 'shot && [ "$(text row0)" = "<RET> TO USE STATS" ]' || fail "mirkholme.exe full screen did not take S"
 press Escape
-wait_for 30 eval '! game_running' || fail "Esc did not end mirkholme.exe"
+wait_for "$E2E_STEP_SECONDS" eval '! game_running' || fail "Esc did not end mirkholme.exe"
 wait "$GAME"
 echo "windows_e2e: mirkholme.exe starts full screen with the whole title and takes keys"
 
@@ -180,16 +180,22 @@ cp "$GAME_COPY/mirkholme-windowed.exe" "$E2E_WORK/bare/"
 (cd "$E2E_WORK/bare" && exec wine mirkholme-windowed.exe) >"$E2E_WORK/bare.out" 2>"$E2E_WORK/game.err" &
 GAME=$!
 E2E_PIDS+=($GAME)
-wait_for 30 find_window '^Error$' || fail "no Error box without MEDIA"
+# The program says it on standard error first; the box's window can come
+# many seconds later under load: Wine may start its desktop process again
+# for it and waits up to 10 s for that process to be ready.
+wait_for "$E2E_START_SECONDS" grep -q 'Error: Missing or incorrect folder: "MEDIA"' "$E2E_WORK/game.err" ||
+  fail "without MEDIA the program did not say so ($(game_running && echo running || echo ended)): $(cat "$E2E_WORK/game.err")"
+wait_for "$E2E_START_SECONDS" find_window '^Error$' ||
+  fail "no Error box without MEDIA ($(game_running && echo running || echo ended)); the windows: $(xwininfo -root -tree | grep -o '"[^"]*":' | sort -u | tr '\n' ' ')"
 WID=$(find_window '^Error$')
 # Once its text is drawn (some of the box is light).
 box_drawn() { awk -v v="$(import -window "$WID" png:- 2>/dev/null | convert - -colorspace Gray -format '%[fx:mean]' info:)" 'BEGIN { exit !(v > 0.2) }'; }
-wait_for 30 box_drawn || fail "the Error box shows nothing"
+wait_for "$E2E_STEP_SECONDS" box_drawn || fail "the Error box shows nothing"
 import -window root "$OUT_DIR/windows_no_media.png" 2>/dev/null
 grep -q 'Error: Missing or incorrect folder: "MEDIA"' "$E2E_WORK/game.err" || fail "the Error text is not on standard error"
 focus_window
 press Return
-wait_for 20 eval '! game_running' || fail "the program did not end after the Error box"
+wait_for "$E2E_STEP_SECONDS" eval '! game_running' || fail "the program did not end after the Error box"
 wait "$GAME"
 status=$?
 [ $status -eq 1 ] || fail "exit status $status without MEDIA, not 1"

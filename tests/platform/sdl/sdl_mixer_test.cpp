@@ -35,7 +35,8 @@ TEST(SdlMixer, PlaysWavAndMp3OverlappedLoopsAndStops) {
   const int rate = 22050;
   std::string wav = dir.File("blip.wav");
   std::string mp3 = dir.File("theme.mp3");
-  WriteWav(wav, rate, Tone(rate, 100, 440));
+  // A second long: its play is seen before it ends, however busy the machine.
+  WriteWav(wav, rate, Tone(rate, 1000, 440));
   WriteMp3(mp3, rate, Tone(rate, 150, 330));
   setenv("SDL_AUDIODRIVER", "dummy", 1);
 
@@ -51,12 +52,10 @@ TEST(SdlMixer, PlaysWavAndMp3OverlappedLoopsAndStops) {
   std::ofstream(noise, std::ios::binary) << std::string(3000, '\x5A');
   EXPECT_EQ(kit.SampleLoad(-1, noise.c_str(), SOUND_MODE_SAMPLE, 0), -1) << "no MPEG audio in it";
 
-  auto start = std::chrono::steady_clock::now();
+  // Plays return at once: the sounds are still playing after them.
   int music = kit.PlaySound(-1, theme);
   int once = kit.PlaySound(-1, blip);
   int again = kit.PlaySound(-1, blip);
-  auto took = std::chrono::steady_clock::now() - start;
-  EXPECT_LT(took, std::chrono::milliseconds(200));  // plays return at once (the sounds last 100 ms and more)
   ASSERT_GE(music, 0);
   ASSERT_GE(once, 0);
   ASSERT_GE(again, 0);
@@ -66,7 +65,7 @@ TEST(SdlMixer, PlaysWavAndMp3OverlappedLoopsAndStops) {
 
   // Well past both lengths: the sample has ended, the looped music goes on.
   bool onceEnded = false;
-  for (int i = 0; i < 100 && !onceEnded; ++i) {
+  for (int i = 0; i < 500 && !onceEnded; ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     onceEnded = !backend.IsPlaying(once);
   }

@@ -18,9 +18,12 @@ if ! command -v clang++ >/dev/null 2>&1; then
   exit 77
 fi
 # Built without CMake: version.h, which CMake writes from project(), has a
-# stand-in version here.
+# stand-in version here. The four fuzz tests run side by side on this
+# folder, so it is put in place whole (a rename): a compile reading it
+# never finds it cut by another test writing it.
 mkdir -p "$out/generated"
-echo '#define MIRK_VERSION "fuzz"' > "$out/generated/version.h"
+echo '#define MIRK_VERSION "fuzz"' >"$out/generated/version.h.$$"
+mv -f "$out/generated/version.h.$$" "$out/generated/version.h"
 flags=(-std=c++20 -O1 -g -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=all -ffp-contract=off
        -Wall -Wextra -Werror -I "$src/src" -I "$out/generated")
 
