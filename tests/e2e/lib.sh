@@ -154,9 +154,12 @@ find_window() {
 }
 
 # find_box TITLE: a window named exactly TITLE, such as the "Error" box
-# (xdotool does not find the boxes SDL makes by their name).
+# (xdotool does not find the boxes SDL makes by their name). awk reads the
+# whole tree: with a window manager's frames it is more than xwininfo
+# writes at once, and an awk that left at the match would end xwininfo by
+# SIGPIPE, which pipefail takes for no box.
 find_box() {
-  xwininfo -root -tree 2>/dev/null | awk -v t="\"$1\":" '$2 == t { print $1; exit }' | grep .
+  xwininfo -root -tree 2>/dev/null | awk -v t="\"$1\":" '$2 == t && !found { print $1; found = 1 }' | grep .
 }
 
 # Gives window WID the keyboard and waits until it has it.
