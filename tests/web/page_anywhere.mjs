@@ -9,16 +9,11 @@
 //
 //   node page_anywhere.mjs PAGE_DIR OUT_DIR
 import { execFileSync } from 'node:child_process';
-import { appendFileSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
+import { appendFileSync, readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { START, STEP, copyPage, launchWithProfile, newHeroSaved, readHero, screenOf, sleep, staticServer, tally, waitFor } from './page_lib.mjs';
+import { START, STEP, args, copyPage, launchWithProfile, newHeroSaved, readHero, screenOf, sleep, staticServer, tally, waitFor } from './page_lib.mjs';
 
-const [pageDir, outDir] = process.argv.slice(2);
-if (!pageDir || !outDir) {
-  console.error('usage: node page_anywhere.mjs PAGE_DIR OUT_DIR');
-  process.exit(2);
-}
-mkdirSync(outDir, { recursive: true });
+const [pageDir, outDir] = args('PAGE_DIR OUT_DIR');
 const NAME = 'ANYWHERE';
 const t = tally();
 const stamp = (dir) => execFileSync('python3', [join(import.meta.dirname, '../../src/platform/web/stamp_page.py'), dir])
@@ -184,7 +179,7 @@ try {
   t.check(named.length == 0, `every control of the page has a name (unnamed: ${named})`);
   await page.screenshot({ path: join(outDir, 'anywhere_explained.png') });
 
-  t.check(errors.length == 0, `no errors on the page${errors.length ? ': ' + errors.join('; ') : ''}`);
+  t.noErrors(errors);
 } catch (e) {
   t.fail(e);
 } finally {

@@ -12,20 +12,15 @@
 //   frames a second and loops the same music;
 // - quiet play: the page on the play screen with nothing happening, beside
 //   the desktop program (mirkholme-windowed under Xvfb) on the same screen.
-import { execFileSync } from 'node:child_process';
-import { cpSync, readFileSync, readdirSync, statSync, writeFileSync } from 'node:fs';
+import { cpSync, readFileSync, statSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { startDesktop } from './desktop.mjs';
-import { copyPage, launch, newHero, screenOf, servePage, sleep, waitFor } from './page_lib.mjs';
+import { chromiumPid, cpuShare, desktopQuietShare, quietPlay } from './cost_lib.mjs';
+import { args, copyPage, launch, screenOf, servePage, sleep, waitFor } from './page_lib.mjs';
 
-const [pageDir, gameDir, roundsArg, secondsArg] = process.argv.slice(2);
-if (!pageDir || !gameDir) {
-  console.error('usage: node page_cost.mjs PAGE_DIR DESKTOP_GAME_DIR [ROUNDS] [SECONDS]');
-  process.exit(2);
-}
+const [pageDir, gameDir, roundsArg, secondsArg] = args('PAGE_DIR DESKTOP_GAME_DIR [ROUNDS] [SECONDS]', { out: null });
 const ROUNDS = Number(roundsArg || 3);
 const SECONDS = Number(secondsArg || 15);
-const TICKS = 100;
+const cpu = (root) => cpuShare(root, SECONDS);
 
 // The floor pages, beside the game's in a copy of its folder.
 const dir = copyPage(pageDir);
@@ -65,40 +60,6 @@ writeFileSync(join(dir, 'floor-title.html'), `<!doctype html><html><body style="
 })();
 </script></body></html>`);
 
-function treeTicks(root) {
-  const children = {};
-  for (const name of readdirSync('/proc')) {
-    if (!/^\d+$/.test(name)) continue;
-    try {
-      const stat = readFileSync(`/proc/${name}/stat`, 'utf8');
-      const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
-      (children[fields[1]] ||= []).push({ pid: name, ticks: Number(fields[11]) + Number(fields[12]) });
-    } catch {}
-  }
-  let total = 0;
-  const visit = (pid) => { for (const c of children[pid] || []) { total += c.ticks; visit(c.pid); } };
-  const self = readFileSync(`/proc/${root}/stat`, 'utf8');
-  const f = self.slice(self.lastIndexOf(')') + 2).split(' ');
-  total += Number(f[11]) + Number(f[12]);
-  visit(String(root));
-  return total;
-}
-function chromiumPid() {
-  for (const name of readdirSync('/proc')) {
-    if (!/^\d+$/.test(name)) continue;
-    try {
-      const stat = readFileSync(`/proc/${name}/stat`, 'utf8');
-      const parent = stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1];
-      if (parent == String(process.pid) && readFileSync(`/proc/${name}/cmdline`, 'utf8').includes('chromium')) return name;
-    } catch {}
-  }
-  throw new Error('no chromium process');
-}
-async function cpu(root) {
-  const start = treeTicks(root);
-  await sleep(SECONDS * 1000);
-  return (treeTicks(root) - start) / TICKS / SECONDS;
-}
 const pct = (v) => (100 * v).toFixed(2) + ' %';
 const ratio = (a, b) => (a / b).toFixed(2);
 
@@ -161,31 +122,13 @@ try {
                 `ratio ${ratio(title, floorTitle)} (of one core, every Chromium process)`);
 
     // --- Quiet play ---
-    await newHero(page, screen, 'IDLE');
-    await screen.reader.close();
-    await sleep(4000);  // the arrival's pauses are over; the graph rests
+    await quietPlay(page, screen, 4000);  // the graph rests too
     const framesBefore = await page.evaluate(() => window.mirkholme.frames);
     const quiet = await cpu(chromiumPid());
     const drawn = (await page.evaluate(() => window.mirkholme.frames)) - framesBefore;
     const audioState = await page.evaluate(() => window.mirkholme.audio && window.mirkholme.audio.state);
     await context.close();
-
-    const desktop = await startDesktop(gameDir);
-    const deskContext = await browser.newContext();
-    const desktopScreen = await screenOf(deskContext, await deskContext.newPage(), url);
-    const shot = async () => desktop.shot();
-    const read = async (font, x, y, n, slack = 0) => desktopScreen.reader.read(await shot(), font, x, y, n, slack);
-    await waitFor('the desktop title', 20, async () => (await read('plain', 0, 208, 18, 3)) == 'WOULD YOU LIKE TO:');
-    desktop.key('s');
-    await waitFor('the stats', 10, async () => (await read('plain', 0, 0, 18)) == '<RET> TO USE STATS');
-    desktop.key('Return');
-    await waitFor('the name', 10, async () => (await read('plain', 0, 0, 10)) == 'YOUR NAME,');
-    for (const key of ['i', 'd', 'l', 'e', 'Return']) desktop.key(key);
-    await waitFor('the desktop play screen', 20, async () => (await read('invert', 368, 454, 16)) == 'DUNGEON LEVEL 1');
-    await deskContext.close();
-    await sleep(4000);
-    const desktopCpu = await cpu(desktop.pid);
-    desktop.stop();
+    const desktopCpu = await desktopQuietShare(browser, gameDir, url, SECONDS, 4000);
     console.log(`round ${round}: quiet play: page ${pct(quiet)} (${drawn} frames drawn, audio ${audioState}), ` +
                 `desktop program ${pct(desktopCpu)}, ratio ${ratio(quiet, desktopCpu)}`);
   }
@@ -197,3 +140,5 @@ try {
 } finally {
   await browser.close();
 }
+// The page's server is stopped as the process exits.
+process.exit(0);

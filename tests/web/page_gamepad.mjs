@@ -12,16 +12,10 @@
 // canvas shows. The screenshots stay in OUT_DIR.
 //
 //   node page_gamepad.mjs PAGE_DIR OUT_DIR
-import { mkdirSync } from 'node:fs';
 import { join } from 'node:path';
-import { START as START_WAIT, STEP, canvasShot, launch, screenOf, servePage, tally, waitFor } from './page_lib.mjs';
+import { START as START_WAIT, STEP, args, canvasShot, openPage, pageTest, screenOf, waitFor } from './page_lib.mjs';
 
-const [pageDir, outDir] = process.argv.slice(2);
-if (!pageDir || !outDir) {
-  console.error('usage: node page_gamepad.mjs PAGE_DIR OUT_DIR');
-  process.exit(2);
-}
-mkdirSync(outDir, { recursive: true });
+const [pageDir, outDir] = args('PAGE_DIR OUT_DIR');
 
 const NAME = 'PADHERO';
 const SEED = '1';  // the hero arrives at the stairway up
@@ -30,31 +24,25 @@ const A = 0, B = 1, START = 9, UP = 12, DOWN = 13, LEFT = 14, RIGHT = 15;
 // The name's grid: A to Z, 0 to 9, DEL, OK, three a row.
 const GRID = [...'ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789', 'DEL', 'OK'];
 const COLUMNS = 3, PANEL_X = 640 + 8, PANEL_TOP = 16, PANEL_STEP = 32;
-const t = tally();
-const address = await servePage(pageDir);
-const browser = await launch();
-
-try {
-  const context = await browser.newContext({ viewport: { width: 1000, height: 700 } });
-  await context.addInitScript(() => {
-    const buttons = Array.from({ length: 17 }, () => ({ pressed: false, touched: false, value: 0 }));
-    const pad = { id: 'Stand-in (STANDARD GAMEPAD)', index: 0, connected: true, mapping: 'standard',
-                  axes: [0, 0, 0, 0], buttons, timestamp: 0 };
-    window.standInPad = pad;
-    window.standInPolls = 0;
-    Object.defineProperty(navigator, 'getGamepads', {
-      configurable: true,
-      value: () => { ++window.standInPolls; return [pad.connected ? pad : null, null, null, null]; },
-    });
+// The stand-in pad, put in the page before its own scripts run.
+function standInPad() {
+  const buttons = Array.from({ length: 17 }, () => ({ pressed: false, touched: false, value: 0 }));
+  const pad = { id: 'Stand-in (STANDARD GAMEPAD)', index: 0, connected: true, mapping: 'standard',
+                axes: [0, 0, 0, 0], buttons, timestamp: 0 };
+  window.standInPad = pad;
+  window.standInPolls = 0;
+  Object.defineProperty(navigator, 'getGamepads', {
+    configurable: true,
+    value: () => { ++window.standInPolls; return [pad.connected ? pad : null, null, null, null]; },
   });
-  const page = await context.newPage();
-  const errors = [];
-  page.on('pageerror', (e) => { console.log('pageerror: ' + e.message); errors.push(e.message); });
-  page.on('console', (m) => { if (m.type() == 'error') errors.push(m.text()); });
+}
+
+await pageTest(pageDir, async (t, address, browser) => {
+  const { context, page, errors } = await openPage(browser, { viewport: { width: 1000, height: 700 } },
+                                                      { init: standInPad, loud: true });
+  // (screenOf puts the game's page in front again, where the browser runs
+  // its frames, and so its polls of the pad, at full rate.)
   const screen = await screenOf(context, page, address, () => canvasShot(page));
-  // The reader's page opened last: the game's page in front again, where
-  // the browser runs its frames (and so its polls of the pad) at full rate.
-  await page.bringToFront();
   const photo = (file) => page.screenshot({ path: join(outDir, file) });
   const canvasWidth = () => page.evaluate(() => document.getElementById('screen').width);
   // The panel's lines, from one look at the canvas; the chosen one is lit
@@ -224,10 +212,5 @@ try {
   t.check(await waitFor('the panel again', STEP, async () => (await canvasWidth()) > 640 && (await panel(1, 9))[0] == 'PAD MOVE'),
           'plugged in again, the panel is back');
 
-  t.check(errors.length == 0, `no errors on the page${errors.length ? ': ' + errors.join('; ') : ''}`);
-} catch (e) {
-  t.fail(e);
-} finally {
-  await browser.close();
-}
-process.exit(t.end());
+  t.noErrors(errors);
+});

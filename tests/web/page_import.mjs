@@ -5,17 +5,11 @@
 // keeps or replaces that hero as the player answers.
 //
 //   node page_import.mjs PAGE_DIR OUT_DIR
-import { closeSync, mkdirSync, openSync, ftruncateSync, writeFileSync } from 'node:fs';
+import { closeSync, openSync, ftruncateSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { START, STEP, launch, readHero, screenOf, servePage, tally, waitFor } from './page_lib.mjs';
+import { START, STEP, args, openPage, pageTest, readHero, screenOf, waitFor } from './page_lib.mjs';
 
-const [pageDir, outDir] = process.argv.slice(2);
-if (!pageDir || !outDir) {
-  console.error('usage: node page_import.mjs PAGE_DIR OUT_DIR');
-  process.exit(2);
-}
-mkdirSync(outDir, { recursive: true });
-const t = tally();
+const [pageDir, outDir] = args('PAGE_DIR OUT_DIR');
 
 // A character file as the game writes it: 232 + n bytes.
 function hero(name, gold) {
@@ -44,14 +38,8 @@ const fd = openSync(huge, 'r+');
 ftruncateSync(fd, 300 * 1024 * 1024);
 closeSync(fd);
 
-const url = await servePage(pageDir);
-const browser = await launch();
-try {
-  const context = await browser.newContext({ viewport: { width: 640, height: 480 } });
-  const page = await context.newPage();
-  const errors = [];
-  page.on('pageerror', (e) => errors.push(e.message));
-  page.on('console', (m) => { if (m.type() == 'error') errors.push(m.text()); });
+await pageTest(pageDir, async (t, url, browser) => {
+  const { context, page, errors } = await openPage(browser);
   await page.goto(url);
   const screen = await screenOf(context, page, url);
   t.check(await waitFor('the title', START, screen.title), 'the title menu is on the canvas');
@@ -112,10 +100,5 @@ try {
     await page.reload();
     await waitFor('the title', START, screen.title);
   }
-  t.check(errors.length == 0, `no errors on the page${errors.length ? ': ' + errors.join('; ') : ''}`);
-} catch (e) {
-  t.fail(e);
-} finally {
-  await browser.close();
-}
-process.exit(t.end());
+  t.noErrors(errors);
+});

@@ -2,9 +2,9 @@
 // is stopped with the test, waits on what the player would see, and the
 // checks' tally ("N passed, N failed").
 import { execFileSync } from 'node:child_process';
-import { cpSync, mkdtempSync, rmSync } from 'node:fs';
+import { cpSync, mkdirSync, mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
-import { join } from 'node:path';
+import { basename, join } from 'node:path';
 import { chromium } from 'playwright-core';
 import { spawnTied } from './desktop.mjs';
 import { openReader } from './screen_text.mjs';
@@ -27,6 +27,10 @@ export function tally() {
     fail(e) {
       ++counts.failed;
       console.log(`FAILED: ${e.stack || e}`);
+    },
+    // What openPage gathered, at the end of a test.
+    noErrors(errors) {
+      return this.check(errors.length == 0, `no errors on the page${errors.length ? ': ' + errors.join('; ') : ''}`);
     },
     end() {
       console.log(`${counts.passed} passed, ${counts.failed} failed`);
@@ -51,8 +55,54 @@ const ARGS = ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-ba
 // A busy two-core machine may take long to start the browser.
 const LAUNCH_MS = 180000;
 
-export function launch(extraArgs = []) {
-  return chromium.launch({ executablePath: findChromium(), args: [...ARGS, ...extraArgs], timeout: LAUNCH_MS });
+export function launch(extraArgs = [], options = {}) {
+  return chromium.launch({ executablePath: findChromium(), args: [...ARGS, ...extraArgs], timeout: LAUNCH_MS, ...options });
+}
+
+// The script's arguments, as `usage` names them after its name; without
+// the first `needed`, the usage line and exit 2. The folder at `out` (the
+// screenshots' OUT_DIR; null: none) is made.
+export function args(usage, { needed = 2, out = 1 } = {}) {
+  const values = process.argv.slice(2);
+  if (values.length < needed || values.slice(0, needed).some((v) => !v)) {
+    console.error(`usage: node ${basename(process.argv[1])} ${usage}`);
+    process.exit(2);
+  }
+  if (out !== null) mkdirSync(values[out], { recursive: true });
+  return values;
+}
+
+// A page in a context of its own (`options`: its viewport, touch...; `init`
+// runs in it before any of its scripts), and the errors it throws or says
+// on its console (`loud`: each thrown one told at once too).
+export async function openPage(browser, options = {}, { init = null, loud = false } = {}) {
+  const context = await browser.newContext({ viewport: { width: 640, height: 480 }, ...options });
+  if (init) await context.addInitScript(init);
+  const page = await context.newPage();
+  const errors = [];
+  page.on('pageerror', (e) => {
+    if (loud) console.log('pageerror: ' + e.message);
+    errors.push(e.message);
+  });
+  page.on('console', (m) => { if (m.type() == 'error') errors.push(m.text()); });
+  return { context, page, errors };
+}
+
+// A test on the page's own server for `pageDir`, in a browser of its own:
+// `body(t, url, browser)` checks on the tally `t`; whatever it throws fails
+// the test. The browser closes, and the test exits with its tally.
+export async function pageTest(pageDir, body, launchArgs = [], launchOptions = {}) {
+  const t = tally();
+  const url = await servePage(pageDir);
+  const browser = await launch(launchArgs, launchOptions);
+  try {
+    await body(t, url, browser);
+  } catch (e) {
+    t.fail(e);
+  } finally {
+    await browser.close();
+  }
+  process.exit(t.end());
 }
 
 // A browser with a profile of its own, as a player's is (a page can be
@@ -186,7 +236,14 @@ export async function canvasShot(page) {
 // (or, with `shoot`, where `shoot()` gives the picture's pixels from).
 export async function screenOf(context, page, url, shoot = null) {
   const reader = await openReader(context, url);
-  const shot = shoot || ((file) => page.screenshot(file ? { path: file } : {}));
+  // The reader's page opened last: the game's page in front again, where
+  // the browser runs its frames at full rate.
+  await page.bringToFront();
+  return screenRead(reader, shoot || ((file) => page.screenshot(file ? { path: file } : {})));
+}
+
+// The same, read by a reader already open off the pictures `shot()` gives.
+export function screenRead(reader, shot) {
   const text = async (font, x, y, count, slack = 0) => reader.read(await shot(), font, x, y, count, slack);
   return {
     reader,
@@ -199,15 +256,24 @@ export async function screenOf(context, page, url, shoot = null) {
   };
 }
 
-// A new hero typed in on the title, to the play screen.
-export async function newHero(page, screen, name) {
+// A new hero typed in on the title, to the play screen. With `check`
+// (a tally's), each step is checked, and the keys go on after one that
+// failed, as a player's would.
+export async function newHero(page, screen, name, check = null) {
+  const step = async (what, probe, said) => {
+    const seen = !!await waitFor(what, STEP, probe);
+    if (check) check(seen, said);
+    return seen;
+  };
   await page.keyboard.press('s');
-  if (!await waitFor('the stats', STEP, async () => (await screen.text('plain', 0, 0, 18)) == '<RET> TO USE STATS')) return false;
+  if (!await step('the stats', async () => (await screen.text('plain', 0, 0, 18)) == '<RET> TO USE STATS',
+                  'S rolls the stats') && !check) return false;
   await page.keyboard.press('Enter');
-  if (!await waitFor('the name prompt', STEP, async () => (await screen.text('plain', 0, 0, 10)) == 'YOUR NAME,')) return false;
+  if (!await step('the name prompt', async () => (await screen.text('plain', 0, 0, 10)) == 'YOUR NAME,',
+                  'RET asks for the name') && !check) return false;
   await page.keyboard.type(name.toLowerCase(), { delay: 60 });
   await page.keyboard.press('Enter');
-  return !!await waitFor('the play screen', STEP, () => screen.play(name));
+  return step('the play screen', () => screen.play(name), `the play screen: DUNGEON LEVEL 1 and ${name}`);
 }
 
 // F1 and Y from the play screen; a question met on arriving is answered as
@@ -215,6 +281,7 @@ export async function newHero(page, screen, name) {
 export async function saveHero(page, screen) {
   for (let step = 0; step < 40; ++step) {
     if ((await screen.text('plain', 0, 128, 25)) == 'DO YOU WANT TO TRY AGAIN?') {
+      console.log('(the hero died on the way)');
       await page.keyboard.press('y');
       return false;
     }
@@ -227,6 +294,7 @@ export async function saveHero(page, screen) {
     if (open == '' || open == '->') {
       await page.keyboard.press('F1');
     } else if (!open.startsWith('->SAVE')) {
+      console.log(`(a question first: ${open})`);
       await page.keyboard.press(open.includes('FIGHT') ? 'f' : open.includes('HIT ANY KEY') ? 'Space' : 'Enter');
     }
     await waitFor('the screen to change', STEP, async () => (await screen.messages()).join('|') != lines.join('|'));
@@ -247,12 +315,23 @@ export async function newHeroSaved(page, screen, name) {
   return false;
 }
 
-// R and the name on the title: true when the hero is in play.
-export async function readHero(page, screen, name) {
+// R and the name on the title: true when the hero is in play (with
+// `check`, the question for the name is checked too).
+export async function readHero(page, screen, name, check = null) {
   await page.keyboard.press('r');
-  await waitFor('the old-name prompt', STEP,
-                async () => (await screen.text('plain', 0, 256, 29, 3)) == 'WHAT IS THE CHARACTER S NAME?');
+  const asked = await waitFor('the old-name prompt', STEP,
+                              async () => (await screen.text('plain', 0, 256, 29, 3)) == 'WHAT IS THE CHARACTER S NAME?');
+  if (check) check(asked, 'R asks for the character\'s name');
   await page.keyboard.type(name.toLowerCase(), { delay: 60 });
   await page.keyboard.press('Enter');
   return !!await waitFor('the stored hero in play', STEP, () => screen.play(name));
 }
+
+// The desktop program (startDesktop's) played by the steps above, as a page
+// is: its keys as a page's keyboard.
+export const desktopPlayer = (desktop) => ({
+  keyboard: {
+    press: async (key) => desktop.key(key == 'Enter' ? 'Return' : key),
+    type: async (text) => { for (const letter of text) desktop.key(letter); },
+  },
+});

@@ -6,17 +6,11 @@
 // the order shown, with the open question and the status panel's changes.
 //
 //   node page_reader.mjs PAGE_DIR OUT_DIR
-import { mkdirSync, writeFileSync } from 'node:fs';
+import { writeFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { START, STEP, launch, readHero, screenOf, servePage, sleep, tally, waitFor } from './page_lib.mjs';
+import { START, STEP, args, openPage, pageTest, readHero, screenOf, sleep, waitFor } from './page_lib.mjs';
 
-const [pageDir, outDir] = process.argv.slice(2);
-if (!pageDir || !outDir) {
-  console.error('usage: node page_reader.mjs PAGE_DIR OUT_DIR');
-  process.exit(2);
-}
-mkdirSync(outDir, { recursive: true });
-const t = tally();
+const [pageDir, outDir] = args('PAGE_DIR OUT_DIR');
 
 // A hero strong enough to win a few fights on level 1: 232 + n bytes.
 const NAME = 'READER';
@@ -29,14 +23,8 @@ hero.write(NAME, 4, 'latin1');
 const heroFile = join(outDir, `${NAME}.svg`);
 writeFileSync(heroFile, hero);
 
-const url = await servePage(pageDir);
-const browser = await launch();
-try {
-  const context = await browser.newContext({ viewport: { width: 640, height: 480 } });
-  const page = await context.newPage();
-  const errors = [];
-  page.on('pageerror', (e) => errors.push(e.message));
-  page.on('console', (m) => { if (m.type() == 'error') errors.push(m.text()); });
+await pageTest(pageDir, async (t, url, browser) => {
+  const { context, page, errors } = await openPage(browser);
   // A fixed seed: the stored hero meets the same cells on every run.
   await page.goto(`${url}?seed=${process.env.MIRK_PAGE_SEED || '1'}`);
   const screen = await screenOf(context, page, url);
@@ -120,10 +108,5 @@ try {
   });
   t.check(live.live == 'polite' && live.text.join('\n') == said.slice(-live.text.length).join('\n'),
           'the page carries them in its aria-live region');
-  t.check(errors.length == 0, `no errors on the page${errors.length ? ': ' + errors.join('; ') : ''}`);
-} catch (e) {
-  t.fail(e);
-} finally {
-  await browser.close();
-}
-process.exit(t.end());
+  t.noErrors(errors);
+});

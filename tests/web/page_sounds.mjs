@@ -10,20 +10,13 @@
 // build's, build-web/host/game/MEDIA).
 import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { START, STEP, launch, servePage, sleep, tally, waitFor } from './page_lib.mjs';
+import { START, STEP, args, pageTest, waitFor } from './page_lib.mjs';
 
-const [pageDir, mediaDir] = process.argv.slice(2);
-if (!pageDir || !mediaDir) {
-  console.error('usage: node page_sounds.mjs PAGE_DIR GAME_MEDIA_DIR');
-  process.exit(2);
-}
-const t = tally();
+const [pageDir, mediaDir] = args('PAGE_DIR GAME_MEDIA_DIR', { out: null });
 const compressed = readFileSync(join(pageDir, 'media.txt'), 'utf8').split('\n')
     .map((line) => line.split(' ')).filter((parts) => parts.length == 5);
 
-const url = await servePage(pageDir);
-const browser = await launch(['--autoplay-policy=no-user-gesture-required']);
-try {
+await pageTest(pageDir, async (t, url, browser) => {
   const page = await browser.newPage();
   await page.goto(url);
   t.check(await waitFor('the game', START, () => page.evaluate(() => window.mirkholme && window.mirkholme.frames > 0)),
@@ -99,9 +92,4 @@ try {
   });
   t.check(started.gong >= 0 && started.heardAfter < 100 && started.state == 'running',
           `a sound played while it rests is heard after ${started.heardAfter.toFixed(1)} ms`);
-} catch (e) {
-  t.fail(e);
-} finally {
-  await browser.close();
-}
-process.exit(t.end());
+}, ['--autoplay-policy=no-user-gesture-required']);

@@ -12,30 +12,17 @@
 // canvas shows. The screenshots stay in OUT_DIR.
 //
 //   node page_touch.mjs PAGE_DIR OUT_DIR
-import { mkdirSync } from 'node:fs';
 import { join } from 'node:path';
-import { START, STEP, canvasShot, launch, screenOf, servePage, tally, waitFor } from './page_lib.mjs';
+import { START, STEP, args, canvasShot, openPage, pageTest, screenOf, waitFor } from './page_lib.mjs';
 
-const [pageDir, outDir] = process.argv.slice(2);
-if (!pageDir || !outDir) {
-  console.error('usage: node page_touch.mjs PAGE_DIR OUT_DIR');
-  process.exit(2);
-}
-mkdirSync(outDir, { recursive: true });
+const [pageDir, outDir] = args('PAGE_DIR OUT_DIR');
 
 const NAME = 'TAPHERO';
 const SEED = '1';  // the hero arrives at the stairway up
 const UPRIGHT = { width: 390, height: 844 }, SIDEWAYS = { width: 844, height: 390 };
-const t = tally();
-const address = await servePage(pageDir);
-const browser = await launch();
-
-try {
-  const context = await browser.newContext({ viewport: UPRIGHT, deviceScaleFactor: 3, hasTouch: true, isMobile: true });
-  const page = await context.newPage();
-  const errors = [];
-  page.on('pageerror', (e) => errors.push(e.message));
-  page.on('console', (m) => { if (m.type() == 'error') errors.push(m.text()); });
+await pageTest(pageDir, async (t, address, browser) => {
+  const { context, page, errors } = await openPage(browser, { viewport: UPRIGHT, deviceScaleFactor: 3, hasTouch: true,
+                                                                isMobile: true });
   const screen = await screenOf(context, page, address, () => canvasShot(page));
   const photo = (file) => page.screenshot({ path: join(outDir, file) });
   const answers = () => page.$$eval('#answers button', (list) => list.map((b) => b.textContent).join(','));
@@ -170,10 +157,5 @@ try {
           `without touch no controls and no answers show; the picture whole at 1x (${JSON.stringify(deskPicture)})`);
   await desk.close();
 
-  t.check(errors.length == 0, `no errors on the page${errors.length ? ': ' + errors.join('; ') : ''}`);
-} catch (e) {
-  t.fail(e);
-} finally {
-  await browser.close();
-}
-process.exit(t.end());
+  t.noErrors(errors);
+});

@@ -9,30 +9,18 @@
 // REPLAY_PROGRAM: mirkholme-replay (native), or tools/mirkholme-replay.js
 // of the web build (run with node).
 import { execFileSync } from 'node:child_process';
-import { mkdirSync, readFileSync } from 'node:fs';
+import { readFileSync } from 'node:fs';
 import { basename, join } from 'node:path';
-import { START, STEP, launch, servePage, sleep, tally, waitFor } from './page_lib.mjs';
+import { START, STEP, args, openPage, pageTest, sleep, waitFor } from './page_lib.mjs';
 
-const [pageDir, outDir, replay, ...recordings] = process.argv.slice(2);
-if (!pageDir || !outDir || !replay || !recordings.length) {
-  console.error('usage: node page_watch.mjs PAGE_DIR OUT_DIR REPLAY_PROGRAM RECORDING...');
-  process.exit(2);
-}
-mkdirSync(outDir, { recursive: true });
-const t = tally();
+const [pageDir, outDir, replay, ...recordings] = args('PAGE_DIR OUT_DIR REPLAY_PROGRAM RECORDING...', { needed: 4 });
 const headless = (file) => {
   const [program, ...args] = replay.endsWith('.js') ? ['node', replay] : [replay];
   return execFileSync(program, [...args, '--headless', file], { timeout: START * 1000 }).toString();
 };
 
-const url = await servePage(pageDir);
-const browser = await launch();
-try {
-  const context = await browser.newContext({ viewport: { width: 1024, height: 768 } });
-  const page = await context.newPage();
-  const errors = [];
-  page.on('pageerror', (e) => errors.push(e.message));
-  page.on('console', (m) => { if (m.type() == 'error') errors.push(m.text()); });
+await pageTest(pageDir, async (t, url, browser) => {
+  const { context, page, errors } = await openPage(browser, { viewport: { width: 1024, height: 768 } });
   const frames = () => page.evaluate(() => window.mirkholme ? window.mirkholme.frames : 0);
   const watchingPage = async () => (await page.evaluate(() => window.mirkholme.watching)) && (await frames()) > 0;
   await page.goto(url);
@@ -81,10 +69,5 @@ try {
   await page.click('#watch-stop');
   const stopped = await waitFor('the stop', STEP, () => page.evaluate(() => window.mirkholme.watchResult));
   t.check(stopped && /Stopped before the end/.test(stopped.verdict), `Stop ends it (${stopped && stopped.verdict})`);
-  t.check(errors.length == 0, `no errors on the page${errors.length ? ': ' + errors.join('; ') : ''}`);
-} catch (e) {
-  t.fail(e);
-} finally {
-  await browser.close();
-}
-process.exit(t.end());
+  t.noErrors(errors);
+});

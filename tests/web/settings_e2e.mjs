@@ -12,21 +12,12 @@
 // at each edge. The music's loudness follows the page too. Ends with a line
 // "N passed, N failed".
 import { execFileSync } from 'node:child_process';
-import { mkdirSync } from 'node:fs';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { START, STEP, launch, servePage, tally, waitFor } from './page_lib.mjs';
-import { openReader } from './screen_text.mjs';
+import { START, STEP, args, openPage, pageTest, screenOf, waitFor } from './page_lib.mjs';
 
-const [pageDir, outDir] = process.argv.slice(2);
-if (!pageDir || !outDir) {
-  console.error('usage: node settings_e2e.mjs PAGE_DIR OUT_DIR');
-  process.exit(2);
-}
-mkdirSync(outDir, { recursive: true });
+const [pageDir, outDir] = args('PAGE_DIR OUT_DIR');
 const sharpCheck = join(dirname(fileURLToPath(import.meta.url)), '..', 'e2e', 'sharp_check.py');
-const t = tally();
-const check = (ok, what) => t.check(ok, what);
 
 // sharp_check.py on a screenshot against the picture; its line, and whether
 // it passed.
@@ -45,26 +36,18 @@ function sharp(screenPng, picturePng, box) {
   }
 }
 
-// The page's server goes with the test, however it ends.
-const address = await servePage(pageDir);
-// A fixed seed, as every page test plays: the same path every time.
-const url = `${address}?seed=1`;
-const browser = await launch();
-
-try {
-  const context = await browser.newContext({ viewport: { width: 640, height: 480 } });
-  const reader = await openReader(context, address);
-  const page = await context.newPage();
-  const errors = [];
-  page.on('pageerror', (e) => errors.push(e.message));
-  page.on('console', (m) => { if (m.type() == 'error') errors.push(m.text()); });
-  const shot = (file) => page.screenshot(file ? { path: join(outDir, file) } : {});
-  const text = async (font, x, y, count, slack = 0) => reader.read(await shot(), font, x, y, count, slack);
-  const titleShown = async () => (await text('plain', 0, 208, 18, 3)) == 'WOULD YOU LIKE TO:';
+await pageTest(pageDir, async (t, address, browser) => {
+  const check = (ok, what) => t.check(ok, what);
+  // A fixed seed, as every page test plays: the same path every time.
+  const url = `${address}?seed=1`;
+  const { context, page, errors } = await openPage(browser);
+  const screen = await screenOf(context, page, address);
+  const shot = (file) => screen.shot(file && join(outDir, file));
+  const text = screen.text;
   const lit = (row) => text('invert', 0, 16 * row, 40);
 
   await page.goto(url);
-  check(await waitFor('the title', START, titleShown), 'the title menu is on the canvas');
+  check(await waitFor('the title', START, screen.title), 'the title menu is on the canvas');
   await page.keyboard.press('KeyO');
   check(await waitFor('the settings page', STEP, async () => (await text('plain', 0, 0, 8)) == 'SETTINGS'),
         'O on the title opens the settings page');
@@ -90,7 +73,7 @@ try {
 
   // A reload: the page takes the settings from its storage.
   await page.reload();
-  check(await waitFor('the title after the reload', START, titleShown), 'the reloaded page shows the title');
+  check(await waitFor('the title after the reload', START, screen.title), 'the reloaded page shows the title');
   await page.keyboard.press('KeyO');
   check(await waitFor('fill after the reload', STEP, async () => /^ SCALING +FILL$/.test(await text('plain', 0, 48, 40))),
         'after a reload the page still says fill');
@@ -116,11 +99,6 @@ try {
           `(${result ? result.line : box ? sharp(file, picture, box).line : 'not as high as the page'}; ` +
           `canvas ${JSON.stringify(box)})`);
   }
-  check(errors.length == 0, `no errors on the page (${errors.join('; ')})`);
-  await reader.close();
-} catch (e) {
-  t.fail(e);
-} finally {
-  await browser.close();
-}
-process.exit(t.end());
+  t.noErrors(errors);
+  await screen.reader.close();
+});
