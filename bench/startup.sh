@@ -18,18 +18,10 @@ ROUNDS=${2:-15}
 export E2E_SCREEN=1600x1200x24
 . "$ROOT/tests/e2e/lib.sh"
 need_tools Xvfb openbox wmctrl python3 cc pkg-config
-# Without a graphics card the game presents through SDL's software renderer
-# into the window's own framebuffer (sdl_host.cpp); the floor takes the same
-# path unless told otherwise.
-if [ -z "${PRESENT_ENV+set}" ] && ! compgen -G "/dev/dri/renderD*" >/dev/null; then
-  PRESENT_ENV="SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0"
-fi
-for setting in ${PRESENT_ENV:-}; do export "${setting?}"; done
-
+. "$ROOT/bench/bare_loop.sh"
+present_env export
 BARE="$BUILD/bench/bare_present"
-mkdir -p "$BUILD/bench"
-# shellcheck disable=SC2046
-cc -O2 "$ROOT/bench/bare_present.c" -o "$BARE" $(pkg-config --cflags --libs sdl2) || fail "cannot build the bare loop"
+build_bare "$BARE"
 
 start_desktop
 prepare_game "$BUILD/game"

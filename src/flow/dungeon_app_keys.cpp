@@ -29,6 +29,12 @@ int32_t CDungeonApp::OnKeyDown(uint32_t key, const KeyList&) {
 }
 
 uint32_t CDungeonApp::GameKeyOf(uint32_t key) const {
+  // The key the settings page asks for is the key pressed: it is recorded
+  // so, and a replay gives the page the same key whatever its bindings. A
+  // pad's or the touch screen's choice has no key to give: it leaves the
+  // keys as they were, as Esc does.
+  if (flowPhase.load() == PHASE_MENU && menuStep.load() == MENU_SETTINGS && settingsPage.AskingForKey())
+    return (key & KEY_CHOSEN) ? uint32_t(KEY_ESCAPE) : key;
   if (key & KEY_CHOSEN) return key & ~KEY_CHOSEN;
   return bindings.GameKey(OpenQuestion().question, key);
 }

@@ -37,6 +37,15 @@ void CDungeonApp::StepSettings(uint32_t key) {
 }
 
 void CDungeonApp::ChangeSetting(const Settings& before, size_t row) {
+  if (settingsPage.IsKeyRow(row)) {
+    // The recording holds the keys pressed, so it needs nothing of this;
+    // a replay writes no file. The keys are in force from the next step.
+    const bool written = !settingsPath.empty() && script == nullptr &&
+                         StoreKeys(settingsPath, settings, settingsPage.KeyCommandOf(row));
+    settingsPage.NoteStored(written ? CSettingsPage::Stored::Written : CSettingsPage::Stored::NotWritten);
+    TakeSettings();
+    return;
+  }
   // The file first: the page says whether it took the change. A replay
   // writes no file and takes the recorded answer.
   bool written = !settingsPath.empty() && StoreSetting(settingsPath, settings, row);

@@ -589,7 +589,63 @@ std::string WithSetting(std::string_view text, size_t row, const Settings& setti
   return out.substr(0, insertAt) + added + newline + out.substr(insertAt);
 }
 
-bool StoreSetting(const std::string& path, const Settings& settings, size_t row) {
+std::string WithKeys(std::string_view text, KeyCommand command, const Settings& settings) {
+  const KeyBinding& row = BindingOf(command);
+  const std::string line = settings.keys.Line(command);
+  const std::string keys = line.substr(std::string_view(row.name).size() + 3);  // after "north = "
+  const std::string own = "# " + CKeyBindings().Line(command);
+  const bool endsInNewline = !text.empty() && text.back() == '\n';
+  const std::vector<FileLine> lines = SplitLines(text);
+  const bool crlf = !lines.empty() && lines.front().cr;
+  const std::string newline = crlf ? "\r\n" : "\n";
+  std::string out;
+  bool found = false;
+  int keysParts = 0;                    // the [keys] parts seen so far
+  size_t afterOwn = std::string::npos;  // where a new line goes: after its row's note,
+  size_t afterLast = 0;                 // or after the first [keys] part's last line not blank
+  Part part = Part::Settings;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const FileLine& fileLine = lines[i];
+    std::string_view named = fileLine.body;
+    if (i == 0 && named.substr(0, 3) == "\xEF\xBB\xBF") named.remove_prefix(3);
+    if (PartLine(Trim(named), part) && part == Part::Keys) ++keysParts;
+    std::string body(fileLine.body);
+    std::string name;
+    std::string_view value;
+    if (part == Part::Keys && !SettingBelowKeys(named) && NamedLine(named, name, value) && name == row.name) {
+      // The name as the player wrote it, the keys, the player's note.
+      const size_t equals = fileLine.body.find('=');
+      const std::string_view rest = fileLine.body.substr(equals + 1);
+      const size_t note = rest.find('#');
+      body = std::string(fileLine.body.substr(0, equals + 1)) + " " + keys;
+      if (note != std::string_view::npos) body += " " + std::string(rest.substr(note));
+      found = true;
+    }
+    out += body;
+    if (fileLine.cr) out += '\r';
+    if (i + 1 < lines.size() || endsInNewline) out += '\n';
+    if (part == Part::Keys && keysParts == 1) {
+      if (!Trim(named).empty()) afterLast = out.size();
+      if (afterOwn == std::string::npos && Trim(named) == own) afterOwn = out.size();
+    }
+  }
+  if (found) return out;
+  if (!out.empty() && out.back() != '\n') {
+    const bool last = afterLast == out.size();
+    out += newline;
+    if (last) afterLast = out.size();
+  }
+  if (keysParts == 0) return out + newline + "[keys]" + newline + line + newline;
+  const size_t at = afterOwn != std::string::npos && out[afterOwn - 1] == '\n' ? afterOwn : afterLast;
+  return out.substr(0, at) + line + newline + out.substr(at);
+}
+
+namespace {
+
+// `path` holding what `change` makes of it, atomically; the documented file
+// of `settings` where none is.
+template <typename Change>
+bool StoreChange(const std::string& path, const Settings& settings, Change change) {
   std::string bytes;
   const files::ReadStatus status = files::ReadWholeFile(path, kMaxSettingsBytes, bytes);
   if (status == files::ReadStatus::Missing) {
@@ -597,5 +653,15 @@ bool StoreSetting(const std::string& path, const Settings& settings, size_t row)
   }
   // What cannot be read is not written over: the player's file stays as it is.
   if (status != files::ReadStatus::Ok) return false;
-  return files::ReplaceFile(path, WithSetting(bytes, row, settings));
+  return files::ReplaceFile(path, change(bytes));
+}
+
+}  // namespace
+
+bool StoreSetting(const std::string& path, const Settings& settings, size_t row) {
+  return StoreChange(path, settings, [&](const std::string& bytes) { return WithSetting(bytes, row, settings); });
+}
+
+bool StoreKeys(const std::string& path, const Settings& settings, KeyCommand command) {
+  return StoreChange(path, settings, [&](const std::string& bytes) { return WithKeys(bytes, command, settings); });
 }

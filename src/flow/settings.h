@@ -91,6 +91,17 @@ std::string WithSetting(std::string_view text, size_t row, const Settings& setti
 // file): that one is left as it is.
 bool StoreSetting(const std::string& path, const Settings& settings, size_t row);
 
+// `text` with the [keys] line of `command` holding its keys in `settings`
+// ("north = K, Up"): each line of the row below [keys] gets them, keeping
+// the name as written and the note after '#'; every other byte stays. A row
+// the file does not name gets its line after the written file's note of its
+// own keys ("# north = W, Up"), else at the end of the [keys] part; a file
+// without one gets a [keys] part at its end.
+std::string WithKeys(std::string_view text, KeyCommand command, const Settings& settings);
+// Writes the keys of `command` into the file at `path` as WithKeys has it,
+// atomically, as StoreSetting does.
+bool StoreKeys(const std::string& path, const Settings& settings, KeyCommand command);
+
 // Reads the settings file at `path`. When nothing is there (or an empty
 // file) and `writeWhenMissing`, the documented file of the defaults is
 // written, whole or not at all (its folder made, owner-only). Problems come back as whole lines for standard

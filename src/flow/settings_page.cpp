@@ -15,7 +15,7 @@ constexpr int kListTop = 2;                          // rows of 16 pixels
 constexpr size_t kListRows = 13;
 constexpr int kHelpTop = 16;
 constexpr size_t kHelpRows = 8;
-constexpr int kNoteRow = 25;
+constexpr int kNoteRow = 25;  // and the row below it
 constexpr int kKeysRow = 27;
 
 std::string Upper(std::string text) {
@@ -30,7 +30,8 @@ std::string Words(std::string name) {
   return Upper(name);
 }
 
-// `text` in lines of at most kColumns characters, broken between words.
+// `text` in lines of at most kColumns characters, broken between words and
+// at each '\n'.
 std::vector<std::string> Wrapped(const std::string& text) {
   std::vector<std::string> lines;
   std::string line;
@@ -44,6 +45,11 @@ std::vector<std::string> Wrapped(const std::string& text) {
         line.clear();
       }
       line += (line.empty() ? "" : " ") + word.substr(0, size_t(kColumns));
+    }
+    // A new line where the text asks for one.
+    if (end < text.size() && text[end] == '\n' && !line.empty()) {
+      lines.push_back(line);
+      line.clear();
     }
     at = end + 1;
   }
@@ -77,9 +83,60 @@ void CSettingsPage::Open() {
   chosen = 0;
   top = 0;
   stored = Stored::Nothing;
+  asking = false;
+  said.clear();
+}
+
+KeyCommand CSettingsPage::KeyCommandOf(size_t i) const { return Binding(i).command; }
+
+namespace {
+
+// "STRENGTH POTION'S": a row's name as the page says it.
+std::string Owner(KeyCommand command) { return Words(BindingOf(command).name) + "'S"; }
+
+}  // namespace
+
+CSettingsPage::Outcome CSettingsPage::KeyAsked(uint32_t key, Settings& settings) {
+  asking = false;
+  const KeyCommand command = Binding(chosen).command;
+  BoundKeys keys = settings.keys.KeysOf(command);
+  if (key == KEY_ESCAPE) {
+    said = "NOT CHANGED";
+    return Outcome::Moved;
+  }
+  if (key == KEY_BACKSPACE) {
+    keys = CKeyBindings::DefaultKeysOf(command);
+  } else if (KeyByName(KeyName(key)) != key || (key & KEY_WITH_ALT)) {
+    // A key settings.ini has no name for.
+    said = "NO KEY A SETTINGS FILE NAMES;\nNOT CHANGED";
+    return Outcome::Moved;
+  } else if (keys.Holds(key)) {
+    said = Upper(KeyName(key)) + " IS " + Owner(command) + " KEY ALREADY";
+    return Outcome::Moved;
+  } else {
+    keys.keys[0] = key;
+  }
+  if (keys == settings.keys.KeysOf(command)) {
+    said = Words(BindingOf(command).name) + " HAS THE GAME'S OWN KEYS";
+    return Outcome::Moved;
+  }
+  CKeyBindings tried = settings.keys;
+  tried.Bind(command, keys);
+  CKeyBindings::Clash clash{};
+  if (tried.FindClash(clash)) {
+    const KeyCommand other = clash.first == command ? clash.second : clash.first;
+    said = Upper(KeyName(clash.key)) + " IS " +
+           (other == command ? std::string("TYPED AS ITSELF") : Owner(other) + " KEY TOO") + " IN " +
+           Upper(clash.where) + ";\nNOT CHANGED";
+    return Outcome::Moved;
+  }
+  settings.keys = tried;
+  changed = chosen;
+  return Outcome::Changed;
 }
 
 CSettingsPage::Outcome CSettingsPage::Key(uint32_t key, Settings& settings) {
+  if (asking) return KeyAsked(key, settings);
   const KeyBinding* row = BindingOfKey(key, KEY_IN_SETTINGS);
   // RET is the next value, round and round.
   const KeyCommand command = row ? row->command : key == KEY_RETURN ? KeyCommand::East : KeyCommand::Stay;
@@ -94,11 +151,18 @@ CSettingsPage::Outcome CSettingsPage::Key(uint32_t key, Settings& settings) {
       if (chosen == was) return Outcome::Nothing;
       top = std::clamp(top, chosen + 1 - std::min(chosen + 1, kListRows), chosen);
       stored = Stored::Nothing;
+      said.clear();
       return Outcome::Moved;
     }
     case KeyCommand::East:
     case KeyCommand::West: {
-      if (!IsSetting(chosen)) return Outcome::Nothing;
+      if (!IsSetting(chosen)) {
+        if (key != KEY_RETURN || Binding(chosen).command == KeyCommand::FullScreen) return Outcome::Nothing;
+        asking = true;
+        stored = Stored::Nothing;
+        said.clear();
+        return Outcome::Moved;
+      }
       const std::string was = SettingValue(settings, chosen);
       StepSetting(settings, chosen, command == KeyCommand::East ? 1 : -1, key == KEY_RETURN);
       // A loudness at its end: nothing to write.
@@ -138,16 +202,22 @@ std::string CSettingsPage::Value(size_t i, const Settings& settings) const {
 }
 
 std::string CSettingsPage::Note() const {
-  if (!IsSetting(chosen)) return "KEYS ARE CHOSEN IN SETTINGS.INI [KEYS]";
+  if (asking) return "PRESS A KEY FOR " + Words(Binding(chosen).name);
+  if (!said.empty()) return said;
+  const bool atStart = IsSetting(chosen) && SettingAtStart(chosen);
+  if (!IsSetting(chosen) && stored == Stored::Nothing) {
+    return Binding(chosen).command == KeyCommand::FullScreen ? "THE WINDOW'S KEYS: SETTINGS.INI [KEYS]"
+                                                              : "<RET> TO CHOOSE A KEY";
+  }
   switch (stored) {
     case Stored::Written:
-      return SettingAtStart(chosen) ? "WRITTEN; TAKEN WHEN THE GAME STARTS" : "IN FORCE, WRITTEN TO SETTINGS.INI";
+      return atStart ? "WRITTEN; TAKEN WHEN THE GAME STARTS" : "IN FORCE, WRITTEN TO SETTINGS.INI";
     case Stored::NotWritten:
       return "IN FORCE; SETTINGS.INI NOT WRITTEN";
     case Stored::Nothing:
       break;
   }
-  return SettingAtStart(chosen) ? "TAKEN WHEN THE GAME STARTS" : "";
+  return atStart ? "TAKEN WHEN THE GAME STARTS" : "";
 }
 
 void CSettingsPage::Draw(CSurface& screen, const CBitmapFont& plain, const CBitmapFont& invert,
@@ -170,7 +240,13 @@ void CSettingsPage::Draw(CSurface& screen, const CBitmapFont& plain, const CBitm
       Wrapped(Upper(IsSetting(chosen) ? SettingHelp(chosen) : Binding(chosen).readme));
   for (size_t i = 0; i < std::min(help.size(), kHelpRows); ++i)
     screen.DrawText(0, FONT_CELL * (kHelpTop + int(i)), help[i].c_str(), plain);
-  screen.DrawText(0, FONT_CELL * kNoteRow, Note().c_str(), plain);
+  const std::vector<std::string> note = Wrapped(Note());
+  for (size_t i = 0; i < std::min(note.size(), size_t(2)); ++i)
+    screen.DrawText(0, FONT_CELL * (kNoteRow + int(i)), note[i].c_str(), plain);
+  if (asking) {
+    screen.DrawText(0, FONT_CELL * kKeysRow, "<ESC> AS IT WAS  <BACKSPACE> GAME'S OWN", plain);
+    return;
+  }
   // The page's keys in force (lit: the help picture's spelling).
   const auto first = [&settings](KeyCommand command) { return HelpKeyName(settings.keys.KeysOf(command).keys[0]); };
   std::string back;

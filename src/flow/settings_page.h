@@ -1,17 +1,22 @@
 #pragma once
 // The settings page, opened from the title: every row of the settings table
 // (settings.h) with its value, then every row of the key table with the keys
-// in force for it (the [keys] part's, shown, not changed here: a binding is
-// changed in the settings file, where a key taken twice is named and gives
-// way; on this page a key bound away could leave the player no key to come
-// back with). Drawn in the game's own fonts over the whole screen: the list,
-// the chosen row's note from the table, a line that says what became of the
-// last change, and the page's keys.
+// in force for it. Drawn in the game's own fonts over the whole screen: the
+// list, the chosen row's note from the table, a line that says what became
+// of the last change, and the page's keys.
 //
 // The movement keys choose a row (north, south) and change its value (east,
 // or RET: the next; west: the one before); the leave_settings keys go back
-// to the title. The keys come as the game's own (the flow has translated the
-// player's). Frame thread only.
+// to the title. RET on a key row asks for a key: the next one pressed takes
+// the place of the row's first key, Backspace gives the row the game's own
+// keys back, Esc leaves it as it was. A key another row takes where this
+// one is taken is refused, by the rule the [keys] part is read with. The
+// arrows, RET and Esc keep their meaning here whatever the bindings
+// (IsSettingsPageKey), so no binding leaves the player lost on the page.
+// full_screen's keys are the window's, read when the game starts: shown
+// here, chosen in the file. The keys come as the game's own (the flow has
+// translated the player's), but while a key is asked for, as pressed.
+// Frame thread only.
 
 #include <cstddef>
 #include <cstdint>
@@ -27,8 +32,8 @@ class CSettingsPage {
   // What a key did.
   enum class Outcome {
     Nothing,  // no meaning here
-    Moved,    // another row is chosen: draw again
-    Changed,  // the chosen setting has a new value in the settings given
+    Moved,    // another row is chosen, or a key is asked for: draw again
+    Changed,  // the chosen setting, or key row, has a new value in the settings given
     Leave,    // back to the title
   };
   // What became of the last change, for the page's note.
@@ -40,6 +45,11 @@ class CSettingsPage {
   // says which).
   Outcome Key(uint32_t key, Settings& settings);
   size_t ChangedRow() const { return changed; }
+  // Row `i` is a key row (its command: KeyCommandOf).
+  bool IsKeyRow(size_t i) const { return !IsSetting(i); }
+  KeyCommand KeyCommandOf(size_t i) const;
+  // A key is asked for: the next one is the chosen row's, as pressed.
+  bool AskingForKey() const { return asking; }
   // The file's answer to the change just made.
   void NoteStored(Stored how) { stored = how; }
 
@@ -56,8 +66,11 @@ class CSettingsPage {
 
  private:
   bool IsSetting(size_t i) const { return i < SettingRows(); }
+  Outcome KeyAsked(uint32_t key, Settings& settings);
   size_t chosen = 0;
   size_t top = 0;  // the first row on the screen
   size_t changed = 0;
   Stored stored = Stored::Nothing;
+  bool asking = false;
+  std::string said;  // what the page says of a key refused or kept, in place of the note
 };

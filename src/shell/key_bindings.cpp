@@ -155,8 +155,15 @@ const char* QuestionWords(Question question) {
   return "";
 }
 
+bool IsSettingsPageKey(uint32_t key) {
+  return key == KEY_UP || key == KEY_DOWN || key == KEY_LEFT || key == KEY_RIGHT || key == KEY_RETURN ||
+         key == KEY_ESCAPE;
+}
+
 uint32_t CKeyBindings::GameKey(Question question, uint32_t key) const {
   if (IsFixedKey(question, key)) return key;
+  // No binding can leave the player without a way about the settings page.
+  if (question == Question::Settings && IsSettingsPageKey(key)) return key;
   const std::vector<KeyCommand> rows = RowsTakenIn(question);
   for (const KeyCommand row : rows) {
     if (!bound[int(row)].Holds(key)) continue;

@@ -76,6 +76,11 @@ class CKeyBindings {
 // sees it. A key without Alt is taken with Alt held too.
 bool IsFullScreenKey(uint32_t key, const BoundKeys& keys);
 
+// The arrows, RET and Esc: on the settings page they keep their own
+// meaning whatever the bindings, so that the page where keys are chosen
+// always answers to them.
+bool IsSettingsPageKey(uint32_t key);
+
 // The rows a question takes: its answers, the commands where nothing is
 // asked, the menus' end of the game, and the host's full-screen switch
 // everywhere.

@@ -93,13 +93,14 @@ TEST_F(SettingsPage, TheMovementKeysChooseAndChangeAndTheChangeIsInForceAtOnce) 
   Press('D');
   EXPECT_EQ(h.sound.Volume(), std::make_pair(0, 0));
   EXPECT_EQ(page().Note(), "IN FORCE; SETTINGS.INI NOT WRITTEN") << "this run keeps no settings file";
-  // A key binding is shown, not changed.
+  // On a key row east and west change nothing: RET asks for a key.
   ChooseRow(SettingRows() + 2);
   const std::string keys = page().Value(SettingRows() + 2, settings());
-  Press(KEY_RETURN);
   Press('D');
+  Press('A');
   EXPECT_EQ(page().Value(SettingRows() + 2, settings()), keys);
-  EXPECT_EQ(page().Note(), "KEYS ARE CHOSEN IN SETTINGS.INI [KEYS]");
+  EXPECT_FALSE(page().AskingForKey());
+  EXPECT_EQ(page().Note(), "<RET> TO CHOOSE A KEY");
   while (page().Chosen() + 1 < page().Rows()) Press('X');
   Press('X');
   EXPECT_EQ(page().Chosen() + 1, page().Rows());
@@ -167,6 +168,105 @@ TEST_F(SettingsPage, ThePlayersKeysAreShownAndWorkOnThePage) {
   EXPECT_EQ(h.app.GetMenuStep(), MENU_SETTINGS) << "O was taken away";
   Press(KEY_BACKSPACE);
   EXPECT_EQ(h.app.GetMenuStep(), MENU_TITLE);
+}
+
+// A key chosen on the page: RET asks, the key pressed takes the row's first
+// key's place, in force at once and written into the player's file; a key
+// another row takes there is refused and Esc keeps the keys, both changing
+// nothing; Backspace gives the game's own keys back. The arrows move about
+// the page whatever north and south are bound to.
+TEST_F(SettingsPage, AKeyIsChosenOnThePage) {
+  CScratchFolder scratch;
+  const std::string path = scratch.path + "/settings.ini";
+  const std::string mine = "# my own notes\nmute = false\n\n[keys]\ncast = C   # spells\n\n[later]\nx = 1\n";
+  WriteBytes(path, mine);
+  h.app.KeepSettingsIn(path);
+  h.Frame();
+  Press('O');
+  const size_t north = SettingRows();
+  ASSERT_EQ(page().Label(north), "NORTH");
+  ChooseRow(north);
+  Press(KEY_RETURN);
+  ASSERT_TRUE(page().AskingForKey());
+  EXPECT_EQ(page().Note(), "PRESS A KEY FOR NORTH");
+  Press('K');
+  EXPECT_FALSE(page().AskingForKey());
+  EXPECT_EQ(page().Value(north, settings()), "K OR UP");
+  EXPECT_EQ(page().Note(), "IN FORCE, WRITTEN TO SETTINGS.INI");
+  const std::string written =
+      "# my own notes\nmute = false\n\n[keys]\ncast = C   # spells\nnorth = K, Up\n\n[later]\nx = 1\n";
+  EXPECT_EQ(ReadBytes(path), written);
+  // In force from the next step: K is north on the page too, W nothing.
+  Press('K');
+  EXPECT_EQ(page().Chosen(), north - 1);
+  Press('W');
+  EXPECT_EQ(page().Chosen(), north - 1);
+  Press(KEY_DOWN);
+  ASSERT_EQ(page().Chosen(), north);
+
+  // Refused or kept: the keys, the file and the page's place stay.
+  const struct {
+    uint32_t key;
+    const char* note;
+  } kept[] = {
+      {'X', "X IS SOUTH'S KEY TOO IN EXPLORING;\nNOT CHANGED"},
+      {'S', "S IS STAY'S KEY TOO IN EXPLORING;\nNOT CHANGED"},
+      {KEY_UP, "UP IS NORTH'S KEY ALREADY"},
+      {KEY_ESCAPE, "NOT CHANGED"},
+  };
+  for (const auto& k : kept) {
+    SCOPED_TRACE(k.note);
+    Press(KEY_RETURN);
+    ASSERT_TRUE(page().AskingForKey());
+    Press(k.key);
+    EXPECT_FALSE(page().AskingForKey());
+    EXPECT_EQ(page().Note(), k.note);
+    EXPECT_EQ(page().Value(north, settings()), "K OR UP");
+    EXPECT_EQ(ReadBytes(path), written);
+    EXPECT_EQ(h.app.GetMenuStep(), MENU_SETTINGS) << "Esc answered the question, not the page";
+  }
+
+  // A choice of the touch screen or a pad has no key to give: kept as Esc.
+  Press(KEY_RETURN);
+  h.app.WindowProc(&h.host, MSG_CHOSEN_KEY, 'J', 0);
+  h.Frame();
+  EXPECT_EQ(page().Note(), "NOT CHANGED");
+  EXPECT_EQ(page().Value(north, settings()), "K OR UP");
+
+  // A letter of a name is never bound: the menus' end_game cannot take one.
+  size_t endGame = north;
+  while (page().Label(endGame) != "END GAME") ++endGame;
+  ChooseRow(endGame);
+  Press(KEY_RETURN);
+  Press('A');
+  EXPECT_EQ(page().Note(), "A IS TYPED AS ITSELF IN THE NEW NAME;\nNOT CHANGED");
+  EXPECT_EQ(ReadBytes(path), written);
+
+  // Bound away from north and south, the arrows still move about the page.
+  ChooseRow(north + 1);
+  Press(KEY_RETURN);
+  Press('J');
+  EXPECT_EQ(page().Value(north + 1, settings()), "J OR DOWN");
+  std::vector<std::string> problems;
+  h.app.UseSettings(ParseSettings("[keys]\nnorth = K\nsouth = J\n", problems));
+  ASSERT_TRUE(problems.empty()) << problems[0];
+  Press(KEY_UP);
+  EXPECT_EQ(page().Chosen(), north);
+  Press(KEY_DOWN);
+  EXPECT_EQ(page().Chosen(), north + 1);
+
+  // Back to the game's own keys; the file's lines say so.
+  Press(KEY_RETURN);
+  Press(KEY_BACKSPACE);
+  EXPECT_EQ(page().Value(north + 1, settings()), "X OR DOWN");
+  Press(KEY_RETURN);
+  Press(KEY_BACKSPACE);
+  EXPECT_EQ(page().Note(), "SOUTH HAS THE GAME'S OWN KEYS");
+  EXPECT_NE(ReadBytes(path).find("south = X, Down\n"), std::string::npos);
+  EXPECT_TRUE(ParseSettings(ReadBytes(path), problems).keys.Changed(KeyCommand::North));
+  EXPECT_FALSE(ParseSettings(ReadBytes(path), problems).keys.Changed(KeyCommand::South));
+  EXPECT_NE(ReadBytes(path).find("# my own notes\nmute = false\n"), std::string::npos);
+  EXPECT_NE(ReadBytes(path).find("\n[later]\nx = 1\n"), std::string::npos);
 }
 
 // save_on_close turned on at the title is the next game's: a close in quiet

@@ -324,6 +324,46 @@ TEST(Settings, AChangeRewritesOnlyTheValueOfItsLines) {
   }
 }
 
+// A key row chosen on the settings page, written into the player's file:
+// its lines below [keys] take the keys, every other byte stays, and a row
+// not named yet gets its line beside the written file's note of its own
+// keys, else at the end of the [keys] part, else in a [keys] part of its own.
+TEST(Settings, AKeyRowIsWrittenIntoTheFileKeepingTheRest) {
+  struct Case {
+    const char* what;
+    std::string text;
+    std::string want;  // "": the written file with the line after its note
+  };
+  const Case cases[] = {
+      {"its line, with the note", "mute = true\n[keys]\nNorth = I   # mine\n",
+       "mute = true\n[keys]\nNorth = K, Up # mine\n"},
+      {"every line of it", "[keys]\nnorth = I\nnorth = Up\n", "[keys]\nnorth = K, Up\nnorth = K, Up\n"},
+      {"a setting's line stays", "[keys]\nmute = true\n", "[keys]\nmute = true\nnorth = K, Up\n"},
+      {"beside the written note", SettingsFileText(), ""},
+      {"the end of the part", "[keys]\ncast = C\n\n[sound]\nnorth = I\n",
+       "[keys]\ncast = C\nnorth = K, Up\n\n[sound]\nnorth = I\n"},
+      {"no [keys] part", "# mine\nmute = true", "# mine\nmute = true\n\n[keys]\nnorth = K, Up\n"},
+      {"an empty file", "", "\n[keys]\nnorth = K, Up\n"},
+      {"Windows line ends", "mute = true\r\n[keys]\r\n# my keys\r\n",
+       "mute = true\r\n[keys]\r\n# my keys\r\nnorth = K, Up\r\n"},
+      {"no newline at the end", "[keys]", "[keys]\nnorth = K, Up\n"},
+  };
+  Settings s;
+  s.keys.Bind(KeyCommand::North, BoundKeys{{'K', KEY_UP}});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string got = WithKeys(c.text, KeyCommand::North, s);
+    if (c.want.empty()) {
+      EXPECT_NE(got.find("# north = W, Up\nnorth = K, Up\n"), std::string::npos);
+      EXPECT_EQ(got.size(), c.text.size() + std::string("north = K, Up\n").size());
+    } else {
+      EXPECT_EQ(got, c.want);
+    }
+    std::vector<std::string> problems;
+    EXPECT_EQ(ParseSettings(got, problems).keys.KeysOf(KeyCommand::North), s.keys.KeysOf(KeyCommand::North));
+  }
+}
+
 // A setting added at the end of the written file lands below [keys]: it is
 // still the setting there, unless its name is a key row's; start, both, is
 // the setting with the setting's values (no key is called so), else the
