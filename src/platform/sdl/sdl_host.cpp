@@ -164,6 +164,24 @@ struct CSdlHost::State {
   int winW = WIDTH, winH = HEIGHT;  // window in its own coordinates
   int mouseX = WIDTH / 2, mouseY = HEIGHT / 2;  // last seen over the window
 
+  // SDL wakes the window thread's wait by sending an X event to the window
+  // from the pushing thread; a push that races the window's destruction
+  // sends to a window that is gone, and Xlib ends the program for it. So
+  // the pushes and the destruction take turns.
+  std::mutex wakeMutex;
+  int PushEvent(uint32_t type) {
+    SDL_Event ev;
+    SDL_zero(ev);
+    ev.type = type;
+    std::lock_guard<std::mutex> lock(wakeMutex);
+    return SDL_PushEvent(&ev);
+  }
+  void DestroyWindow() {
+    std::lock_guard<std::mutex> lock(wakeMutex);
+    SDL_DestroyWindow(window);
+    window = nullptr;
+  }
+
   void Push(const ShellMessage& msg) {
     {
       std::lock_guard<std::mutex> lock(queueMutex);
@@ -497,7 +515,7 @@ CSdlHost::CSdlHost() : state(std::make_unique<State>()) {}
 CSdlHost::~CSdlHost() {
   ClosePresenter();
   state->pads.Close();
-  if (state->window) SDL_DestroyWindow(state->window);
+  if (state->window) state->DestroyWindow();
   if (state->videoReady) SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
@@ -588,8 +606,7 @@ void CSdlHost::DestroyMainWindow() {
   if (s.target) s.target->HandleWindowMessage(MSG_DESTROY, 0, 0);
   s.target = nullptr;
   ClosePresenter();
-  SDL_DestroyWindow(s.window);
-  s.window = nullptr;
+  s.DestroyWindow();
 }
 
 WaitResult CSdlHost::WaitMessage(uint32_t timeoutMs) {
@@ -630,12 +647,7 @@ int64_t CSdlHost::DispatchMessage(const ShellMessage& msg) {
 bool CSdlHost::PostMessage(uint32_t message, uint64_t wParam, int64_t lParam) {
   State& s = *state;
   s.Push(ShellMessage{message, wParam, lParam});
-  if (s.videoReady) {
-    SDL_Event ev;
-    SDL_zero(ev);
-    ev.type = s.wakeEvent;
-    SDL_PushEvent(&ev);
-  }
+  if (s.videoReady) s.PushEvent(s.wakeEvent);
   return true;
 }
 
@@ -674,10 +686,7 @@ int32_t CSdlHost::OpenPresenter(uint32_t) {
 void CSdlHost::Present(const uint32_t* pixels, int width, int height) {
   State& s = *state;
   if (!s.frames.Put(pixels, width, height)) return;
-  SDL_Event ev;
-  SDL_zero(ev);
-  ev.type = s.frameEvent;
-  if (!s.videoReady || SDL_PushEvent(&ev) != 1) s.frames.WakeFailed();
+  if (!s.videoReady || s.PushEvent(s.frameEvent) != 1) s.frames.WakeFailed();
 }
 
 void CSdlHost::SetPresenting(bool presenting) {
@@ -697,11 +706,7 @@ void CSdlHost::SetFullScreen(bool fullScreen) {
 }
 
 void CSdlHost::PostPresentation() {
-  if (!state->videoReady) return;
-  SDL_Event ev;
-  SDL_zero(ev);
-  ev.type = state->presentEvent;
-  SDL_PushEvent(&ev);
+  if (state->videoReady) state->PushEvent(state->presentEvent);
 }
 
 void CSdlHost::ClosePresenter() {
